@@ -1,0 +1,1 @@
+// Keeps the product library non-empty until the product sources arrive.

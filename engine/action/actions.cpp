@@ -1,0 +1,458 @@
+#include "engine/action/actions.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/scene/node.h"
+
+namespace engine {
+namespace {
+
+// Relative motion: the offset from the start is added to wherever the node is now, so several
+// relative actions (and outside moves) running at once add up.
+class RelativeMotion : public ActionInterval {
+public:
+    using ActionInterval::ActionInterval;
+    void startWithTarget(Node* target) override {
+        ActionInterval::startWithTarget(target);
+        start_ = previous_ = target->position();
+        aim(start_);
+    }
+    void update(double t) override {
+        Node* node = target();
+        if (!node) return;
+        Vec2 now = node->position();
+        start_ += now - previous_;
+        Vec2 p = start_ + offset(t);
+        node->setPosition(p);
+        previous_ = p;
+    }
+
+protected:
+    // Called at start with the start position ("to" forms turn their target into a delta here).
+    virtual void aim(Vec2 start) {}
+    virtual Vec2 offset(double t) const = 0;
+
+private:
+    Vec2 start_, previous_;
+};
+
+class MoveBy : public RelativeMotion {
+public:
+    MoveBy(double d, Vec2 delta, bool absolute) : RelativeMotion(d), delta_(delta), end_(delta), absolute_(absolute) {}
+    const char* kindName() const override { return absolute_ ? "MoveTo" : "MoveBy"; }
+
+protected:
+    void aim(Vec2 start) override {
+        if (absolute_) delta_ = end_ - start;
+    }
+    Vec2 offset(double t) const override { return delta_ * static_cast<float>(t); }
+
+private:
+    Vec2 delta_, end_;
+    bool absolute_;
+};
+
+class JumpBy : public RelativeMotion {
+public:
+    JumpBy(double d, Vec2 delta, float height, int jumps, bool absolute)
+        : RelativeMotion(d), delta_(delta), end_(delta), height_(height), jumps_(jumps), absolute_(absolute) {}
+    const char* kindName() const override { return absolute_ ? "JumpTo" : "JumpBy"; }
+
+protected:
+    void aim(Vec2 start) override {
+        if (absolute_) delta_ = end_ - start;
+    }
+    Vec2 offset(double t) const override {
+        double frac = std::fmod(t * jumps_, 1.0);
+        if (t >= 1) frac = 0;
+        double y = height_ * 4 * frac * (1 - frac) + delta_.y * t;
+        return {static_cast<float>(delta_.x * t), static_cast<float>(y)};
+    }
+
+private:
+    Vec2 delta_, end_;
+    float height_;
+    int jumps_;
+    bool absolute_;
+};
+
+double bezierAt(double a, double b, double c, double d, double t) {
+    double u = 1 - t;
+    return u * u * u * a + 3 * t * u * u * b + 3 * t * t * u * c + t * t * t * d;
+}
+
+class BezierBy : public RelativeMotion {
+public:
+    BezierBy(double d, Vec2 c1, Vec2 c2, Vec2 end, bool absolute)
+        : RelativeMotion(d), c1_(c1), c2_(c2), end_(end), given_{c1, c2, end}, absolute_(absolute) {}
+    const char* kindName() const override { return absolute_ ? "BezierTo" : "BezierBy"; }
+
+protected:
+    void aim(Vec2 start) override {
+        if (!absolute_) return;
+        c1_ = given_[0] - start;
+        c2_ = given_[1] - start;
+        end_ = given_[2] - start;
+    }
+    Vec2 offset(double t) const override {
+        return {static_cast<float>(bezierAt(0, c1_.x, c2_.x, end_.x, t)),
+                static_cast<float>(bezierAt(0, c1_.y, c2_.y, end_.y, t))};
+    }
+
+private:
+    Vec2 c1_, c2_, end_;
+    Vec2 given_[3];
+    bool absolute_;
+};
+
+class ScaleTo : public ActionInterval {
+public:
+    ScaleTo(double d, float sx, float sy, bool relative) : ActionInterval(d), endX_(sx), endY_(sy), relative_(relative) {}
+    void startWithTarget(Node* target) override {
+        ActionInterval::startWithTarget(target);
+        startX_ = target->scaleX();
+        startY_ = target->scaleY();
+        toX_ = relative_ ? startX_ * endX_ : endX_;
+        toY_ = relative_ ? startY_ * endY_ : endY_;
+    }
+    void update(double t) override {
+        if (!target()) return;
+        float f = static_cast<float>(t);
+        target()->setScale(lerp(startX_, toX_, f), lerp(startY_, toY_, f));
+    }
+    const char* kindName() const override { return relative_ ? "ScaleBy" : "ScaleTo"; }
+
+private:
+    float endX_, endY_, startX_ = 1, startY_ = 1, toX_ = 1, toY_ = 1;
+    bool relative_;
+};
+
+enum class Axis { Z, Y };
+
+class RotateTo : public ActionInterval {
+public:
+    RotateTo(double d, float angle, bool relative, Axis axis)
+        : ActionInterval(d), angle_(angle), relative_(relative), axis_(axis) {}
+    void startWithTarget(Node* target) override {
+        ActionInterval::startWithTarget(target);
+        start_ = axis_ == Axis::Z ? target->rotation() : target->rotationY();
+        if (relative_) {
+            diff_ = angle_;
+        } else {
+            // Start within (-360, 360), then take the shorter way round.
+            start_ = std::fmod(start_, 360.0f);
+            diff_ = angle_ - start_;
+            if (diff_ > 180) diff_ -= 360;
+            if (diff_ < -180) diff_ += 360;
+        }
+    }
+    void update(double t) override {
+        if (!target()) return;
+        float a = start_ + diff_ * static_cast<float>(t);
+        if (axis_ == Axis::Z)
+            target()->setRotation(a);
+        else
+            target()->setRotationY(a);
+    }
+    const char* kindName() const override {
+        if (axis_ == Axis::Y) return relative_ ? "RotateYBy" : "RotateYTo";
+        return relative_ ? "RotateBy" : "RotateTo";
+    }
+
+private:
+    float angle_, start_ = 0, diff_ = 0;
+    bool relative_;
+    Axis axis_;
+};
+
+class FadeTo : public ActionInterval {
+public:
+    FadeTo(double d, uint8_t to, const char* name) : ActionInterval(d), to_(to), name_(name) {}
+    void startWithTarget(Node* target) override {
+        ActionInterval::startWithTarget(target);
+        from_ = target->opacity();
+    }
+    void update(double t) override {
+        if (!target()) return;
+        double v = from_ + (static_cast<double>(to_) - from_) * std::clamp(t, 0.0, 1.0);
+        target()->setOpacity(static_cast<uint8_t>(std::lround(v)));
+    }
+    const char* kindName() const override { return name_; }
+
+private:
+    uint8_t to_, from_ = 255;
+    const char* name_;
+};
+
+class TintTo : public ActionInterval {
+public:
+    TintTo(double d, Color3B to) : ActionInterval(d), to_(to) {}
+    void startWithTarget(Node* target) override {
+        ActionInterval::startWithTarget(target);
+        from_ = target->color();
+    }
+    void update(double t) override {
+        if (!target()) return;
+        double f = std::clamp(t, 0.0, 1.0);
+        auto mix = [f](uint8_t a, uint8_t b) { return static_cast<uint8_t>(std::lround(a + (b - a) * f)); };
+        target()->setColor({mix(from_.r, to_.r), mix(from_.g, to_.g), mix(from_.b, to_.b)});
+    }
+    const char* kindName() const override { return "TintTo"; }
+
+private:
+    Color3B to_, from_;
+};
+
+class Delay : public ActionInterval {
+public:
+    using ActionInterval::ActionInterval;
+    const char* kindName() const override { return "Delay"; }
+};
+
+class Call : public ActionInstant {
+public:
+    Call(std::function<void()> fn, const char* name) : fn_(std::move(fn)), name_(name) {}
+    const char* kindName() const override { return name_; }
+
+protected:
+    void execute() override {
+        // The function may stop this action (and drop the last reference to it).
+        RefPtr<Action> keep(this);
+        if (fn_) fn_();
+    }
+
+private:
+    std::function<void()> fn_;
+    const char* name_;
+};
+
+// An instant change to the action's own target.
+class TargetCall : public ActionInstant {
+public:
+    TargetCall(std::function<void(Node&)> fn, const char* name) : fn_(std::move(fn)), name_(name) {}
+    const char* kindName() const override { return name_; }
+
+protected:
+    void execute() override {
+        RefPtr<Action> keep(this);
+        if (Node* node = target()) fn_(*node);
+    }
+
+private:
+    std::function<void(Node&)> fn_;
+    const char* name_;
+};
+
+RefPtr<Action> instant(std::function<void(Node&)> fn, const char* name) {
+    return make<TargetCall>(std::move(fn), name);
+}
+
+// Runs its actions one after the other. Progress is mapped to time so that leftover time flows on.
+class Sequence : public ActionInterval {
+public:
+    explicit Sequence(ActionList actions) : ActionInterval(total(actions)), actions_(std::move(actions)) {
+        double at = 0;
+        for (auto& a : actions_) {
+            assert(std::isfinite(a->duration()) && "an endless action cannot be part of a sequence");
+            starts_.push_back(at);
+            at += a->duration();
+        }
+    }
+    void startWithTarget(Node* target) override {
+        ActionInterval::startWithTarget(target);
+        current_ = 0;
+        started_ = false;
+    }
+    void stop() override {
+        if (current_ < actions_.size() && started_) actions_[current_]->stop();
+        ActionInterval::stop();
+    }
+    void update(double t) override {
+        double now = t * duration();
+        while (current_ < actions_.size()) {
+            Action& a = *actions_[current_];
+            if (!started_) {
+                if (!target()) return;
+                a.startWithTarget(target());
+                started_ = true;
+            }
+            double d = a.duration();
+            double end = starts_[current_] + d;
+            // The last action follows the progress to the end (an ease may overshoot) and is
+            // stopped with the sequence.
+            bool last = current_ + 1 == actions_.size();
+            if (now + kTimeEpsilon >= end && !(last && d > 0)) {
+                a.update(1);
+                a.stop();
+                ++current_;
+                started_ = false;
+                continue;
+            }
+            a.update(d > 0 ? (now - starts_[current_]) / d : 1);
+            break;
+        }
+    }
+    const char* kindName() const override { return "Sequence"; }
+
+private:
+    static double total(const ActionList& list) {
+        double sum = 0;
+        for (auto& a : list) sum += a->duration();
+        return sum;
+    }
+    ActionList actions_;
+    std::vector<double> starts_;
+    size_t current_ = 0;
+    bool started_ = false;
+};
+
+class Together : public ActionInterval {
+public:
+    explicit Together(ActionList actions) : ActionInterval(longest(actions)), actions_(std::move(actions)) {}
+    void startWithTarget(Node* target) override {
+        ActionInterval::startWithTarget(target);
+        finished_.assign(actions_.size(), false);
+        for (auto& a : actions_) a->startWithTarget(target);
+    }
+    void stop() override {
+        for (size_t i = 0; i < actions_.size(); ++i)
+            if (!finished_[i]) actions_[i]->stop();
+        ActionInterval::stop();
+    }
+    // Children as long as the whole follow its (possibly eased, overshooting) progress and are stopped
+    // with it; shorter ones finish when their own time is up.
+    void update(double t) override {
+        double now = t * duration();
+        for (size_t i = 0; i < actions_.size(); ++i) {
+            if (finished_[i]) continue;
+            Action& a = *actions_[i];
+            double d = a.duration();
+            bool shorter = d < duration() - kTimeEpsilon;
+            if (shorter && now + kTimeEpsilon >= d) {
+                a.update(1);
+                a.stop();
+                finished_[i] = true;
+            } else {
+                a.update(d > 0 ? now / d : 1);
+            }
+        }
+    }
+    const char* kindName() const override { return "Together"; }
+
+private:
+    static double longest(const ActionList& list) {
+        double m = 0;
+        for (auto& a : list) m = std::max(m, a->duration());
+        return m;
+    }
+    ActionList actions_;
+    std::vector<bool> finished_;
+};
+
+class Repeat : public ActionInterval {
+public:
+    Repeat(RefPtr<Action> inner, unsigned times)
+        : ActionInterval(inner->duration() * times), inner_(std::move(inner)), times_(times) {}
+    void startWithTarget(Node* target) override {
+        ActionInterval::startWithTarget(target);
+        done_ = 0;
+        if (times_ > 0) inner_->startWithTarget(target);
+    }
+    void stop() override {
+        if (done_ < times_) inner_->stop();
+        ActionInterval::stop();
+    }
+    void update(double t) override {
+        double d = inner_->duration();
+        double now = t * duration();
+        while (done_ < times_) {
+            double loopStart = done_ * d;
+            if (now + kTimeEpsilon < loopStart + d) {
+                inner_->update((now - loopStart) / d);
+                break;
+            }
+            inner_->update(1);
+            inner_->stop();
+            ++done_;
+            if (done_ < times_ && target()) inner_->startWithTarget(target());
+        }
+    }
+    const char* kindName() const override { return "Repeat"; }
+
+private:
+    RefPtr<Action> inner_;
+    unsigned times_;
+    unsigned done_ = 0;
+};
+
+class RepeatForever : public Action {
+public:
+    explicit RepeatForever(RefPtr<Action> inner) : inner_(std::move(inner)) {}
+    void startWithTarget(Node* target) override {
+        Action::startWithTarget(target);
+        inner_->startWithTarget(target);
+    }
+    void stop() override {
+        inner_->stop();
+        Action::stop();
+    }
+    bool isDone() const override { return false; }
+    double step(double dt) override {
+        // Each pass hands its left-over time to the next; a zero-length body runs once per frame.
+        double left = inner_->step(dt);
+        for (int guard = 0; inner_->isDone() && target() && guard < 1000; ++guard) {
+            inner_->stop();
+            inner_->startWithTarget(target());
+            if (inner_->duration() <= 0 || left <= 0) break;
+            left = inner_->step(left);
+        }
+        return 0;
+    }
+    double duration() const override { return std::numeric_limits<double>::infinity(); }
+    const char* kindName() const override { return "RepeatForever"; }
+
+private:
+    RefPtr<Action> inner_;
+};
+
+}  // namespace
+
+RefPtr<Action> moveBy(double d, Vec2 delta) { return make<MoveBy>(d, delta, false); }
+RefPtr<Action> moveTo(double d, Vec2 p) { return make<MoveBy>(d, p, true); }
+RefPtr<Action> jumpBy(double d, Vec2 delta, float h, int n) { return make<JumpBy>(d, delta, h, n, false); }
+RefPtr<Action> jumpTo(double d, Vec2 p, float h, int n) { return make<JumpBy>(d, p, h, n, true); }
+RefPtr<Action> bezierBy(double d, Vec2 c1, Vec2 c2, Vec2 end) { return make<BezierBy>(d, c1, c2, end, false); }
+RefPtr<Action> bezierTo(double d, Vec2 c1, Vec2 c2, Vec2 end) { return make<BezierBy>(d, c1, c2, end, true); }
+RefPtr<Action> scaleTo(double d, float s) { return make<ScaleTo>(d, s, s, false); }
+RefPtr<Action> scaleTo(double d, float sx, float sy) { return make<ScaleTo>(d, sx, sy, false); }
+RefPtr<Action> scaleBy(double d, float f) { return make<ScaleTo>(d, f, f, true); }
+RefPtr<Action> scaleBy(double d, float fx, float fy) { return make<ScaleTo>(d, fx, fy, true); }
+RefPtr<Action> rotateTo(double d, float a) { return make<RotateTo>(d, a, false, Axis::Z); }
+RefPtr<Action> rotateBy(double d, float a) { return make<RotateTo>(d, a, true, Axis::Z); }
+RefPtr<Action> rotateYTo(double d, float a) { return make<RotateTo>(d, a, false, Axis::Y); }
+RefPtr<Action> rotateYBy(double d, float a) { return make<RotateTo>(d, a, true, Axis::Y); }
+RefPtr<Action> fadeIn(double d) { return make<FadeTo>(d, 255, "FadeIn"); }
+RefPtr<Action> fadeOut(double d) { return make<FadeTo>(d, 0, "FadeOut"); }
+RefPtr<Action> fadeTo(double d, uint8_t o) { return make<FadeTo>(d, o, "FadeTo"); }
+RefPtr<Action> tintTo(double d, Color3B c) { return make<TintTo>(d, c); }
+RefPtr<Action> delay(double d) { return make<Delay>(d); }
+
+RefPtr<Action> call(std::function<void()> fn) { return make<Call>(std::move(fn), "Call"); }
+RefPtr<Action> show() { return instant([](Node& n) { n.setVisible(true); }, "Show"); }
+RefPtr<Action> hide() { return instant([](Node& n) { n.setVisible(false); }, "Hide"); }
+RefPtr<Action> toggleVisibility() {
+    return instant([](Node& n) { n.setVisible(!n.isVisible()); }, "ToggleVisibility");
+}
+RefPtr<Action> removeSelf(bool cleanup) {
+    return instant([cleanup](Node& n) { n.removeFromParent(cleanup); }, "RemoveSelf");
+}
+RefPtr<Action> place(Vec2 p) { return instant([p](Node& n) { n.setPosition(p); }, "Place"); }
+
+RefPtr<Action> sequence(ActionList actions) { return make<Sequence>(std::move(actions)); }
+RefPtr<Action> together(ActionList actions) { return make<Together>(std::move(actions)); }
+RefPtr<Action> repeat(RefPtr<Action> action, unsigned times) { return make<Repeat>(std::move(action), times); }
+RefPtr<Action> repeatForever(RefPtr<Action> action) { return make<RepeatForever>(std::move(action)); }
+
+}  // namespace engine

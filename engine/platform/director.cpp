@@ -1,0 +1,107 @@
+#include "engine/platform/director.h"
+
+#include <algorithm>
+
+#include "engine/action/action_manager.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/platform/main_thread_queue.h"
+#include "engine/platform/scheduler.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+Director* Director::instance_ = nullptr;
+
+Director& Director::get() {
+    // Never destroyed: nodes released at exit still reach it.
+    if (!instance_) instance_ = new Director();
+    return *instance_;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actions_(std::make_unique<ActionManager>()),
+      dispatcher_(std::make_unique<EventDispatcher>()) {}
+
+Director::~Director() = default;
+
+void Director::reset() {
+    Director& d = get();
+    RefPtr<Scene> running = std::move(d.running_), next = std::move(d.next_);
+    if (running && running->isRunning()) {
+        running->onExitTransitionDidStart();
+        running->onExit();
+    }
+    if (running) running->cleanup();
+    if (next) next->cleanup();
+    running = nullptr;
+    next = nullptr;
+    d.actions_->removeAll();
+    d.scheduler_->unscheduleAll();
+    d.scheduler_->setTimeScale(1);
+    d.dispatcher_->removeAllListeners();
+    d.dispatcher_->setEnabled(true);
+    d.hooks_.clear();
+    d.draw_ = nullptr;
+    d.interval_ = 1.0 / 60.0;
+    d.animating_ = true;
+    d.paused_ = false;
+    d.ended_ = false;
+    d.designSize_ = d.visibleSize_ = {1024, 768};
+    d.visibleOrigin_ = {};
+    d.totalTime_ = 0;
+    d.frames_ = 0;
+}
+
+void Director::runWithScene(RefPtr<Scene> scene) {
+    if (running_) return replaceScene(std::move(scene));
+    next_ = std::move(scene);
+    switchScene();
+}
+
+void Director::replaceScene(RefPtr<Scene> scene) {
+    if (!scene) return;
+    if (!running_) return runWithScene(std::move(scene));
+    next_ = std::move(scene);
+}
+
+void Director::switchScene() {
+    RefPtr<Scene> previous = running_;
+    bool previousWasTransition = previous && previous->isTransition();
+    if (previous && !next_->isTransition()) {
+        previous->onExitTransitionDidStart();
+        previous->onExit();
+        previous->cleanup();
+    }
+    running_ = std::move(next_);
+    if (!previousWasTransition) {
+        running_->onEnter();
+        running_->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::tick(double dt) {
+    if (!animating_) return;
+    MainThreadQueue::get().drain();
+    double step = paused_ ? 0.0 : dt;
+    actions_->update(step);
+    scheduler_->update(step);
+    auto hooks = hooks_;
+    for (auto& [id, hook] : hooks) hook(step);
+    if (next_) switchScene();
+    if (draw_ && running_) draw_(*running_);
+    totalTime_ += step;
+    ++frames_;
+}
+
+int Director::addFrameHook(FrameHook hook) {
+    int id = nextHook_++;
+    hooks_.emplace_back(id, std::move(hook));
+    return id;
+}
+
+void Director::removeFrameHook(int id) {
+    std::erase_if(hooks_, [id](auto& h) { return h.first == id; });
+}
+
+}  // namespace engine

@@ -92,6 +92,7 @@ TEST(FileService, AFullDiskKeepsThePreviousFileAndLeavesNoPartialOne) {
     int status = testing_support::runInChild([&] {
         testing_support::limitFileSizes(4096);
         engine::logging::startCapture();
+        engine::logging::clearCaptured();
         std::vector<uint8_t> big(64 * 1024, 'x');
         bool wrote = files.writeBytes(dir / "save.txt", big);
         bool newWrote = files.writeBytes(dir / "new.txt", big);

@@ -6,10 +6,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include "engine/base/log.h"
+#include "engine/platform/headless_recorder.h"
 
 extern char** environ;
 
@@ -17,15 +17,18 @@ namespace engine {
 namespace {
 constexpr const char* kTag = "LinkOpener";
 
-struct State {
-    std::mutex mutex;
-    std::optional<bool> headless;
-    std::string program = "xdg-open";
-    std::vector<std::string> opened;
-};
-State& state() {
-    static State s;
-    return s;
+HeadlessRecorder<std::string>& recorder() {
+    static HeadlessRecorder<std::string> r;
+    return r;
+}
+
+std::mutex& programMutex() {
+    static std::mutex m;
+    return m;
+}
+std::string& programName() {
+    static std::string name = "xdg-open";
+    return name;
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -56,15 +59,11 @@ bool LinkOpener::open(std::string_view url) {
         log(kTag, "refused to open an address that is not http(s): %.80s", std::string(url).c_str());
         return false;
     }
-    auto& s = state();
+    if (recorder().recordIfHeadless(std::string(url))) return true;
     std::string program;
     {
-        std::lock_guard lock(s.mutex);
-        if (s.headless.value_or(!hasDisplay())) {
-            s.opened.emplace_back(url);
-            return true;
-        }
-        program = s.program;
+        std::lock_guard lock(programMutex());
+        program = programName();
     }
     std::string address(url);
     char* argv[] = {program.data(), address.data(), nullptr};
@@ -78,29 +77,14 @@ bool LinkOpener::open(std::string_view url) {
     return true;
 }
 
-void LinkOpener::setHeadless(bool headless) {
-    std::lock_guard lock(state().mutex);
-    state().headless = headless;
-}
-
-bool LinkOpener::headless() {
-    std::lock_guard lock(state().mutex);
-    return state().headless.value_or(!hasDisplay());
-}
+void LinkOpener::setHeadless(bool headless) { recorder().setHeadless(headless); }
+bool LinkOpener::headless() { return recorder().headless(); }
+std::vector<std::string> LinkOpener::opened() { return recorder().records(); }
+void LinkOpener::clearOpened() { recorder().clear(); }
 
 void LinkOpener::setProgram(std::string program) {
-    std::lock_guard lock(state().mutex);
-    state().program = std::move(program);
-}
-
-std::vector<std::string> LinkOpener::opened() {
-    std::lock_guard lock(state().mutex);
-    return state().opened;
-}
-
-void LinkOpener::clearOpened() {
-    std::lock_guard lock(state().mutex);
-    state().opened.clear();
+    std::lock_guard lock(programMutex());
+    programName() = std::move(program);
 }
 
 }  // namespace engine

@@ -26,8 +26,4 @@ public:
     static void clearOpened();
 };
 
-// Whether a display is present (DISPLAY or WAYLAND_DISPLAY set); decides the default mode of the
-// link opener and the message box.
-bool hasDisplay();
-
 }  // namespace engine

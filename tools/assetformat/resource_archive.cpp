@@ -55,12 +55,12 @@ std::optional<std::vector<uint8_t>> packArchive(std::span<const ArchiveEntry> en
             zip_source_t* src = zip_source_buffer(za, e.bytes.data(), e.bytes.size(), 0);
             if (src) index = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (index < 0 && src) zip_source_free(src);
+            // No zip_file_set_mtime here: libzip 1.7 derives the password check byte from the source's
+            // time, so a changed entry time makes Info-ZIP reject the password.
             if (index >= 0 && !pass.empty() &&
                 zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE, pass.c_str()) < 0)
                 index = -1;
         }
-        // A fixed time stamp keeps the archive independent of when it was built.
-        if (index >= 0 && zip_file_set_mtime(za, static_cast<zip_uint64_t>(index), 1577836800, 0) < 0) index = -1;
         if (index < 0) {
             setError(error, "entry " + e.name + ": " + zip_strerror(za));
             ok = false;

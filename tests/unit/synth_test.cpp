@@ -97,8 +97,8 @@ TEST(Synth, LoopFoldsTailsOntoTheStartWithoutASeam) {
 }
 
 TEST(Synth, SequencesExpandPatternsHoldsAndRepeats) {
-    auto recipe = parse("instrument a note=D3\npattern p C4:0.5 E4\npattern p r x\n"
-                        "play a at 2 transpose 12 vel 0.5 times 2 : $p G4:2@0.4 - F4+A4");
+    auto recipe = parse("instrument a note=D3 # drums\npattern p C4:0.5 E4\npattern p r x\n"
+                        "play a at 2 transpose 12 vel 0.5 times 2 : $p G4:2@0.4 - F#4+A4 # D major\n# no notes here");
     // Per repeat: C E (rest) x G(held) F+A = 6 notes.
     ASSERT_EQ(recipe.notes.size(), 12u);
     EXPECT_DOUBLE_EQ(recipe.notes[0].startBeat, 2.0);
@@ -108,6 +108,7 @@ TEST(Synth, SequencesExpandPatternsHoldsAndRepeats) {
     EXPECT_DOUBLE_EQ(recipe.notes[3].lengthBeats, 4.0);  // held by "-"
     EXPECT_DOUBLE_EQ(recipe.notes[3].velocity, 0.2);
     EXPECT_DOUBLE_EQ(recipe.notes[4].startBeat, 8.0);
+    EXPECT_DOUBLE_EQ(recipe.notes[4].midi, 66.0 + 12.0);  // a sharp, not a comment
     EXPECT_DOUBLE_EQ(recipe.notes[6].startBeat, 10.0);  // the second time round
 }
 

@@ -60,7 +60,12 @@ public:
         std::string line;
         while (std::getline(in, line)) {
             ++lineNo_;
-            if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+            // "#" opens a comment at the start of a word; inside a word it is a sharp (C#5).
+            for (size_t i = 0; i < line.size(); ++i)
+                if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+                    line.erase(i);
+                    break;
+                }
             auto words = splitWords(line);
             if (words.empty()) continue;
             if (!statement(words)) {

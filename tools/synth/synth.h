@@ -6,7 +6,8 @@
 // Times are in beats of the recipe's tempo unless written with an "s" suffix (seconds); levels are
 // linear gains 0..1 unless named in dB. WAV files are 16-bit PCM, mono or stereo.
 //
-// Recipe format (one statement per line; "#" starts a comment; words are separated by spaces):
+// Recipe format (one statement per line; words are separated by spaces; a word starting with "#"
+// starts a comment):
 //
 //   tempo 120              beats per minute (default 60, so one beat = one second)
 //   length 16              total length in beats (or "2.5s"); default: until the last sound has died

@@ -28,7 +28,10 @@ TEST(Synth, LengthFollowsTempoOrTheLastNote) {
     auto seconds = synth::render(parse("tempo 90\nlength 1.5s\ninstrument a\nplay a : C4"));
     EXPECT_EQ(seconds.frames(), 66150u);
     auto open = synth::render(parse("instrument a r=0.5\nplay a at 0.5 : C4:1"));
-    EXPECT_EQ(open.frames(), static_cast<size_t>(std::ceil(2.0 * synth::kSampleRate)) + 1);
+    // Without a length the sound ends once its release has fallen 60 dB: just before 2 s.
+    EXPECT_GT(open.frames(), static_cast<size_t>(1.85 * synth::kSampleRate));
+    EXPECT_LE(open.frames(), static_cast<size_t>(2.0 * synth::kSampleRate) + 1);
+    EXPECT_EQ(open.samples.back(), 0.0f);
 }
 
 TEST(Synth, SustainedSineHasItsLevelAndPitch) {

@@ -257,6 +257,23 @@ double echoTail(const Instrument& ins, double secondsPerBeat) {
     return std::min(8.0, delay * (repeats + 1.0));
 }
 
+// Without a set length the sound ends where its tail has fallen 60 dB below its peak.
+void trimSilentTail(Audio& audio) {
+    const auto ch = static_cast<size_t>(audio.channels);
+    float peak = 0.0f;
+    for (float s : audio.samples) peak = std::max(peak, std::abs(s));
+    const float floor = peak * 0.001f;
+    size_t last = audio.frames();
+    while (last > 0) {
+        bool quiet = true;
+        for (size_t c = 0; c < ch; ++c) quiet = quiet && std::abs(audio.samples[(last - 1) * ch + c]) <= floor;
+        if (!quiet) break;
+        --last;
+    }
+    size_t keep = std::min(audio.frames(), last + static_cast<size_t>(0.005 * kSr));
+    audio.samples.resize(keep * ch);
+}
+
 }  // namespace
 
 Audio render(const Recipe& recipe) {
@@ -306,14 +323,16 @@ Audio render(const Recipe& recipe) {
                     static_cast<float>(bus[n] * gains[c]);
     }
 
+    if (!recipe.lengthBeats) trimSilentTail(audio);
     if (!recipe.loop) {
         double fade = recipe.fadeSeconds.value_or(0.003);
-        size_t fadeFrames = std::min(frames / 2, static_cast<size_t>(fade * kSr));
+        const size_t kept = audio.frames();
+        size_t fadeFrames = std::min(kept / 2, static_cast<size_t>(fade * kSr));
         for (size_t n = 0; n < fadeFrames; ++n) {
             float g = static_cast<float>(n) / static_cast<float>(fadeFrames);
             for (int c = 0; c < recipe.channels; ++c) {
                 audio.samples[n * static_cast<size_t>(recipe.channels) + static_cast<size_t>(c)] *= g;
-                audio.samples[(frames - 1 - n) * static_cast<size_t>(recipe.channels) + static_cast<size_t>(c)] *= g;
+                audio.samples[(kept - 1 - n) * static_cast<size_t>(recipe.channels) + static_cast<size_t>(c)] *= g;
             }
         }
     }

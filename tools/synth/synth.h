@@ -10,7 +10,8 @@
 // starts a comment):
 //
 //   tempo 120              beats per minute (default 60, so one beat = one second)
-//   length 16              total length in beats (or "2.5s"); default: until the last sound has died
+//   length 16              total length in beats (or "2.5s"); default: until the sound has fallen
+//                          60 dB below its peak
 //   loop                   the sound is a seamless loop of exactly `length`: tails of notes and
 //                          echoes that run past the end are folded back onto the start
 //   stereo                 two channels (default mono); instruments may then be panned

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "tools/synth/synth.h"
 
@@ -159,6 +162,26 @@ TEST(Synth, WavRoundTripsAndDamagedFilesAreRefused) {
     notWav[8] = 'X';
     EXPECT_FALSE(synth::decodeWav(notWav, error).has_value());
     EXPECT_FALSE(synth::decodeWav(std::span<const uint8_t>(bytes.data(), 6), error).has_value());
+}
+
+TEST(Synth, EveryRecipeOfTheAssetTreeParses) {
+    namespace fs = std::filesystem;
+    const fs::path root = SEMBA_SOUND_RECIPE_DIR;
+    ASSERT_TRUE(fs::is_directory(root)) << root;
+    int count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.path().extension() != ".synth") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto recipe = synth::parseRecipe(text.str(), error);
+        ASSERT_TRUE(recipe.has_value()) << entry.path() << ": " << error;
+        EXPECT_FALSE(recipe->notes.empty()) << entry.path();
+        EXPECT_TRUE(recipe->peakDb.has_value() && *recipe->peakDb <= -3.0) << entry.path() << " needs headroom";
+        ++count;
+    }
+    EXPECT_GT(count, 0);
 }
 
 }  // namespace

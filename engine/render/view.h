@@ -45,6 +45,7 @@ private:
     void update();
 
     Size frame_;
+    Size requested_{1024, 768};
     Size design_{1024, 768};
     ResolutionPolicy policy_ = ResolutionPolicy::FixedHeight;
     Size visible_{1024, 768};

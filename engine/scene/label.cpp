@@ -294,6 +294,21 @@ const Label::Bitmap& Label::bitmap() {
 
 void Label::draw(Renderer& renderer, const AffineTransform& transform) {
     if (pixelsDirty_) render();
+    if (bitmap_.pixels.empty()) return;
+    if (!texture_) texture_ = Texture::create(bitmap_.width, bitmap_.height, bitmap_.pixels);
+    // Only the part inside the content rectangle shows (the box cuts off what overflows it).
+    Size box = contentSize();
+    float w = static_cast<float>(bitmap_.width), h = static_cast<float>(bitmap_.height);
+    float x0 = std::max(bitmapOrigin_.x, 0.0f), x1 = std::min(bitmapOrigin_.x + w, box.width);
+    float y0 = std::max(bitmapOrigin_.y, 0.0f), y1 = std::min(bitmapOrigin_.y + h, box.height);
+    if (x1 <= x0 || y1 <= y0) return;
+    PictureDraw p;
+    p.texture = texture_.get();
+    p.source = Rect(x0 - bitmapOrigin_.x, bitmapOrigin_.y + h - y1, x1 - x0, y1 - y0);
+    p.transform = transform * AffineTransform::translation(x0, y0);
+    p.tint = displayedColor();
+    p.opacity = displayedOpacity();
+    renderer.drawPicture(p);
 }
 
 }  // namespace engine

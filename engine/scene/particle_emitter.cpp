@@ -23,6 +23,19 @@ Color4F spreadColor(Color4F c, Color4F v) {
     return {r, g, b, a};
 }
 
+// A round dot that fades from the middle to its rim.
+RefPtr<AlphaMask> softDot(int size) {
+    auto mask = AlphaMask::create(size, size);
+    float c = size * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float d = std::hypot(x + 0.5f - c, y + 0.5f - c) / c;
+            float cover = d >= 1 ? 0 : std::pow(1 - d, 1.5f);
+            mask->pixels()[size_t(y) * size_t(mask->stride()) + size_t(x)] = uint8_t(std::lround(cover * 255));
+        }
+    return mask;
+}
+
 }  // namespace
 
 ParticleConfig ParticleConfig::sun() {
@@ -205,6 +218,71 @@ Vec2 ParticleEmitter::particleWorldPosition(const Particle& p) const {
     return p.origin + world.applyVector(p.pos);
 }
 
-void ParticleEmitter::draw(Renderer& renderer, const AffineTransform& transform) {}
+bool ParticleEmitter::textureIsWhite() {
+    if (!texture_) return false;
+    if (whiteChecked_ == texture_.get() && whiteVersion_ == texture_->version()) return white_;
+    whiteChecked_ = texture_.get();
+    whiteVersion_ = texture_->version();
+    white_ = true;
+    const uint32_t* px = texture_->pixels();
+    for (size_t i = 0, n = size_t(texture_->width()) * size_t(texture_->height()); i < n && white_; ++i) {
+        int a = int(px[i] >> 24);
+        for (int shift : {16, 8, 0})
+            if (a - int((px[i] >> shift) & 0xFF) > 8) white_ = false;
+    }
+    return white_;
+}
+
+void ParticleEmitter::draw(Renderer& renderer, const AffineTransform& transform) {
+    if (particles_.empty()) return;
+    AffineTransform world = nodeToWorldTransform();
+    float det = world.a * world.d - world.b * world.c;
+    if (std::abs(det) < 1e-12f) return;
+    AffineTransform worldToTarget = transform * world.inverted();
+    AffineTransform linear{world.a, world.b, world.c, world.d, 0, 0};
+    bool relative = config_.positionType == ParticlePositionType::Relative;
+
+    // Untextured particles are soft dots; white textures are drawn as shapes in the particle's colour
+    // (one solid source, no tinted copies); other textures are tinted copies of the picture.
+    static RefPtr<AlphaMask> dot = softDot(32);
+    const AlphaMask* mask = texture_ ? (textureIsWhite() ? &texture_->alphaMask() : nullptr) : dot.get();
+    float pw = float(mask ? mask->width() : texture_->width());
+    float ph = float(mask ? mask->height() : texture_->height());
+    Color3B node = displayedColor();
+    float nodeOpacity = displayedOpacity() / 255.0f;
+    BlendMode blend = config_.additive ? BlendMode::Additive : BlendMode::Normal;
+    auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+
+    for (const Particle& p : particles_) {
+        if (p.size <= 0) continue;
+        uint8_t opacity = byte(p.color.a * nodeOpacity);
+        if (opacity == 0) continue;
+        Vec2 at = relative ? world.apply(p.pos) : p.origin + world.applyVector(p.pos);
+        float scale = p.size / pw;
+        float r = -degToRad(p.spin), cr = std::cos(r), sr = std::sin(r);
+        AffineTransform local{cr * scale, sr * scale, -sr * scale, cr * scale, 0, 0};
+        local.tx = -(local.a * pw + local.c * ph) * 0.5f;
+        local.ty = -(local.b * pw + local.d * ph) * 0.5f;
+        AffineTransform m = worldToTarget * AffineTransform::translation(at.x, at.y) * linear * local;
+        Color3B c{byte(p.color.r * node.r / 255.0f), byte(p.color.g * node.g / 255.0f),
+                  byte(p.color.b * node.b / 255.0f)};
+        if (mask) {
+            MaskDraw d;
+            d.mask = mask;
+            d.transform = m;
+            d.color = {c.r, c.g, c.b, opacity};
+            d.blend = blend;
+            renderer.drawMask(d);
+        } else {
+            PictureDraw d;
+            d.texture = texture_.get();
+            d.transform = m;
+            d.tint = c;
+            d.opacity = opacity;
+            d.blend = blend;
+            renderer.drawPicture(d);
+        }
+    }
+}
 
 }  // namespace engine

@@ -135,6 +135,8 @@ public:
 
 private:
     void emit(Vec2 originWorld);
+    // Whether the texture is white with coverage only (it can then be drawn as a mask).
+    bool textureIsWhite();
 
     ParticleConfig config_;
     RefPtr<Texture> texture_;
@@ -142,6 +144,9 @@ private:
     bool active_ = true;
     double elapsed_ = 0;
     double emitCounter_ = 0;
+    const Texture* whiteChecked_ = nullptr;
+    uint64_t whiteVersion_ = 0;
+    bool white_ = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/platform/director.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 namespace {
@@ -232,6 +233,14 @@ void TableView::update(float dt) {
         gliding_ = false;
         if (outside && bounceable_) startSettle(clampX(x), kBounceSeconds);
     }
+}
+
+void TableView::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+    if (!isVisible()) return;
+    Size s = contentSize();
+    renderer.pushClip(Rect(0, 0, s.width, s.height), parentTransform * nodeToParentTransform());
+    Node::visit(renderer, parentTransform);
+    renderer.popClip();
 }
 
 void TableView::onEnter() {

@@ -95,6 +95,8 @@ public:
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
+    // Draws the cells clipped to the view.
+    void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
     const char* kindName() const override { return "TableView"; }
 
 private:

@@ -287,6 +287,16 @@ void Label::render() {
     TTF_SetFontOutline(font, 0);
 }
 
+Rect Label::lineBounds(size_t index) const {
+    if (index >= lines_.size()) return {};
+    float w = static_cast<float>(lineWidths_[index]);
+    float free = textSize_.width - w;
+    float x = style_.hAlign == TextHAlign::Left ? 0 : style_.hAlign == TextHAlign::Center ? std::floor(free / 2) : free;
+    float skip = static_cast<float>(lineSkip_);
+    float top = bitmapOrigin_.y + textSize_.height - static_cast<float>(style_.outlineWidth);
+    return {bitmapOrigin_.x + x, top - skip * static_cast<float>(index + 1), w, skip};
+}
+
 const Label::Bitmap& Label::bitmap() {
     if (pixelsDirty_) render();
     return bitmap_;

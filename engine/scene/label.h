@@ -79,6 +79,8 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     // The size of the laid-out text itself (may differ from the content size).
     Size textSize() const { return textSize_; }
+    // Where line `index` sits in node space (its inked width and its line height).
+    Rect lineBounds(size_t index) const;
 
     // The rendered text: premultiplied ARGB32, rows top to bottom, textSize() pixels (rendered now if
     // it changed).

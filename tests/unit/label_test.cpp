@@ -201,3 +201,34 @@ TEST(Label, FontsComeThroughTheFileServiceAndAMissingOneIsLoggedOnce) {
 }
 
 }  // namespace
+
+#include "render_test_support.h"
+
+namespace {
+
+TEST(LabelGolden, ShrunkIntoItsBoxCentredWithOutline) {
+    Driver driver;
+    auto root = Node::create();
+    LabelStyle s = style(60, {300, 60});
+    s.overflow = TextOverflow::Shrink;
+    s.hAlign = TextHAlign::Center;
+    s.vAlign = TextVAlign::Center;
+    s.bold = true;
+    s.textColor = {255, 220, 40, 255};
+    s.outlineWidth = 2;
+    s.outlineColor = {0, 0, 0, 255};
+    auto label = Label::create("Selamat Datang Teman", s);
+    label->setPosition(170, 50);
+    root->addChild(label);
+    // A second label, tinted and half transparent through the node, in a box too small: cut off.
+    LabelStyle c = style(28, {120, 30});
+    auto clipped = Label::create("Old MacDonald had a farm", c);
+    clipped->setColor({120, 255, 120});
+    clipped->setOpacity(160);
+    clipped->setPosition(80, 110);
+    root->addChild(clipped);
+    auto frame = rendertest::render(*root, 340, 140);
+    rendertest::expectGolden(frame, "label_shrunk", {.tolerance = 8, .maxBadPixels = 40});
+}
+
+}  // namespace

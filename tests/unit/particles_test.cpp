@@ -243,3 +243,47 @@ TEST(Particles, LoweringTheLimitDropsParticlesAndAMissingTextureIsLogged) {
 }
 
 }  // namespace
+
+#include "engine/render/texture.h"
+#include "render_test_support.h"
+
+namespace {
+
+TEST(ParticlesGolden, AdditiveSparklesOverABackground) {
+    Stage stage(3);
+    auto root = Node::create();
+    ParticleConfig c = ParticleConfig::sun();
+    c.totalParticles = 120;
+    c.emissionRate = 120;
+    c.speed = 60, c.speedVar = 20;
+    c.posVar = {10, 10};
+    c.startSize = 24, c.startSizeVar = 8, c.endSize = 4;
+    auto sun = ParticleEmitter::create(c);
+    sun->setPosition(80, 80);
+    // A textured, normally blended burst beside it: the test picture turned by its spin.
+    ParticleConfig b = ParticleConfig::explosion();
+    b.totalParticles = 12;
+    b.startColor = {1, 1, 1, 1}, b.startColorVar = {0, 0, 0, 0};
+    b.endColor = {1, 1, 1, 1}, b.endColorVar = {0, 0, 0, 0};
+    b.startSpinVar = 360;
+    b.life = 3, b.lifeVar = 0;
+    b.startSize = 20, b.startSizeVar = 0;
+    auto burst = ParticleEmitter::create(b);
+    burst->setTexture(rendertest::quadrantPicture(20, 16));
+    burst->setPosition(230, 80);
+    stage.scene->addChild(sun);
+    stage.scene->addChild(burst);
+    stage.driver.runFor(0.75);
+    ASSERT_GT(sun->particleCount(), 50u);
+    // Moved under a plain root to draw into a small frame.
+    sun->removeFromParent(false);
+    burst->removeFromParent(false);
+    root->addChild(sun);
+    root->addChild(burst);
+    auto frame = rendertest::render(*root, 320, 160, {20, 30, 60, 255});
+    // Additive: where the dots overlap the middle gets brighter than any one dot's colour.
+    EXPECT_GT(rendertest::channels(frame.pixel(80, 80)).r, 200);
+    rendertest::expectGolden(frame, "particles_additive", {.tolerance = 6, .maxBadPixels = 30});
+}
+
+}  // namespace

@@ -127,6 +127,7 @@ public:
                                        reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(c.mask)), c.stride)
             : pixman_image_create_bits(PIXMAN_a8r8g8b8, c.width, c.height, const_cast<uint32_t*>(c.pixels),
                                        c.stride);
+        if (c.pad) pixman_image_set_repeat(v, PIXMAN_REPEAT_PAD);
         if (!c.wholePixel) {
             pixman_transform_t t = toPixman(c.inverse);
             pixman_image_set_transform(v, &t);

@@ -35,6 +35,12 @@ PixelRect pixelBounds(const Rect& r, const AffineTransform& t) {
     return {lo(b.minX()), lo(b.minY()), hi(b.maxX()), hi(b.maxY())};
 }
 
+PixelRect nearestPixelBounds(const Rect& r, const AffineTransform& t) {
+    Rect b = t.apply(r);
+    return {int(std::lround(b.minX())), int(std::lround(b.minY())), int(std::lround(b.maxX())),
+            int(std::lround(b.maxY()))};
+}
+
 bool near(float v, float w) { return std::fabs(v - w) < 1e-4f; }
 bool nearInteger(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
 
@@ -95,7 +101,9 @@ void Renderer::drawPicture(const PictureDraw& p) {
     Renderer::Command c;
     c.kind = Command::Kind::Picture;
     c.blend = p.blend;
-    c.bounds = currentClip().intersect(pixelBounds(Rect(0, 0, float(w), float(h)), p.transform));
+    c.pad = p.padEdges;
+    c.bounds = currentClip().intersect(p.padEdges ? nearestPixelBounds(Rect(0, 0, float(w), float(h)), p.transform)
+                                                  : pixelBounds(Rect(0, 0, float(w), float(h)), p.transform));
     if (c.bounds.empty()) return;
     const uint32_t* pixels = tex.pixels();
     if (p.blend == BlendMode::Normal && !(p.tint == Color3B::white())) {
@@ -139,11 +147,8 @@ void Renderer::fillRect(const Rect& rect, const AffineTransform& t, Color4B colo
     c.blend = blend;
     c.color = color;
     if (near(t.b, 0) && near(t.c, 0)) {
-        Rect b = t.apply(rect);
-        PixelRect r{int(std::lround(b.minX())), int(std::lround(b.minY())), int(std::lround(b.maxX())),
-                    int(std::lround(b.maxY()))};
         c.kind = Command::Kind::Fill;
-        c.bounds = currentClip().intersect(r);
+        c.bounds = currentClip().intersect(nearestPixelBounds(rect, t));
     } else {
         c.kind = Command::Kind::FillQuad;
         Vec2 q[4] = {t.apply(rect.origin), t.apply({rect.maxX(), rect.minY()}), t.apply({rect.maxX(), rect.maxY()}),

@@ -77,6 +77,9 @@ struct PictureDraw {
     uint8_t opacity = 255;
     BlendMode blend = BlendMode::Normal;
     bool flipX = false, flipY = false;
+    // Extends the edge pixels instead of fading out past them, and covers only the pixels the quad
+    // covers to the nearest whole pixel: for pieces that must join without seams (nine-slice).
+    bool padEdges = false;
 };
 
 struct MaskDraw {

@@ -7,6 +7,8 @@
 #include "engine/scene/scene.h"
 #include "engine/testing/driver.h"
 #include "engine/ui/table_view.h"
+#include "engine/scene/color_layer.h"
+#include "render_test_support.h"
 
 using namespace engine;
 
@@ -178,6 +180,42 @@ TEST(TableViewEdge, NoCellsAndANullDataSourceAreHarmless) {
     driver.runFor(0.5);
     EXPECT_EQ(table->cellCount(), 0u);
     EXPECT_EQ(table->contentOffset(), Vec2(0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Cells that paint themselves red; the strip is drawn inside its view only.
+struct RedCells : TableViewDataSource {
+    size_t numberOfCells(TableView&) override { return 10; }
+    Size cellSize(TableView&, size_t) override { return {50, 40}; }
+    RefPtr<TableViewCell> cellAtIndex(TableView& t, size_t) override {
+        RefPtr<TableViewCell> cell = t.dequeueCell();
+        if (!cell) {
+            cell = TableViewCell::create();
+            auto paint = ColorLayer::create({230, 30, 30, 255}, {48, 40});
+            cell->addChild(paint);
+        }
+        return cell;
+    }
+};
+
+TEST(TableViewDrawing, CellsAreClippedToTheView) {
+    Driver driver;
+    RedCells source;
+    auto root = Node::create();
+    auto table = TableView::create(&source, {120, 40});
+    table->setPosition(40, 20);
+    table->reload();
+    table->setContentOffset({-25, 0});  // cells hang out on both sides
+    root->addChild(table);
+    auto frame = rendertest::render(*root, 200, 80);
+    auto red = [&](int x, int y) { return rendertest::channels(frame.pixel(x, y)).r > 200; };
+    EXPECT_TRUE(red(45, 40));
+    EXPECT_TRUE(red(155, 40));
+    EXPECT_FALSE(red(35, 40)) << "left of the view";
+    EXPECT_FALSE(red(165, 40)) << "right of the view";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/audio/audio_player.h"
 #include "engine/platform/director.h"
 #include "engine/platform/random.h"
 #include "engine/scene/scene.h"
@@ -55,6 +56,9 @@ void dumpNode(const Node& n, rapidjson::Writer<rapidjson::StringBuffer>& w) {
 
 Driver::Driver(uint32_t seed) {
     Director::reset();
+    // Headless sound advances with the engine clock, so finish callbacks land on the same frame.
+    AudioPlayer::reset(AudioPlayer::Output::Null);
+    Director::get().addFrameHook([](double dt) { AudioPlayer::get().update(dt); });
     seedRandom(seed);
     logging::clearCaptured();
     logging::startCapture();
@@ -62,6 +66,7 @@ Driver::Driver(uint32_t seed) {
 
 Driver::~Driver() {
     Director::reset();
+    AudioPlayer::get().end();
     logging::stopCapture();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_player.h"
 #include "engine/platform/director.h"
 #include "engine/platform/random.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -76,6 +77,16 @@ void Driver::runScene(RefPtr<Scene> scene) {
         d.replaceScene(std::move(scene));
     else
         d.runWithScene(std::move(scene));
+}
+
+bool Driver::screenshot(const std::string& pngPath) {
+    Director& d = Director::get();
+    RenderSystem* rs = RenderSystem::get();
+    if (!rs) rs = &RenderSystem::install(d.visibleSize());
+    if (Scene* s = d.runningScene()) rs->drawScene(*s);
+    if (rs->saveFrame(pngPath)) return true;
+    log("Driver", "screenshot %s could not be written", pngPath.c_str());
+    return false;
 }
 
 Scene* Driver::scene() const { return Director::get().runningScene(); }

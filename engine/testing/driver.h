@@ -74,6 +74,10 @@ public:
     // visibility, z-order, tag, name, running actions, children.
     std::string dump(const Node* node = nullptr) const;
 
+    // Draws the running scene through the render system (installed for the current design size
+    // when there is none) and saves the frame as a PNG; false (logged) when it cannot be written.
+    [[nodiscard]] bool screenshot(const std::string& pngPath);
+
     std::vector<LogLine> logLines() const;
     bool logged(const std::string& text) const;
 

@@ -8,6 +8,8 @@
 
 #include "engine/audio/audio_player.h"
 #include "engine/platform/director.h"
+#include "engine/platform/link_opener.h"
+#include "engine/platform/message_box.h"
 #include "engine/platform/random.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/scene.h"
@@ -60,6 +62,8 @@ Driver::Driver(uint32_t seed) {
     // Headless sound advances with the engine clock, so finish callbacks land on the same frame.
     AudioPlayer::reset(AudioPlayer::Output::Null);
     Director::get().addFrameHook([](double dt) { AudioPlayer::get().update(dt); });
+    LinkOpener::setHeadless(true);
+    MessageBox::setHeadless(true);
     seedRandom(seed);
     logging::clearCaptured();
     logging::startCapture();

@@ -4,7 +4,8 @@
 // go through the real event dispatcher, at design coordinates. Nodes are found by tag, name or path:
 // a path is names or "#tag" parts separated by '/', searched depth-first from the running scene
 // (the first part may match at any depth, later parts are direct children). Creating a driver resets
-// the director, seeds the shared random engine and captures the log. Main thread only.
+// the director, puts a fresh headless audio player on the engine clock, seeds the shared random engine
+// and captures the log. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,12 @@
 #include "host/host_settings.h"
 
+#include "config/settings.h"
+
 DesktopHostSettings desktopHostSettings(const std::string& language) {
+    namespace settings = semba::settings;
     DesktopHostSettings s;
-    s.packageName = "com.sembakids.oldmacdonald";
-    s.ratePageUrl = "https://store.sembakids.example";
+    s.packageName = std::string(settings::kPackageName);
+    s.ratePageUrl = std::string(settings::kStorePageUrl) + "/app/" + s.packageName;
     s.language = language;
     return s;
 }

@@ -11,10 +11,12 @@
 
 #include "app/app_delegate.h"
 #include "app/host_bridge.h"
+#include "config/settings.h"
 #include "engine/audio/audio_player.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/director.h"
 #include "engine/platform/file_service.h"
+#include "engine/platform/headless_recorder.h"
 #include "engine/platform/link_opener.h"
 #include "engine/platform/message_box.h"
 #include "engine/render/render_system.h"
@@ -97,7 +99,8 @@ int runWindow(const CommandLine& cl) {
                      engine::hasDisplay() ? SDL_GetError() : "DISPLAY and WAYLAND_DISPLAY are not set");
         return 2;
     }
-    SDL_Window* window = SDL_CreateWindow("Old MacDonald", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    std::string title(semba::settings::kAppDisplayName);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           static_cast<int>(cl.size.width), static_cast<int>(cl.size.height),
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     auto presenter = window ? engine::WindowPresenter::create(window) : nullptr;

@@ -74,7 +74,7 @@ bool ScriptRunner::step(const std::string& line, std::string& error) {
         std::istringstream point(rest);
         if (readPoint(point, a)) {
             driver_.tap(a);
-        } else if (!driver_.tap(rest)) {
+        } else if (!driver_.tapNode(rest)) {
             return error = "no node at " + rest, false;
         }
     } else if (verb == "down" || verb == "move" || verb == "up") {

@@ -117,7 +117,7 @@ void Driver::tap(Vec2 p) {
     step();
 }
 
-bool Driver::tap(const std::string& path) {
+bool Driver::tapNode(const std::string& path) {
     Node* n = find(path);
     if (!n) return false;
     tap(centreOf(*n));

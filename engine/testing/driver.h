@@ -56,7 +56,7 @@ public:
     // Down, one frame, up, one frame.
     void tap(Vec2 p);
     // Taps the centre of the node at `path`; false when there is no such node.
-    bool tap(const std::string& path);
+    bool tapNode(const std::string& path);
     // Down at `from`, moves over `frames` frames, up at `to`.
     void drag(Vec2 from, Vec2 to, int frames = 10);
     void keyDown(KeyCode key);

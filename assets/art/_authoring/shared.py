@@ -58,7 +58,7 @@ def board(w, h, frame, frame_dark, inner, margin=6, border=34, radius=56, nails=
     return "".join(b)
 
 
-@art("gfx/Box.png", 760, 560)
+@art("gfx/Box.png", 760, 600)
 def box(w, h):
     return board(w, h, WOOD, WOOD_DARK, CREAM)
 
@@ -159,3 +159,30 @@ def glow1(w, h):
 @art("gfx/DialogResults/Glow2.png", 640, 640)
 def glow2(w, h):
     return glow(w, 12, "#fff0f6", "#ffb0d0", "#ffc6de", 0.85, rot=15)
+
+
+@art("gfx/Background.png", 1664, 768)
+def background(w, h):
+    """Calm farm landscape behind boards and games: sky, soft hills, trees at the sides, flowers."""
+    from scenery import sky, sun, hill, tree, flower, tuft, fence
+    import random
+    body, defs = sky(w, h, top="#6fd0f7", bottom="#d4f3ff")
+    b = [body, sun(400, 95, 55)]
+    b.append(cloud(600, 70, 45))
+    b.append(cloud(1080, 60, 50))
+    b.append(cloud(1450, 150, 65))
+    b.append(hill(w, 430, 50, 2.2, "#b5e47a", 5, phase=1.4))
+    b.append(tree(150, 470, 70, 1))
+    b.append(tree(1510, 470, 75, 0))
+    b.append(tree(330, 440, 48, 0))
+    b.append(tree(1330, 450, 52, 1))
+    b.append(hill(w, 520, 30, 1.6, GRASS_LIGHT, 5, phase=0.3))
+    b.append(fence(-20, 360, 560, 55))
+    b.append(fence(1300, 1690, 560, 55))
+    b.append(hill(w, 600, 16, 1.1, GRASS, 6, phase=2.2))
+    rng = random.Random(3)
+    cols = [PINK, WHITE, "#ffb347", PURPLE, "#ff5d5d", YELLOW]
+    for i in range(40):
+        x, y = rng.uniform(10, w - 10), rng.uniform(640, 765)
+        b.append(flower(x, y, rng.uniform(9, 13), cols[i % len(cols)]) if i % 2 == 0 else tuft(x, y, 12))
+    return "".join(b), defs

@@ -100,7 +100,10 @@ def farmer_body(w, h, waving=True):
 @art("gfx/SceneMenu/Character.png", 360, 420)
 def character(w, h):
     # the farmer stands right of centre so the game button beside him leaves his face clear
-    return f'<g transform="translate(60,0)">{farmer_body(300, h)}</g>'
+    from opening import chick
+    # Semba the chick rides on the farmer's hat
+    semba = f'<g transform="translate(238,18) scale(0.36) rotate(8,110,168)">{chick(220, 300, 1)}</g>'
+    return f'<g transform="translate(60,0)">{farmer_body(300, h)}</g>' + semba
 
 
 @art("gfx/SceneMenu/ButtonSong1.png", 180, 180)

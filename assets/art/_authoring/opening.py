@@ -120,10 +120,12 @@ def semba2(w, h):
 
 
 def chick_foot(w, h, flip):
-    d = ("M 30 4 L 40 4 L 40 22 C 52 22 64 28 66 38 C 58 40 50 36 46 34 C 48 40 46 46 40 46 "
-         "C 36 42 36 38 35 34 C 34 38 32 44 26 46 C 22 44 22 38 26 32 C 18 36 10 40 4 38 "
-         "C 6 28 18 22 30 22 Z")
-    g = outlined(d, BEAK, 5)
+    """A short leg and three round toes spread on the ground, seen from the front."""
+    leg = f'<path d="M 35 11 L 35 24" {st(17)}/><path d="M 35 11 L 35 24" {st(8, BEAK)}/>'
+    toes = "".join(f'<path d="M 35 26 L {35 + dx} {40 + dy}" {st(19)}/>' for dx, dy in ((-22, 0), (0, 4), (22, 0)))
+    toes += "".join(f'<path d="M 35 26 L {35 + dx} {40 + dy}" {st(10, BEAK)}/>' for dx, dy in ((-22, 0), (0, 4), (22, 0)))
+    toes += f'<circle cx="35" cy="28" r="9" fill="{BEAK}"/>'
+    g = leg + toes
     return f'<g transform="translate(70,0) scale(-1,1)">{g}</g>' if flip else g
 
 

@@ -35,6 +35,10 @@ def background_menu(w, h):
         if 600 < x < 1100 and y > 640:
             x += rng.choice([-1, 1]) * 520
         b.append(flower(x, y, rng.uniform(9, 13), cols[i % len(cols)]) if i % 2 == 0 else tuft(x, y, 12))
+    # farm animals in front of the flowers, left of the buttons
+    b.append(hen(570, 668, 56))
+    b.append(hen(490, 650, 42, flip=True))
+    b.append(piglet(400, 740, 62, flip=True))
     return "".join(b), defs
 
 

@@ -116,3 +116,43 @@ def tuft(x, y, s, color=GRASS_DARK):
 
 def scatter(rng, n, x1, x2, y1, y2, fn):
     return "".join(fn(rng.uniform(x1, x2), rng.uniform(y1, y2), i) for i in range(n))
+
+
+def hen(x, y, s, flip=False):
+    """A white hen with red comb standing at (x, y) (feet), about 1.2*s tall, facing right."""
+    sw = max(3.0, s * 0.07)
+    b = [f'<path d="M {x - s*0.12} {y} L {x - s*0.12} {y - s*0.3} M {x + s*0.12} {y} L {x + s*0.12} {y - s*0.3}" {st(s*0.09, "#ff9a1f")}/>']
+    body = (f"M {x - s*0.6} {y - s*0.75} C {x - s*0.75} {y - s*1.05} {x - s*0.55} {y - s*1.1} {x - s*0.45} {y - s*0.85} "
+            f"C {x - s*0.2} {y - s*0.95} {x + s*0.1} {y - s*0.85} {x + s*0.25} {y - s*0.8} "
+            f"C {x + s*0.2} {y - s*1.2} {x + s*0.6} {y - s*1.3} {x + s*0.62} {y - s*0.95} "
+            f"C {x + s*0.75} {y - s*0.5} {x + s*0.4} {y - s*0.25} {x} {y - s*0.25} "
+            f"C {x - s*0.45} {y - s*0.25} {x - s*0.6} {y - s*0.5} {x - s*0.6} {y - s*0.75} Z")
+    b.append(f'<path d="{body}" fill="#ffffff" {st(sw)}/>')
+    b.append(f'<path d="M {x + s*0.35} {y - s*1.18} q {s*0.05} {-s*0.15} {s*0.13} {-s*0.05} q {s*0.1} {-s*0.1} {s*0.13} {s*0.05}" fill="{RED}" {st(sw*0.8)}/>')
+    b.append(f'<path d="M {x + s*0.62} {y - s*1.0} L {x + s*0.82} {y - s*0.93} L {x + s*0.62} {y - s*0.86} Z" fill="#ff9a1f" {st(sw*0.7)}/>')
+    b.append(f'<path d="M {x + s*0.6} {y - s*0.86} q {s*0.05} {s*0.14} {-s*0.06} {s*0.16}" fill="{RED}" {st(sw*0.6)}/>')
+    b.append(f'<circle cx="{x + s*0.47}" cy="{y - s*1.0}" r="{s*0.06}" fill="{OL}"/>')
+    b.append(f'<path d="M {x - s*0.25} {y - s*0.62} q {s*0.2} {s*0.22} {s*0.4} 0" fill="none" {st(sw*0.8)}/>')
+    g = "".join(b)
+    return f'<g transform="translate({2*x},0) scale(-1,1)">{g}</g>' if flip else g
+
+
+def piglet(x, y, s, flip=False):
+    """A pink pig standing at (x, y) (feet), about 1.1*s tall and 1.5*s long, facing left."""
+    sw = max(3.0, s * 0.06)
+    P, PD = "#ffa8c5", "#f07fa6"
+    b = []
+    for lx in (-0.45, -0.15, 0.25, 0.5):
+        b.append(f'<rect x="{x + lx*s - s*0.08}" y="{y - s*0.3}" width="{s*0.16}" height="{s*0.3}" rx="{s*0.05}" fill="{PD}" {st(sw)}/>')
+    b.append(f'<path d="M {x + s*0.72} {y - s*0.6} q {s*0.18} {-s*0.05} {s*0.1} {-s*0.2} q {-s*0.08} {-s*0.1} {s*0.05} {-s*0.2}" fill="none" {st(sw*0.9, PD)}/>')
+    b.append(f'<ellipse cx="{x + s*0.05}" cy="{y - s*0.55}" rx="{s*0.7}" ry="{s*0.38}" fill="{P}" {st(sw)}/>')
+    hx, hy = x - s*0.5, y - s*0.72
+    b.append(f'<path d="M {hx - s*0.2} {hy - s*0.28} L {hx - s*0.12} {hy - s*0.55} L {hx + s*0.05} {hy - s*0.3} Z" fill="{PD}" {st(sw*0.9)}/>')
+    b.append(f'<path d="M {hx + s*0.12} {hy - s*0.3} L {hx + s*0.25} {hy - s*0.55} L {hx + s*0.32} {hy - s*0.22} Z" fill="{PD}" {st(sw*0.9)}/>')
+    b.append(f'<circle cx="{hx}" cy="{hy}" r="{s*0.36}" fill="{P}" {st(sw)}/>')
+    b.append(f'<ellipse cx="{hx - s*0.22}" cy="{hy + s*0.08}" rx="{s*0.17}" ry="{s*0.13}" fill="{PD}" {st(sw*0.8)}/>')
+    b.append(f'<circle cx="{hx - s*0.28}" cy="{hy + s*0.08}" r="{s*0.035}" fill="{OL}"/><circle cx="{hx - s*0.16}" cy="{hy + s*0.08}" r="{s*0.035}" fill="{OL}"/>')
+    b.append(f'<circle cx="{hx - s*0.08}" cy="{hy - s*0.12}" r="{s*0.05}" fill="{OL}"/><circle cx="{hx + s*0.14}" cy="{hy - s*0.12}" r="{s*0.05}" fill="{OL}"/>')
+    b.append(f'<circle cx="{hx + s*0.2}" cy="{hy + s*0.1}" r="{s*0.07}" fill="{PINK}" opacity="0.6"/>')
+    g = "".join(b)
+    return f'<g transform="translate({2*x},0) scale(-1,1)">{g}</g>' if flip else g

@@ -74,7 +74,7 @@ def panel_dialog(w, h):
 def title(w, h):
     b = []
     # ribbon "had a farm" under the name
-    rb_y, rb_h = 150, 70
+    rb_y, rb_h = 136, 70
     b.append(outlined(f"M 70 {rb_y + 8} L 30 {rb_y + 8} L 52 {rb_y + rb_h/2 + 8} L 30 {rb_y + rb_h + 8} L 110 {rb_y + rb_h + 8} Z",
                       RED_DARK, 6))
     b.append(outlined(f"M {w-70} {rb_y + 8} L {w-30} {rb_y + 8} L {w-52} {rb_y + rb_h/2 + 8} L {w-30} {rb_y + rb_h + 8} L {w-110} {rb_y + rb_h + 8} Z",
@@ -82,7 +82,7 @@ def title(w, h):
     b.append(outlined(f"M 90 {rb_y} Q {w/2} {rb_y + 26} {w-90} {rb_y} L {w-90} {rb_y + rb_h} Q {w/2} {rb_y + rb_h + 26} 90 {rb_y + rb_h} Z",
                       RED, 6))
     b.append(text_block("had a farm", w / 2, rb_y + 58, 54, [WHITE], 7, spacing=2))
-    b.append(text_block("Old MacDonald", w / 2, 128, 112, [YELLOW, ORANGE, "#7ed957", "#5cc8f5", PINK],
+    b.append(text_block("Old MacDonald", w / 2, 112, 112, [YELLOW, ORANGE, "#7ed957", "#5cc8f5", PINK],
                         12, spacing=-2, shadow=6, rot=[-4, 3, -2, 4, -3, 2], max_w=w - 24, bob=3))
     return "".join(b)
 

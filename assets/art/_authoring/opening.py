@@ -3,7 +3,7 @@ the singing girl (poses and hands), the five brand letters, trademark sign, name
 import random
 from make_art import art
 from common import *  # noqa: F403
-from scenery import sky, hill, tree, flower, tuft
+from scenery import sky, hill, tree, flower, tuft, mirrored
 
 CHICK = "#ffd93b"
 CHICK_DARK = "#f2b600"
@@ -109,14 +109,8 @@ def chick(w, h, pose):
     return "".join(b)
 
 
-@art("gfx/SceneOpening/Semba1.png", 220, 300)
-def semba1(w, h):
-    return chick(w, h, 1)
-
-
-@art("gfx/SceneOpening/Semba2.png", 220, 300)
-def semba2(w, h):
-    return chick(w, h, 2)
+for _pose in (1, 2):
+    art(f"gfx/SceneOpening/Semba{_pose}.png", 220, 300)(lambda w, h, pose=_pose: chick(w, h, pose))
 
 
 def chick_foot(w, h, flip):
@@ -125,8 +119,7 @@ def chick_foot(w, h, flip):
     toes = "".join(f'<path d="M 35 26 L {35 + dx} {40 + dy}" {st(19)}/>' for dx, dy in ((-22, 0), (0, 4), (22, 0)))
     toes += "".join(f'<path d="M 35 26 L {35 + dx} {40 + dy}" {st(10, BEAK)}/>' for dx, dy in ((-22, 0), (0, 4), (22, 0)))
     toes += f'<circle cx="35" cy="28" r="9" fill="{BEAK}"/>'
-    g = leg + toes
-    return f'<g transform="translate(70,0) scale(-1,1)">{g}</g>' if flip else g
+    return mirrored(leg + toes, w / 2, flip)
 
 
 @art("gfx/SceneOpening/SembaKakiKanan.png", 70, 50)
@@ -187,14 +180,8 @@ def girl(w, h, pose):
     return "".join(b)
 
 
-@art("gfx/SceneOpening/Nyanyi1.png", 220, 300)
-def nyanyi1(w, h):
-    return girl(w, h, 1)
-
-
-@art("gfx/SceneOpening/Nyanyi2.png", 220, 300)
-def nyanyi2(w, h):
-    return girl(w, h, 2)
+for _pose in (1, 2):
+    art(f"gfx/SceneOpening/Nyanyi{_pose}.png", 220, 300)(lambda w, h, pose=_pose: girl(w, h, pose))
 
 
 def arm(shoulder, hand, flip):
@@ -224,9 +211,6 @@ def hand_left(w, h):
 
 # ---- the brand letters ----
 
-LETTER_COLOURS = {"S": RED, "E": ORANGE, "M": YELLOW, "B": GREEN, "A": BLUE}
-
-
 def letter(ch, w, h, fill, tilt):
     from textpath import glyphs
     gl, tw, cap = glyphs(ch, "dosis", 100)
@@ -244,29 +228,13 @@ def letter(ch, w, h, fill, tilt):
             f'<path clip-path="url(#top)" transform="{tf}" d="{d}" fill="#fff"/></g>')
 
 
-@art("gfx/SceneOpening/HurufS.png", 150, 160)
-def huruf_s(w, h):
-    return letter("S", w, h, RED, -6)
-
-
-@art("gfx/SceneOpening/HurufE.png", 140, 160)
-def huruf_e(w, h):
-    return letter("E", w, h, ORANGE, 4)
-
-
-@art("gfx/SceneOpening/HurufM.png", 170, 165)
-def huruf_m(w, h):
-    return letter("M", w, h, YELLOW, -3)
-
-
-@art("gfx/SceneOpening/HurufB.png", 145, 160)
-def huruf_b(w, h):
-    return letter("B", w, h, GREEN, 5)
-
-
-@art("gfx/SceneOpening/HurufA2.png", 155, 160)
-def huruf_a(w, h):
-    return letter("A", w, h, BLUE, -5)
+# letter, picture size, colour, tilt in degrees
+BRAND_LETTERS = (("S", "HurufS", 150, 160, RED, -6), ("E", "HurufE", 140, 160, ORANGE, 4),
+                 ("M", "HurufM", 170, 165, YELLOW, -3), ("B", "HurufB", 145, 160, GREEN, 5),
+                 ("A", "HurufA2", 155, 160, BLUE, -5))
+for _ch, _name, _w, _h, _fill, _tilt in BRAND_LETTERS:
+    art(f"gfx/SceneOpening/{_name}.png", _w, _h)(
+        lambda w, h, ch=_ch, fill=_fill, tilt=_tilt: letter(ch, w, h, fill, tilt))
 
 
 @art("gfx/SceneOpening/TM.png", 40, 40)

@@ -118,6 +118,11 @@ def scatter(rng, n, x1, x2, y1, y2, fn):
     return "".join(fn(rng.uniform(x1, x2), rng.uniform(y1, y2), i) for i in range(n))
 
 
+def mirrored(g, x, flip):
+    """The drawing g, mirrored about the vertical line at x when flip is set."""
+    return f'<g transform="translate({2 * x},0) scale(-1,1)">{g}</g>' if flip else g
+
+
 def hen(x, y, s, flip=False):
     """A white hen with red comb standing at (x, y) (feet), about 1.2*s tall, facing right."""
     sw = max(3.0, s * 0.07)
@@ -133,8 +138,7 @@ def hen(x, y, s, flip=False):
     b.append(f'<path d="M {x + s*0.6} {y - s*0.86} q {s*0.05} {s*0.14} {-s*0.06} {s*0.16}" fill="{RED}" {st(sw*0.6)}/>')
     b.append(f'<circle cx="{x + s*0.47}" cy="{y - s*1.0}" r="{s*0.06}" fill="{OL}"/>')
     b.append(f'<path d="M {x - s*0.25} {y - s*0.62} q {s*0.2} {s*0.22} {s*0.4} 0" fill="none" {st(sw*0.8)}/>')
-    g = "".join(b)
-    return f'<g transform="translate({2*x},0) scale(-1,1)">{g}</g>' if flip else g
+    return mirrored("".join(b), x, flip)
 
 
 def piglet(x, y, s, flip=False):
@@ -154,5 +158,4 @@ def piglet(x, y, s, flip=False):
     b.append(f'<circle cx="{hx - s*0.28}" cy="{hy + s*0.08}" r="{s*0.035}" fill="{OL}"/><circle cx="{hx - s*0.16}" cy="{hy + s*0.08}" r="{s*0.035}" fill="{OL}"/>')
     b.append(f'<circle cx="{hx - s*0.08}" cy="{hy - s*0.12}" r="{s*0.05}" fill="{OL}"/><circle cx="{hx + s*0.14}" cy="{hy - s*0.12}" r="{s*0.05}" fill="{OL}"/>')
     b.append(f'<circle cx="{hx + s*0.2}" cy="{hy + s*0.1}" r="{s*0.07}" fill="{PINK}" opacity="0.6"/>')
-    g = "".join(b)
-    return f'<g transform="translate({2*x},0) scale(-1,1)">{g}</g>' if flip else g
+    return mirrored("".join(b), x, flip)

@@ -186,3 +186,10 @@ def background(w, h):
         x, y = rng.uniform(10, w - 10), rng.uniform(640, 765)
         b.append(flower(x, y, rng.uniform(9, 13), cols[i % len(cols)]) if i % 2 == 0 else tuft(x, y, 12))
     return "".join(b), defs
+
+
+@art("gfx/TextLagu8.png", 700, 100)
+def text_lagu8(w, h):
+    """The song's name in one line, swept in from the left at the start of the song."""
+    return text_block("Old MacDonald Had a Farm", w / 2, 74, 70, [YELLOW, ORANGE, "#7ed957", "#5cc8f5", PINK],
+                      10, spacing=0, shadow=5, rot=[-3, 2, -2, 3], max_w=w - 24, bob=2)

@@ -1,0 +1,3 @@
+#include "core/lumo_res.h"
+
+std::string LumoRes::prefixLang = "IN";

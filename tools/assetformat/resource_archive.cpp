@@ -3,8 +3,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <cstring>
-#include <ctime>
 #include <memory>
 
 namespace assetformat {
@@ -21,61 +19,14 @@ std::optional<size_t> findMarker(std::span<const uint8_t> data, std::string_view
     return std::nullopt;
 }
 
-constexpr time_t kFixedTime = 1577836800;  // a fixed time stamp keeps archives independent of the build time
-
-// A read-only source over a caller's bytes whose time stamp is kFixedTime. The traditional encryption
-// header carries a check byte taken from the source's time, so it must be the time written into the
-// entry; a plain buffer source would stamp "now" and readers would take every password for wrong.
-struct FixedTimeSource {
-    std::span<const uint8_t> bytes;
-    size_t offset = 0;
-    zip_error_t error{};
-};
-
-zip_int64_t fixedTimeSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t cmd) {
-    auto* src = static_cast<FixedTimeSource*>(state);
-    switch (cmd) {
-    case ZIP_SOURCE_OPEN:
-        src->offset = 0;
-        return 0;
-    case ZIP_SOURCE_READ: {
-        const size_t n = std::min<size_t>(length, src->bytes.size() - src->offset);
-        if (n > 0) std::memcpy(data, src->bytes.data() + src->offset, n);
-        src->offset += n;
-        return static_cast<zip_int64_t>(n);
-    }
-    case ZIP_SOURCE_CLOSE:
-        return 0;
-    case ZIP_SOURCE_STAT: {
-        auto* st = static_cast<zip_stat_t*>(data);
-        zip_stat_init(st);
-        st->size = src->bytes.size();
-        st->mtime = kFixedTime;
-        st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-        return sizeof(*st);
-    }
-    case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&src->error, data, length);
-    case ZIP_SOURCE_FREE:
-        delete src;
-        return 0;
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
-    default:
-        zip_error_set(&src->error, ZIP_ER_OPNOTSUPP, 0);
-        return -1;
-    }
-}
-
 void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> packArchive(std::span<const ArchiveEntry> entries, std::string_view password,
-                                                std::string* error) {
+std::optional<std::vector<uint8_t>> packArchive(std::span<const ArchiveEntry> entries,
+                                                std::string_view password, std::string* error) {
     zip_error_t zerr;
     zip_error_init(&zerr);
     zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &zerr);
@@ -101,17 +52,16 @@ std::optional<std::vector<uint8_t>> packArchive(std::span<const ArchiveEntry> en
         if (!e.name.empty() && e.name.back() == '/') {
             index = zip_dir_add(za, e.name.c_str(), ZIP_FL_ENC_UTF_8);
         } else {
-            auto* state = new FixedTimeSource{e.bytes, 0, {}};
-            zip_error_init(&state->error);
-            zip_source_t* src = zip_source_function(za, fixedTimeSource, state);
-            if (!src) delete state;
+            zip_source_t* src = zip_source_buffer(za, e.bytes.data(), e.bytes.size(), 0);
             if (src) index = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (index < 0 && src) zip_source_free(src);
+            // No zip_file_set_mtime here: libzip 1.7 derives the password check byte from the source's
+            // time, so a changed entry time makes Info-ZIP reject the password.
             if (index >= 0 && !pass.empty() &&
-                zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE, pass.c_str()) < 0)
+                zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE,
+                                        pass.c_str()) < 0)
                 index = -1;
         }
-        if (index >= 0 && zip_file_set_mtime(za, static_cast<zip_uint64_t>(index), kFixedTime, 0) < 0) index = -1;
         if (index < 0) {
             setError(error, "entry " + e.name + ": " + zip_strerror(za));
             ok = false;

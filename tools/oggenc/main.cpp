@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
 
     const bool generated = standin->count() > 0 || note->count() > 0;
     if (files.size() != (generated ? 1u : 2u)) {
-        std::fprintf(stderr, "semba_oggenc: give %s\n", generated ? "only OUTPUT.ogg" : "INPUT.wav OUTPUT.ogg");
+        std::fprintf(stderr, "semba_oggenc: give %s\n",
+                     generated ? "only OUTPUT.ogg" : "INPUT.wav OUTPUT.ogg");
         return 2;
     }
     assetformat::Pcm pcm;

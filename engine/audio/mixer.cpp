@@ -59,6 +59,7 @@ void Mixer::mix(std::span<float> out, std::vector<int>& finished) {
     for (auto& v : voices_) {
         if (v.paused) continue;
         const size_t length = v.sound->frames();
+        const float gain = v.gain;  // a local, so the loop below can be vectorised
         const float* src = v.sound->samples.data();
         size_t done = 0;
         while (done < frames && length > 0) {
@@ -67,9 +68,9 @@ void Mixer::mix(std::span<float> out, std::vector<int>& finished) {
                 v.pos = 0;
             }
             size_t n = std::min(frames - done, length - v.pos);
-            const float* s = src + v.pos * 2;
-            float* d = out.data() + done * 2;
-            for (size_t i = 0; i < n * 2; ++i) d[i] += s[i] * v.gain;
+            const float* __restrict s = src + v.pos * 2;
+            float* __restrict d = out.data() + done * 2;
+            for (size_t i = 0; i < n * 2; ++i) d[i] += s[i] * gain;
             v.pos += n;
             done += n;
         }

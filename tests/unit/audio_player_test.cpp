@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <thread>
 
 #include "engine/base/log.h"
 #include "engine/platform/file_service.h"
@@ -266,6 +268,71 @@ TEST(AudioPlayerInstance, ResetGivesAFreshHeadlessPlayer) {
     AudioPlayer::get().update(0.5);
     AudioPlayer::reset(AudioPlayer::Output::Null);
     EXPECT_EQ(AudioPlayer::get().clock(), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_, old_->c_str(), 1); else ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(AudioPlayerDevice, WithoutADeviceItFallsBackToTheNullBackendWithOneLogLine) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    engine::logging::startCapture();
+    engine::logging::clearCaptured();
+    AudioPlayer player(AudioPlayer::Output::Auto);
+    engine::logging::stopCapture();
+    EXPECT_FALSE(player.usesDevice());
+    auto lines = engine::logging::captured();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].text.find("no audio device"), std::string::npos);
+
+    testing_support::TempDir dir;
+    ASSERT_TRUE(engine::FileService::get().writeBytes(dir / "t.ogg", testing_support::encodeSineOgg(0.5, 440, 0.5f)));
+    int id = player.play(dir / "t.ogg");
+    int frames = 0;
+    bool done = false;
+    player.setFinishCallback(id, [&](int, const std::string&) { done = true; });
+    while (!done && frames < 100) {
+        player.update(kFrame);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 30);  // the engine clock drives it, as headless
+}
+
+TEST(AudioPlayerDevice, ADevicePullsOnItsOwnThreadAndFinishesArriveInUpdate) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");  // SDL's silent device, pulled in real time
+    AudioPlayer player(AudioPlayer::Output::Device);
+    if (!player.usesDevice()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    testing_support::TempDir dir;
+    ASSERT_TRUE(engine::FileService::get().writeBytes(dir / "t.ogg", testing_support::encodeSineOgg(0.2, 440, 0.5f)));
+    int id = player.play(dir / "t.ogg");
+    ASSERT_GE(id, 0);
+    const auto mainThread = std::this_thread::get_id();
+    std::thread::id calledOn;
+    player.setFinishCallback(id, [&](int, const std::string&) { calledOn = std::this_thread::get_id(); });
+    EXPECT_TRUE(testing_support::drainUntil([&] {
+        player.update(0);
+        return calledOn != std::thread::id();
+    }));
+    EXPECT_EQ(calledOn, mainThread);
+    EXPECT_EQ(player.state(id), AudioPlayer::State::Invalid);
 }
 
 }  // namespace

@@ -56,12 +56,13 @@ TEST(Downloader, ALargeFileArrivesWholeUnderItsNameInNewDirectories) {
 TEST(Downloader, FailedTransfersReportAnErrorAndLeaveNoFile) {
     LoopbackServer server;
     TempDir dir;
-    Downloader::Options options;
-    options.totalTimeout = std::chrono::milliseconds(300);
-    options.maxBytes = 1u << 20;
-    struct Case { std::string url; long status; };
-    for (const Case& c : {Case{server.url("/missing"), 404}, Case{server.url("/slow"), 0},
-                          Case{testing_support::refusedUrl(), 0}, Case{server.url("/huge-chunked"), 200}}) {
+    struct Case { std::string url; long status; std::chrono::milliseconds totalTimeout; };
+    const std::chrono::milliseconds roomy(30000), tight(300);
+    for (const Case& c : {Case{server.url("/missing"), 404, roomy}, Case{server.url("/slow"), 0, tight},
+                          Case{testing_support::refusedUrl(), 0, roomy}, Case{server.url("/huge-chunked"), 200, roomy}}) {
+        Downloader::Options options;
+        options.totalTimeout = c.totalTimeout;
+        options.maxBytes = 1u << 20;
         Downloader downloader(options);
         Outcome out;
         watch(downloader, out);

@@ -53,15 +53,17 @@ TEST(WebClient, AnswersArriveOnTheMainThreadWithStatusAndBody) {
 
 TEST(WebClient, TimeOutsRefusalsOverCapBodiesAndOtherProtocolsFail) {
     LoopbackServer server;
-    WebClient::Options options;
-    options.totalTimeout = std::chrono::milliseconds(300);
-    options.maxBodyBytes = 1u << 20;
-    WebClient client(options);
-    struct Case { std::string url; std::string errorPart; long status; };
-    for (const Case& c : {Case{server.url("/slow"), "imed out", 0}, Case{testing_support::refusedUrl(), "onnect", 0},
-                          Case{server.url("/big"), "larger than", 200},
-                          Case{server.url("/huge-chunked"), "larger than", 200},
-                          Case{"file:///etc/passwd", "rotocol", 0}}) {
+    struct Case { std::string url; std::string errorPart; long status; std::chrono::milliseconds totalTimeout; };
+    const std::chrono::milliseconds roomy(30000), tight(300);
+    for (const Case& c : {Case{server.url("/slow"), "imed out", 0, tight},
+                          Case{testing_support::refusedUrl(), "onnect", 0, roomy},
+                          Case{server.url("/big"), "larger than", 200, roomy},
+                          Case{server.url("/huge-chunked"), "larger than", 200, roomy},
+                          Case{"file:///etc/passwd", "rotocol", 0, roomy}}) {
+        WebClient::Options options;
+        options.totalTimeout = c.totalTimeout;
+        options.maxBodyBytes = 1u << 20;
+        WebClient client(options);
         auto answer = fetch(client, c.url);
         ASSERT_TRUE(answer) << c.url;
         EXPECT_FALSE(answer->succeeded) << c.url;

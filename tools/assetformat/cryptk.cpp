@@ -46,6 +46,12 @@ bool streambuf::append(const uint8_t* bytes, size_t n) {
     return true;
 }
 
+bool streambuf::resize(size_t n) {
+    if (n > capacity_ && !reserve(n + n / 2)) return false;
+    size_ = n;
+    return true;
+}
+
 void streambuf::clear() {
     std::free(data_);
     data_ = nullptr;
@@ -60,32 +66,21 @@ size_t inflateReservation(size_t inputSize, int64_t expectedSize) {
 
 namespace {
 
-// The standard containers grow by the same rule as streambuf.
-template <class Buffer>
-bool appendTo(Buffer& out, const uint8_t* bytes, size_t n) {
-    try {
-        if (n > out.capacity() - out.size()) {
-            const size_t needed = out.size() + n;
-            out.reserve(needed + needed / 2);
-        }
-        out.insert(out.end(), bytes, bytes + n);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-bool appendTo(streambuf& out, const uint8_t* bytes, size_t n) { return out.append(bytes, n); }
+constexpr size_t kChunk = 512;
 
+// Growing past the capacity takes 1.5 times the size asked for, unless exact is set (the first
+// reservation, whose size was already chosen).
 template <class Buffer>
-bool reserveIn(Buffer& out, size_t n) {
+bool resizeTo(Buffer& out, size_t n, bool exact = false) {
     try {
-        out.reserve(n);
+        if (n > out.capacity()) out.reserve(exact ? n : n + n / 2);
+        out.resize(n);
         return true;
     } catch (const std::exception&) {
         return false;
     }
 }
-bool reserveIn(streambuf& out, size_t n) { return out.reserve(n); }
+bool resizeTo(streambuf& out, size_t n, bool exact = false) { return (!exact || out.reserve(n)) && out.resize(n); }
 
 template <class Buffer>
 void drop(Buffer& out) {
@@ -93,8 +88,15 @@ void drop(Buffer& out) {
 }
 void drop(streambuf& out) { out.clear(); }
 
-// One inflate loop for every buffer kind: the stream goes through a 512-byte chunk, and only what
-// inflate actually produced is appended.
+// A claimed size far above the real one leaves much unused room; give it back.
+template <class Buffer>
+void trim(Buffer& out) {
+    if (out.capacity() / 2 > out.size()) out.shrink_to_fit();
+}
+void trim(streambuf&) {}
+
+// One inflate loop for every buffer kind. The buffer's size is its allocated window; `produced` counts
+// what inflate actually wrote, and only that much is kept.
 template <class Buffer>
 bool inflateInto(const uint8_t* data, size_t size, Buffer& out, int32_t expectedSize) {
     drop(out);
@@ -103,18 +105,27 @@ bool inflateInto(const uint8_t* data, size_t size, Buffer& out, int32_t expected
     if (inflateInit(&zs) != Z_OK) return false;
     zs.next_in = const_cast<Bytef*>(data);
     zs.avail_in = static_cast<uInt>(size);
-    bool ok = reserveIn(out, inflateReservation(size, expectedSize));
-    std::array<uint8_t, 512> chunk;
+    size_t produced = 0;
+    bool ok = resizeTo(out, std::max(inflateReservation(size, expectedSize), kChunk), true);
     int rc = Z_OK;
     while (ok && rc == Z_OK) {
-        zs.next_out = chunk.data();
-        zs.avail_out = static_cast<uInt>(chunk.size());
+        if (out.size() - produced < kChunk) {
+            ok = resizeTo(out, produced + kChunk);
+            if (!ok) break;
+        }
+        auto* window = reinterpret_cast<uint8_t*>(out.data()) + produced;
+        const size_t room = std::min<size_t>(out.size() - produced, UINT32_MAX);
+        zs.next_out = window;
+        zs.avail_out = static_cast<uInt>(room);
         rc = inflate(&zs, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END) break;
-        ok = appendTo(out, chunk.data(), static_cast<size_t>(zs.next_out - chunk.data()));
+        produced += room - zs.avail_out;
     }
     inflateEnd(&zs);
-    if (ok && rc == Z_STREAM_END) return true;
+    if (ok && rc == Z_STREAM_END && resizeTo(out, produced, true)) {
+        trim(out);
+        return true;
+    }
     drop(out);
     return false;
 }

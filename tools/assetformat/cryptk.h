@@ -4,8 +4,8 @@
 // std::vector<uint8_t> or a cryptk::streambuf (whatever the buffer held before is dropped). The expected size (the uncompressed size an
 // encrypted file's trailer claims, or -1 when none is given) only sizes the first reservation, and is
 // capped first: at kMaxReserve and at kMaxRatio times the input, deflate's largest possible expansion,
-// so a lying trailer cannot make one read allocate gigabytes. Output beyond the reservation grows the
-// buffer to 1.5 times the size needed. Any error (bad data, a preset dictionary, a truncated stream, out
+// so a lying trailer cannot make one read allocate gigabytes. zlib writes straight into the buffer's
+// free space; when less than a 512-byte chunk is free, the buffer grows to 1.5 times the size needed. Any error (bad data, a preset dictionary, a truncated stream, out
 // of memory) answers false and leaves the output empty: partial output is never handed on.
 //
 // Pure functions of their arguments; any thread may call them on its own buffers.
@@ -41,6 +41,8 @@ public:
     // Makes room for at least n bytes in total; false when the memory cannot be had.
     [[nodiscard]] bool reserve(size_t n);
     [[nodiscard]] bool append(const uint8_t* bytes, size_t n);
+    // Sets the size; bytes past the old size are uninitialised. Grows like append.
+    [[nodiscard]] bool resize(size_t n);
     void clear();
 
 private:

@@ -44,6 +44,9 @@ public:
     // "(j/n)", or "(done)" once the last entry is being unpacked.
     static std::string getUnzipProgress();
     static bool getUnzIsDone() { return unzDone.load(); }
+    // Whether the worker of unzipResources is still at work: when it has ended and unzDone is still
+    // false, the unpacking failed (the splash screen may retry or give up).
+    static bool getUnzIsRunning();
     // The part of path before its last "/" or "\" (the whole path when it has neither).
     static std::string basename(const std::string& path);
 };

@@ -149,11 +149,10 @@ std::string withoutLastSeparator(const std::string& path) {
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
 }
 
-}  // namespace
-
-bool LumoRes::unzipFile(const std::string& path, bool deleteAfter, const std::string& password,
-                        const std::function<void(int entry)>& onEntry) {
-    unzDone = false;
+// unzipFile without the final unzDone = true, so that the worker can first say it has ended.
+bool unpack(const std::string& path, bool deleteAfter, const std::string& password,
+            const std::function<void(int entry)>& onEntry) {
+    using R = LumoRes;
     const size_t cut = path.find_last_of("/\\");
     if (cut == std::string::npos) return false;
     const std::string target = path.substr(0, cut + 1);
@@ -166,13 +165,13 @@ bool LumoRes::unzipFile(const std::string& path, bool deleteAfter, const std::st
     }
     const zip_int64_t count = zip_get_num_entries(za.get(), 0);
     if (count < 0 || count > INT_MAX) return false;
-    unzProcessed = 0;
-    unzTotal = static_cast<int>(count);
+    R::unzProcessed = 0;
+    R::unzTotal = static_cast<int>(count);
     const auto sizes = checkEntries(za.get(), static_cast<zip_uint64_t>(count));
     if (!sizes) return false;
 
     for (zip_uint64_t i = 0; i < sizes->size(); ++i) {
-        unzProcessed = static_cast<int>(i + 1);
+        R::unzProcessed = static_cast<int>(i + 1);
         if (onEntry) onEntry(static_cast<int>(i + 1));
         const std::string name = zip_get_name(za.get(), i, ZIP_FL_ENC_RAW);
         const std::string outPath = target + name;
@@ -185,9 +184,20 @@ bool LumoRes::unzipFile(const std::string& path, bool deleteAfter, const std::st
     }
     za.reset();
     if (deleteAfter) std::remove(path.c_str());
-    unzDone = true;
     return true;
 }
+
+}  // namespace
+
+bool LumoRes::unzipFile(const std::string& path, bool deleteAfter, const std::string& password,
+                        const std::function<void(int entry)>& onEntry) {
+    unzDone = false;
+    const bool ok = unpack(path, deleteAfter, password, onEntry);
+    if (ok) unzDone = true;
+    return ok;
+}
+
+bool LumoRes::getUnzIsRunning() { return workerRunning.load(); }
 
 std::string LumoRes::getUnzipProgress() {
     const int total = unzTotal.load();
@@ -228,7 +238,8 @@ void LumoRes::unzipResources() {
     workerRunning = true;
     std::string password = std::string(semba::settings::kArchivePasswordFixed) + *variable;
     std::thread([zipPath, password = std::move(password)] {
-        (void)unzipFile(zipPath, true, password);
+        const bool ok = unpack(zipPath, true, password, {});
         workerRunning = false;
+        if (ok) unzDone = true;
     }).detach();
 }

@@ -263,7 +263,7 @@ protected:
 
 bool waitDone() {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!LumoRes::getUnzIsDone()) {
+    while (!LumoRes::getUnzIsDone() || LumoRes::getUnzIsRunning()) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -294,18 +294,17 @@ TEST_F(UnzipResources, StoredResourcesPathLongerThanFourCharactersIsKept) {
 }
 
 TEST_F(UnzipResources, MissingPackagedFilesOrAWrongPasswordLeaveDoneFalse) {
-    LumoRes::unzipResources();  // nothing packaged
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    LumoRes::unzipResources();  // nothing packaged: no worker is started
+    EXPECT_FALSE(LumoRes::getUnzIsRunning());
     EXPECT_FALSE(LumoRes::getUnzIsDone());
     EXPECT_FALSE(fs::exists(writable() + "dat.zip"));
 
     package(pack(sevenEntries(), "some other password"), "pw");
     LumoRes::unzipResources();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (fs::exists(writable() + "dat.zip") && LumoRes::unzProcessed.load() < 2 &&
-           std::chrono::steady_clock::now() < end)
+    while (LumoRes::getUnzIsRunning() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(LumoRes::getUnzIsRunning());
     EXPECT_FALSE(LumoRes::getUnzIsDone());
     EXPECT_TRUE(fs::exists(writable() + "dat.zip"));  // kept after the failure
     EXPECT_FALSE(fs::exists(writable() + "Resources/sfx/touch.ogg"));

@@ -54,14 +54,14 @@ Bytes pkcs7(Bytes body) {
     return body;
 }
 
-struct TrailerSpec {
+struct TrailerFields {
     uint8_t contentFlags = 0;
     int32_t uncompressedSize = -1;
     bool validCheck = true;
 };
 
 // An encrypted file from an already padded plain body and a trailer, under the app's key material.
-Bytes sealed(const Bytes& paddedBody, const TrailerSpec& t) {
+Bytes sealed(const Bytes& paddedBody, const TrailerFields& t) {
     const auto& m = EncryptManager::getInstance();
     Bytes file = aes(EVP_aes_256_cbc(), true, m.key().data(), m.iv().data(), paddedBody);
     Bytes trailer(16, 0);
@@ -178,6 +178,15 @@ TEST(CryptkInflate, ClaimedSizeOnlySizesACappedReservation) {
     ASSERT_TRUE(cryptk::zlib_inflate(z.data(), z.size(), out, INT32_MAX));
     EXPECT_EQ(Bytes(out.data(), out.data() + out.size()), content);
     EXPECT_LE(out.capacity(), z.size() * cryptk::kMaxRatio);
+    // A claim far too small (or none) grows the buffer as the stream demands.
+    Bytes big(300000);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i / 1000 + i % 7);
+    const Bytes bigZ = deflated(big);
+    for (int32_t claim : {-1, 1, 0}) {
+        std::vector<uint8_t> grown;
+        ASSERT_TRUE(cryptk::zlib_inflate(bigZ.data(), bigZ.size(), grown, claim)) << claim;
+        EXPECT_EQ(grown, big) << claim;
+    }
     EXPECT_EQ(cryptk::inflateReservation(100, INT32_MAX), 100 * cryptk::kMaxRatio);
     EXPECT_EQ(cryptk::inflateReservation(size_t{1} << 30, INT32_MAX), cryptk::kMaxReserve);
     EXPECT_EQ(cryptk::inflateReservation(100, -1), 400u);

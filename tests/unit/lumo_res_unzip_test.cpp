@@ -311,3 +311,29 @@ TEST_F(UnzipResources, MissingPackagedFilesOrAWrongPasswordLeaveDoneFalse) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real packaged archive of the built asset tree (encrypted, marked), when the assets were built.
+TEST_F(UnzipResources, BuiltPackageUnpacksToTheBuiltSounds) {
+    const char* env = std::getenv("SEMBA_ASSET_DIR");
+    const std::string assets = env ? env : SEMBA_BUILD_ASSET_DIR;
+    const std::string package = assets + "/../package/assets/";
+    if (!fs::exists(package + "internal/data/lumo.app")) GTEST_SKIP() << "assets not built";
+    engine::FileService::get().setSearchPaths({package});
+    EncryptManager::getInstance().setEncryptEnabled(
+        true, {semba::settings::kAssetKey.data(), semba::settings::kAssetKey.size()},
+        {semba::settings::kAssetIv.data(), semba::settings::kAssetIv.size()}, 0x50002);
+    LumoRes::unzipResources();
+    ASSERT_TRUE(waitDone());
+    size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(writable() + "Resources")) {
+        if (!e.is_regular_file()) continue;
+        ++files;
+        const std::string rel = fs::relative(e.path(), writable() + "Resources").string();
+        EXPECT_EQ(readFile(e.path().string()), readFile(assets + "/" + rel)) << rel;
+    }
+    EXPECT_GT(files, 50u);
+}
+
+}  // namespace

@@ -68,19 +68,18 @@ namespace {
 
 constexpr size_t kChunk = 512;
 
-// Growing past the capacity takes 1.5 times the size asked for, unless exact is set (the first
-// reservation, whose size was already chosen).
+// Sets the buffer's size (its inflate window) to exactly n bytes of memory.
 template <class Buffer>
-bool resizeTo(Buffer& out, size_t n, bool exact = false) {
+bool resizeTo(Buffer& out, size_t n) {
     try {
-        if (n > out.capacity()) out.reserve(exact ? n : n + n / 2);
+        out.reserve(n);
         out.resize(n);
         return true;
     } catch (const std::exception&) {
         return false;
     }
 }
-bool resizeTo(streambuf& out, size_t n, bool exact = false) { return (!exact || out.reserve(n)) && out.resize(n); }
+bool resizeTo(streambuf& out, size_t n) { return out.reserve(n) && out.resize(n); }
 
 template <class Buffer>
 void drop(Buffer& out) {
@@ -106,11 +105,12 @@ bool inflateInto(const uint8_t* data, size_t size, Buffer& out, int32_t expected
     zs.next_in = const_cast<Bytef*>(data);
     zs.avail_in = static_cast<uInt>(size);
     size_t produced = 0;
-    bool ok = resizeTo(out, std::max(inflateReservation(size, expectedSize), kChunk), true);
+    bool ok = resizeTo(out, std::max(inflateReservation(size, expectedSize), kChunk));
     int rc = Z_OK;
     while (ok && rc == Z_OK) {
-        if (out.size() - produced < kChunk) {
-            ok = resizeTo(out, produced + kChunk);
+        if (out.size() - produced < kChunk) {  // full: grow to 1.5 times the size needed
+            const size_t needed = produced + kChunk;
+            ok = resizeTo(out, needed + needed / 2);
             if (!ok) break;
         }
         auto* window = reinterpret_cast<uint8_t*>(out.data()) + produced;
@@ -122,7 +122,7 @@ bool inflateInto(const uint8_t* data, size_t size, Buffer& out, int32_t expected
         produced += room - zs.avail_out;
     }
     inflateEnd(&zs);
-    if (ok && rc == Z_STREAM_END && resizeTo(out, produced, true)) {
+    if (ok && rc == Z_STREAM_END && resizeTo(out, produced)) {
         trim(out);
         return true;
     }

@@ -1,5 +1,7 @@
 #include "app/host_bridge.h"
 
+#include "engine/audio/audio_player.h"
+
 namespace {
 std::unique_ptr<HostBridge>& installed() {
     static std::unique_ptr<HostBridge> bridge = std::make_unique<RecordingHostBridge>();
@@ -23,6 +25,10 @@ std::string RecordingHostBridge::getDeviceOSVersion() { return osVersion; }
 bool RecordingHostBridge::hasInternetAccess() { return internet; }
 int RecordingHostBridge::getDeviceCapabilityCode() { return capabilityCode; }
 bool RecordingHostBridge::isEqualLanguageCode(const std::string& code) { return code == deviceLanguage; }
+float RecordingHostBridge::getSoundDuration(const std::string& path) {
+    calls.push_back("getSoundDuration " + path);
+    return static_cast<float>(engine::AudioPlayer::get().duration(path));
+}
 void RecordingHostBridge::addParameter(const std::string& key, const std::string& value) {
     calls.push_back("addParameter " + key + "=" + value);
 }

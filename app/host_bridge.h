@@ -27,6 +27,8 @@ public:
     virtual bool hasInternetAccess() = 0;
     virtual int getDeviceCapabilityCode() = 0;
     virtual bool isEqualLanguageCode(const std::string& code) = 0;
+    // Length of a sound file in seconds (negative when unknown).
+    virtual float getSoundDuration(const std::string& path) = 0;
     // Analytics: parameters added before an event belong to it.
     virtual void addParameter(const std::string& key, const std::string& value) = 0;
     virtual void addParameter(const std::string& key, int value) = 0;
@@ -52,6 +54,7 @@ public:
     bool hasInternetAccess() override;
     int getDeviceCapabilityCode() override;
     bool isEqualLanguageCode(const std::string& code) override;
+    float getSoundDuration(const std::string& path) override;
     void addParameter(const std::string& key, const std::string& value) override;
     void addParameter(const std::string& key, int value) override;
     void logEvent(const std::string& name) override;

@@ -1,12 +1,18 @@
-// The resource factory's shared state, and unpacking the resource archive.
+// The resource factory: turns asset names into sprites, three-state buttons, particle textures and
+// labels, hands out the language prefix and the resources path, and unpacks the resource archive.
+//
+// Picture names are relative to the picture folder "gfx/" unless isPath says the name is a path of its
+// own (for example in the writable directory). A missing picture gives no sprite, the log line
+// "HILANG name" and a stored "assetLoaded" = false, so the splash screen repairs the unpacked resources
+// on the next start; the screen is built on without it. Main thread.
 //
 // The archive "internal/data/lumo.app" is a password-protected ZIP with a marker inserted near its start
 // so that it is not a valid archive as packaged. unzipResources (main thread) reads it and the variable
 // part of its password through the file service (both may be encrypted), takes the marker out, writes
 // the repaired archive to the writable directory as "dat.zip" and starts a detached worker that unpacks
 // it there with unzipFile. The worker and the main thread share only the three atomic counters; the
-// splash screen polls getUnzipProgress and getUnzIsDone once per frame. Failures are reported only by
-// unzDone staying false.
+// splash screen polls getUnzipProgress and getUnzIsDone once per frame. A failure leaves unzDone false
+// (with one log line) and ends the worker (getUnzIsRunning).
 //
 // unzipFile never writes outside its target directory: an entry whose name holds "..", starts with "/"
 // or "\", carries a drive letter or is longer than 512 bytes, or that is a symbolic link, fails the
@@ -21,12 +27,48 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/math.h"
+#include "engine/base/ref.h"
+#include "engine/scene/label.h"
+#include "engine/ui/button_menu.h"
+
+namespace engine {
+class ParticleEmitter;
+class Sprite;
+}  // namespace engine
+
 class LumoRes {
 public:
+    // 0: every picture is an image file of its own (the only mode used).
+    static int mode;
+    static bool USING_DOUBLE_RESOURCES;
     // Language code put before language-dependent picture names ("IN", "EN", ...).
     static std::string prefixLang;
-    // The resources path: the directory the archive is unpacked into.
+    // The folder the resource archive was unpacked into (cached from "resourcespath").
     static std::string respath;
+
+    static constexpr engine::Color3B kButtonGrey{166, 166, 166};
+    static constexpr float kPressedScale = 0.99f;
+
+    static engine::RefPtr<engine::Sprite> createSprite(const std::string& name, bool isPath = false);
+    static engine::RefPtr<engine::Button> createButton(const std::string& name, engine::MenuItem::Callback callback,
+                                                       int positionType = 0, bool isPath = false);
+    static engine::RefPtr<engine::Button> createButton(const std::string& name, int positionType = 0,
+                                                       bool isPath = false);
+    // Gives an existing sprite the picture (no existence check); false when it cannot be loaded.
+    static bool initSprite(engine::Sprite* sprite, const std::string& name, bool isPath = false);
+    static bool setParticleTexture(engine::ParticleEmitter* particles, const std::string& name, bool isPath = false);
+    static engine::RefPtr<engine::Label> createLabelTTF(const std::string& text, const std::string& font, float size,
+                                                        engine::Size dimensions, engine::TextHAlign hAlign,
+                                                        engine::TextVAlign vAlign);
+
+    // The resources path: loaded from the store while the cached value is 4 characters or fewer.
+    static std::string getResourcesPath();
+    // Texture packs are not used while mode is 0.
+    static void loadTexturePack(const std::string& name);
+
+    // The file path of a picture name.
+    static std::string picturePath(const std::string& name, bool isPath);
 
     // Progress of the running unpacking, written by the worker and read by the main thread.
     static std::atomic<int> unzTotal;      // entries in the archive
@@ -49,4 +91,8 @@ public:
     static bool getUnzIsRunning();
     // The part of path before its last "/" or "\" (the whole path when it has neither).
     static std::string basename(const std::string& path);
+
+private:
+    // Logs and records a missing picture; answers whether it exists.
+    static bool checkExists(const std::string& name, const std::string& path);
 };

@@ -25,7 +25,6 @@
 
 namespace fs = std::filesystem;
 
-std::string LumoRes::respath;
 std::atomic<int> LumoRes::unzTotal{0};
 std::atomic<int> LumoRes::unzProcessed{0};
 std::atomic<bool> LumoRes::unzDone{false};

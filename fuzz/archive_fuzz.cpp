@@ -17,6 +17,10 @@
 
 namespace fs = std::filesystem;
 
+// The rest of the resource factory (sprites, buttons) is not linked here; its one piece of data that
+// the unpacker touches is.
+std::string LumoRes::respath;
+
 namespace {
 
 std::string root;

@@ -6,8 +6,12 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/audio/audio_player.h"
 #include "engine/platform/director.h"
+#include "engine/platform/link_opener.h"
+#include "engine/platform/message_box.h"
 #include "engine/platform/random.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -55,6 +59,11 @@ void dumpNode(const Node& n, rapidjson::Writer<rapidjson::StringBuffer>& w) {
 
 Driver::Driver(uint32_t seed) {
     Director::reset();
+    // Headless sound advances with the engine clock, so finish callbacks land on the same frame.
+    AudioPlayer::reset(AudioPlayer::Output::Null);
+    Director::get().addFrameHook([](double dt) { AudioPlayer::get().update(dt); });
+    LinkOpener::setHeadless(true);
+    MessageBox::setHeadless(true);
     seedRandom(seed);
     logging::clearCaptured();
     logging::startCapture();
@@ -62,6 +71,7 @@ Driver::Driver(uint32_t seed) {
 
 Driver::~Driver() {
     Director::reset();
+    AudioPlayer::get().end();
     logging::stopCapture();
 }
 
@@ -71,6 +81,16 @@ void Driver::runScene(RefPtr<Scene> scene) {
         d.replaceScene(std::move(scene));
     else
         d.runWithScene(std::move(scene));
+}
+
+bool Driver::screenshot(const std::string& pngPath) {
+    Director& d = Director::get();
+    RenderSystem* rs = RenderSystem::get();
+    if (!rs) rs = &RenderSystem::install(d.visibleSize());
+    if (Scene* s = d.runningScene()) rs->drawScene(*s);
+    if (rs->saveFrame(pngPath)) return true;
+    log("Driver", "screenshot %s could not be written", pngPath.c_str());
+    return false;
 }
 
 Scene* Driver::scene() const { return Director::get().runningScene(); }
@@ -97,7 +117,7 @@ void Driver::tap(Vec2 p) {
     step();
 }
 
-bool Driver::tap(const std::string& path) {
+bool Driver::tapNode(const std::string& path) {
     Node* n = find(path);
     if (!n) return false;
     tap(centreOf(*n));

@@ -1,0 +1,237 @@
+#include "engine/render/compositor.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+
+namespace engine {
+namespace {
+
+// Worker threads that run one job at a time together with the calling thread.
+class ThreadPool {
+public:
+    explicit ThreadPool(int threads) { setThreads(threads); }
+    ~ThreadPool() { setThreads(1); }
+
+    void setThreads(int n) {
+        n = std::clamp(n, 1, 16);
+        if (n == threads_) return;
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : workers_) t.join();
+        workers_.clear();
+        quit_ = false;
+        threads_ = n;
+        for (int i = 1; i < n; ++i) workers_.emplace_back([this, g = generation_] { work(g); });
+    }
+    int threads() const { return threads_; }
+
+    // Runs job(threadIndex) on every thread; returns when all are done.
+    void run(const std::function<void(int)>& job) {
+        if (workers_.empty()) {
+            job(0);
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            job_ = &job;
+            busy_ = int(workers_.size());
+            ++generation_;
+        }
+        wake_.notify_all();
+        job(0);
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+        job_ = nullptr;
+    }
+
+private:
+    void work(uint64_t seen) {
+        for (;;) {
+            const std::function<void(int)>* job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+                if (quit_) return;
+                seen = generation_;
+                job = job_;
+            }
+            (*job)(1);
+            {
+                std::lock_guard lock(mutex_);
+                if (--busy_ == 0) done_.notify_one();
+            }
+        }
+    }
+
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    const std::function<void(int)>* job_ = nullptr;
+    uint64_t generation_ = 0;
+    int busy_ = 0;
+    int threads_ = 1;
+    bool quit_ = false;
+};
+
+ThreadPool& pool() {
+    static ThreadPool p(2);
+    return p;
+}
+
+pixman_color_t premultipliedColor(Color4B c) {
+    auto ch = [&](uint8_t v) { return uint16_t((v * c.a + 127) / 255 * 257); };
+    return {ch(c.r), ch(c.g), ch(c.b), uint16_t(c.a * 257)};
+}
+
+pixman_transform_t toPixman(const AffineTransform& t) {
+    pixman_transform_t p;
+    pixman_transform_init_identity(&p);
+    p.matrix[0][0] = pixman_double_to_fixed(t.a);
+    p.matrix[0][1] = pixman_double_to_fixed(t.c);
+    p.matrix[0][2] = pixman_double_to_fixed(t.tx);
+    p.matrix[1][0] = pixman_double_to_fixed(t.b);
+    p.matrix[1][1] = pixman_double_to_fixed(t.d);
+    p.matrix[1][2] = pixman_double_to_fixed(t.ty);
+    return p;
+}
+
+struct Solid {
+    pixman_image_t* image;
+    explicit Solid(pixman_color_t c) : image(pixman_image_create_solid_fill(&c)) {}
+    ~Solid() { pixman_image_unref(image); }
+};
+
+// pixman image objects are not thread-safe: each thread keeps its own views of the sources.
+class SourceViews {
+public:
+    explicit SourceViews(const std::vector<Renderer::Command>& commands) : commands_(commands), views_(commands.size()) {}
+    ~SourceViews() {
+        for (auto* v : views_)
+            if (v) pixman_image_unref(v);
+    }
+    pixman_image_t* get(size_t i) {
+        if (views_[i]) return views_[i];
+        const Renderer::Command& c = commands_[i];
+        pixman_image_t* v = c.kind == Renderer::Command::Kind::Mask
+            ? pixman_image_create_bits(PIXMAN_a8, c.width, c.height,
+                                       reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(c.mask)), c.stride)
+            : pixman_image_create_bits(PIXMAN_a8r8g8b8, c.width, c.height, const_cast<uint32_t*>(c.pixels),
+                                       c.stride);
+        if (c.pad) pixman_image_set_repeat(v, PIXMAN_REPEAT_PAD);
+        if (!c.wholePixel) {
+            pixman_transform_t t = toPixman(c.inverse);
+            pixman_image_set_transform(v, &t);
+            pixman_image_set_filter(v, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        }
+        views_[i] = v;
+        return v;
+    }
+
+private:
+    const std::vector<Renderer::Command>& commands_;
+    std::vector<pixman_image_t*> views_;
+};
+
+void drawInBand(const Renderer::Command& c, size_t index, SourceViews& views, pixman_image_t* dst,
+                const RenderTarget& target, int bandY0, const PixelRect& r) {
+    using Kind = Renderer::Command::Kind;
+    int dx = r.x0, dy = r.y0 - bandY0, w = r.x1 - r.x0, h = r.y1 - r.y0;
+    pixman_op_t op = c.blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    switch (c.kind) {
+    case Kind::Clear: {
+        pixman_color_t col = premultipliedColor(c.color);
+        pixman_box32_t box{dx, dy, dx + w, dy + h};
+        pixman_image_fill_boxes(PIXMAN_OP_SRC, dst, &col, 1, &box);
+        break;
+    }
+    case Kind::Fill: {
+        if (c.blend == BlendMode::Normal && c.color.a == 255) {
+            pixman_color_t col = premultipliedColor(c.color);
+            pixman_box32_t box{dx, dy, dx + w, dy + h};
+            pixman_image_fill_boxes(PIXMAN_OP_SRC, dst, &col, 1, &box);
+        } else {
+            Solid src(premultipliedColor(c.color));
+            pixman_image_composite32(op, src.image, nullptr, dst, 0, 0, 0, 0, dx, dy, w, h);
+        }
+        break;
+    }
+    case Kind::FillQuad: {
+        Solid src(premultipliedColor(c.color));
+        pixman_region32_t clip;
+        pixman_region32_init_rect(&clip, dx, dy, unsigned(w), unsigned(h));
+        pixman_image_set_clip_region32(dst, &clip);
+        auto fx = [](float v) { return pixman_double_to_fixed(v); };
+        auto pt = [&](int i) { return pixman_point_fixed_t{fx(c.quad[i].x), fx(c.quad[i].y - float(bandY0))}; };
+        pixman_triangle_t tris[2] = {{pt(0), pt(1), pt(2)}, {pt(0), pt(2), pt(3)}};
+        pixman_composite_triangles(op, src.image, dst, PIXMAN_a8, 0, 0, 0, 0, 2, tris);
+        pixman_image_set_clip_region32(dst, nullptr);
+        pixman_region32_fini(&clip);
+        break;
+    }
+    case Kind::Mask: {
+        Solid src(premultipliedColor(c.color));
+        pixman_image_t* mask = views.get(index);
+        int mx = c.wholePixel ? r.x0 - c.offsetX : r.x0, my = c.wholePixel ? r.y0 - c.offsetY : r.y0;
+        pixman_image_composite32(op, src.image, mask, dst, 0, 0, mx, my, dx, dy, w, h);
+        break;
+    }
+    case Kind::Picture: {
+        pixman_image_t* src = views.get(index);
+        int sx = c.wholePixel ? r.x0 - c.offsetX : r.x0, sy = c.wholePixel ? r.y0 - c.offsetY : r.y0;
+        const uint8_t a = c.color.a;
+        bool tinted = !(c.color.r == 255 && c.color.g == 255 && c.color.b == 255);
+        if (c.blend == BlendMode::Additive && (tinted || a < 255)) {
+            // Per-channel mask: colour times tint times opacity, exact under ADD.
+            Solid mask(premultipliedColor({c.color.r, c.color.g, c.color.b, a}));
+            pixman_image_set_component_alpha(mask.image, 1);
+            pixman_image_composite32(op, src, mask.image, dst, sx, sy, 0, 0, dx, dy, w, h);
+        } else if (a < 255) {
+            Solid mask(pixman_color_t{0, 0, 0, uint16_t(a * 257)});
+            pixman_image_composite32(op, src, mask.image, dst, sx, sy, 0, 0, dx, dy, w, h);
+        } else {
+            pixman_image_composite32(op, src, nullptr, dst, sx, sy, 0, 0, dx, dy, w, h);
+        }
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+void setCompositorThreads(int threads) { pool().setThreads(threads); }
+int compositorThreads() { return pool().threads(); }
+
+void composite(const std::vector<Renderer::Command>& commands, const RenderTarget& target) {
+    ThreadPool& p = pool();
+    const int bands = std::max(1, std::min(target.height, p.threads() * 4));
+    const int bandHeight = (target.height + bands - 1) / bands;
+    std::atomic<int> next{0};
+    p.run([&](int) {
+        SourceViews views(commands);
+        for (int b; (b = next.fetch_add(1)) < bands;) {
+            int y0 = b * bandHeight, y1 = std::min(target.height, y0 + bandHeight);
+            if (y0 >= y1) continue;
+            PixelRect band{0, y0, target.width, y1};
+            pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, target.width, y1 - y0,
+                                                           target.pixels + size_t(y0) * size_t(target.stride),
+                                                           target.stride * 4);
+            for (size_t i = 0; i < commands.size(); ++i) {
+                PixelRect r = commands[i].bounds.intersect(band);
+                if (!r.empty()) drawInBand(commands[i], i, views, dst, target, y0, r);
+            }
+            pixman_image_unref(dst);
+        }
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include "engine/render/render_system.h"
+
+#include "engine/platform/director.h"
+#include "engine/platform/file_service.h"
+#include "engine/render/image.h"
+#include "engine/render/window_presenter.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+namespace {
+std::unique_ptr<RenderSystem>& instance() {
+    static std::unique_ptr<RenderSystem> system;
+    return system;
+}
+}  // namespace
+
+RenderSystem::RenderSystem(Size frameSize) : view_(frameSize) { setFrameSize(frameSize); }
+
+RenderSystem& RenderSystem::install(Size frameSize) {
+    instance() = std::make_unique<RenderSystem>(frameSize);
+    Director::get().setDrawFunction([](Scene& scene) {
+        if (RenderSystem* rs = RenderSystem::get()) rs->drawScene(scene);
+    });
+    return *instance();
+}
+
+RenderSystem* RenderSystem::get() { return instance().get(); }
+
+void RenderSystem::uninstall() {
+    Director::get().setDrawFunction(nullptr);
+    instance().reset();
+}
+
+void RenderSystem::setFrameSize(Size frameSize) {
+    view_.setFrameSize(frameSize);
+    applyAppDesignResolution(view_);
+    frame_.resize(view_.bufferWidth(), view_.bufferHeight());
+}
+
+void RenderSystem::drawScene(Scene& scene) {
+    Renderer renderer(frame_.target(), view_.rootTransform());
+    renderer.render(scene);
+    if (presenter_) presenter_->present(frame_, view_);
+}
+
+bool RenderSystem::saveFrame(const std::string& pngPath) const {
+    auto png = encodePng(frame_.pixels(), frame_.width(), frame_.height(), frame_.width());
+    return png && FileService::get().writeBytes(pngPath, *png);
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+// The render system: the frame buffer, the view and (in a window) the presenter, tied to the
+// Director so that every frame the running scene is drawn into the frame buffer and shown.
+//
+// RenderSystem::install() creates the one instance and sets the Director's draw function; headless,
+// the frame buffer is simply kept for reading (screenshots, recordings). Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/base/color.h"
+#include "engine/render/renderer.h"
+#include "engine/render/view.h"
+
+namespace engine {
+
+class Scene;
+class WindowPresenter;
+
+class RenderSystem {
+public:
+    // Sets up (or replaces) the render system for a frame of frameSize pixels with the app's
+    // design resolution, and installs the Director's draw function.
+    static RenderSystem& install(Size frameSize);
+    // nullptr until installed.
+    static RenderSystem* get();
+    static void uninstall();
+
+    View& view() { return view_; }
+    FrameBuffer& frame() { return frame_; }
+    // Follows a changed window size.
+    void setFrameSize(Size frameSize);
+    // Shows every drawn frame in a window (the presenter must outlive the system or be reset).
+    void setPresenter(WindowPresenter* presenter) { presenter_ = presenter; }
+
+    // Draws the scene into the frame buffer now (the draw function calls this).
+    void drawScene(Scene& scene);
+    // The current frame as a PNG file (written to a temporary name, then renamed).
+    [[nodiscard]] bool saveFrame(const std::string& pngPath) const;
+
+    explicit RenderSystem(Size frameSize);
+
+private:
+    View view_;
+    FrameBuffer frame_;
+    WindowPresenter* presenter_ = nullptr;
+};
+
+}  // namespace engine

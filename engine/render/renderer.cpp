@@ -1,0 +1,189 @@
+#include "engine/render/renderer.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "engine/render/compositor.h"
+#include "engine/render/texture.h"
+#include "engine/scene/node.h"
+
+namespace engine {
+
+void FrameBuffer::resize(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    pixels_.assign(size_t(width_) * size_t(height_), 0xff000000u);
+}
+
+PixelRect PixelRect::intersect(const PixelRect& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+namespace {
+
+PixelRect pixelBounds(const Rect& r, const AffineTransform& t) {
+    Rect b = t.apply(r);
+    auto lo = [](float v) { return int(std::floor(v + 1e-3f)); };
+    auto hi = [](float v) { return int(std::ceil(v - 1e-3f)); };
+    return {lo(b.minX()), lo(b.minY()), hi(b.maxX()), hi(b.maxY())};
+}
+
+PixelRect nearestPixelBounds(const Rect& r, const AffineTransform& t) {
+    Rect b = t.apply(r);
+    return {int(std::lround(b.minX())), int(std::lround(b.minY())), int(std::lround(b.maxX())),
+            int(std::lround(b.maxY()))};
+}
+
+bool near(float v, float w) { return std::fabs(v - w) < 1e-4f; }
+bool nearInteger(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
+
+// Source rectangle clamped to whole pixels inside the picture.
+PixelRect sourceRect(const Rect& r, int w, int h) {
+    if (r.size.width <= 0 || r.size.height <= 0) return {0, 0, w, h};
+    int x0 = std::clamp(int(std::lround(r.minX())), 0, w), y0 = std::clamp(int(std::lround(r.minY())), 0, h);
+    int x1 = std::clamp(int(std::lround(r.maxX())), x0, w), y1 = std::clamp(int(std::lround(r.maxY())), y0, h);
+    return {x0, y0, x1, y1};
+}
+
+}  // namespace
+
+Renderer::Renderer(RenderTarget target, const AffineTransform& root) : target_(target), root_(root) {
+    clips_.push_back({0, 0, target.width, target.height});
+}
+
+Renderer::~Renderer() = default;
+
+AffineTransform Renderer::flipRoot(float height, float scale, Vec2 offset) {
+    return {scale, 0, 0, -scale, offset.x, height - offset.y};
+}
+
+PixelRect Renderer::currentClip() const { return clips_.back(); }
+
+size_t Renderer::pendingCommands() const { return commands_.size(); }
+
+void Renderer::pushClip(const Rect& rect, const AffineTransform& transform) {
+    clips_.push_back(currentClip().intersect(pixelBounds(rect, transform)));
+}
+
+void Renderer::popClip() {
+    if (clips_.size() > 1) clips_.pop_back();
+}
+
+// Builds the mapping from target pixels to the pixels of a w x h source (top-left origin) drawn as a
+// quad of that size in node space, y up.
+static void setSourceMapping(Renderer::Command& c, const AffineTransform& quadToTarget, int w, int h, bool flipX,
+                             bool flipY) {
+    // picture pixel (u, v) -> quad point
+    AffineTransform pictureToQuad{flipX ? -1.0f : 1.0f, 0, 0, flipY ? 1.0f : -1.0f, flipX ? float(w) : 0.0f,
+                                  flipY ? 0.0f : float(h)};
+    AffineTransform m = quadToTarget * pictureToQuad;
+    c.forward = m;
+    c.wholePixel = near(m.a, 1) && near(m.d, 1) && near(m.b, 0) && near(m.c, 0) && nearInteger(m.tx) &&
+                   nearInteger(m.ty);
+    c.offsetX = int(std::lround(m.tx));
+    c.offsetY = int(std::lround(m.ty));
+    c.inverse = m.inverted();
+}
+
+void Renderer::drawPicture(const PictureDraw& p) {
+    if (!p.texture || p.opacity == 0) return;
+    const Texture& tex = *p.texture;
+    PixelRect s = sourceRect(p.source, tex.width(), tex.height());
+    if (s.empty()) return;
+    int w = s.x1 - s.x0, h = s.y1 - s.y0;
+    Renderer::Command c;
+    c.kind = Command::Kind::Picture;
+    c.blend = p.blend;
+    c.pad = p.padEdges;
+    c.bounds = currentClip().intersect(p.padEdges ? nearestPixelBounds(Rect(0, 0, float(w), float(h)), p.transform)
+                                                  : pixelBounds(Rect(0, 0, float(w), float(h)), p.transform));
+    if (c.bounds.empty()) return;
+    const uint32_t* pixels = tex.pixels();
+    if (p.blend == BlendMode::Normal && !(p.tint == Color3B::white())) {
+        auto tinted = tex.tinted(p.tint);
+        pixels = tinted->data();
+        heldPixels_.push_back(std::move(tinted));
+    }
+    c.pixels = pixels + size_t(s.y0) * size_t(tex.width()) + size_t(s.x0);
+    c.width = w;
+    c.height = h;
+    c.stride = tex.width() * 4;
+    c.color = {p.tint.r, p.tint.g, p.tint.b, p.opacity};
+    setSourceMapping(c, p.transform, w, h, p.flipX, p.flipY);
+    held_.emplace_back(const_cast<Texture*>(&tex));
+    commands_.push_back(c);
+}
+
+void Renderer::drawMask(const MaskDraw& m) {
+    if (!m.mask || m.color.a == 0) return;
+    PixelRect s = sourceRect(m.source, m.mask->width(), m.mask->height());
+    if (s.empty()) return;
+    int w = s.x1 - s.x0, h = s.y1 - s.y0;
+    Renderer::Command c;
+    c.kind = Command::Kind::Mask;
+    c.blend = m.blend;
+    c.bounds = currentClip().intersect(pixelBounds(Rect(0, 0, float(w), float(h)), m.transform));
+    if (c.bounds.empty()) return;
+    c.mask = m.mask->pixels() + size_t(s.y0) * size_t(m.mask->stride()) + size_t(s.x0);
+    c.width = w;
+    c.height = h;
+    c.stride = m.mask->stride();
+    c.color = m.color;
+    setSourceMapping(c, m.transform, w, h, false, false);
+    held_.emplace_back(const_cast<AlphaMask*>(m.mask));
+    commands_.push_back(c);
+}
+
+void Renderer::fillRect(const Rect& rect, const AffineTransform& t, Color4B color, BlendMode blend) {
+    if (color.a == 0 || rect.size.width <= 0 || rect.size.height <= 0) return;
+    Renderer::Command c;
+    c.blend = blend;
+    c.color = color;
+    if (near(t.b, 0) && near(t.c, 0)) {
+        c.kind = Command::Kind::Fill;
+        c.bounds = currentClip().intersect(nearestPixelBounds(rect, t));
+    } else {
+        c.kind = Command::Kind::FillQuad;
+        Vec2 q[4] = {t.apply(rect.origin), t.apply({rect.maxX(), rect.minY()}), t.apply({rect.maxX(), rect.maxY()}),
+                     t.apply({rect.minX(), rect.maxY()})};
+        for (int i = 0; i < 4; ++i) c.quad[i] = q[i];
+        c.bounds = currentClip().intersect(pixelBounds(rect, t));
+    }
+    if (!c.bounds.empty()) commands_.push_back(c);
+}
+
+void Renderer::clear(Color4B color) {
+    Renderer::Command c;
+    c.kind = Command::Kind::Clear;
+    c.color = color;
+    c.bounds = currentClip();
+    PixelRect whole{0, 0, target_.width, target_.height};
+    if (c.bounds.x0 == whole.x0 && c.bounds.y0 == whole.y0 && c.bounds.x1 == whole.x1 && c.bounds.y1 == whole.y1)
+        commands_.clear();  // everything recorded before is overwritten
+    if (!c.bounds.empty()) commands_.push_back(c);
+}
+
+void Renderer::flush() {
+    if (!commands_.empty() && target_.pixels) composite(commands_, target_);
+    commands_.clear();
+    held_.clear();
+    heldPixels_.clear();
+}
+
+void Renderer::render(Node& root, Color4B clearColor) {
+    clear(clearColor);
+    root.visit(*this, root_);
+    flush();
+}
+
+void Renderer::setThreadCount(int threads) { setCompositorThreads(threads); }
+int Renderer::threadCount() { return compositorThreads(); }
+
+}  // namespace engine

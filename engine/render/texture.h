@@ -1,0 +1,108 @@
+// Textures: decoded pictures held in memory as premultiplied ARGB32 (one uint32_t per pixel,
+// 0xAARRGGBB with colour already multiplied by alpha), and the cache that loads them by path.
+//
+// A texture is drawn by the renderer (engine/render/renderer.h); its pixel memory is shared, read-only,
+// by the compositing threads while a frame is composited. A picture's origin is its top-left pixel and
+// its rows run downwards; sizes are in pixels. Tinted copies (colour multiplied by a tint, alpha kept)
+// are made on demand and cached per texture, a few tints at a time; writing new pixels (render
+// textures, labels) must be followed by markChanged() so that cached copies are remade.
+// Pictures come from bytes read through engine::FileService and are decoded by SDL2_image; no device
+// is needed. Main thread only (except reading pixels during compositing, which the renderer arranges).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/color.h"
+#include "engine/base/math.h"
+#include "engine/base/ref.h"
+
+namespace engine {
+
+// 8-bit coverage, one byte per pixel: the shape of dots, glyphs and particles drawn in a solid colour.
+class AlphaMask : public Ref {
+public:
+    AlphaMask(int width, int height);
+    static RefPtr<AlphaMask> create(int width, int height) { return make<AlphaMask>(width, height); }
+    // A filled, anti-aliased disc of the given radius (pixels) centred in a square mask.
+    static RefPtr<AlphaMask> disc(float radius);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Row stride in bytes (a multiple of 4, as the compositor requires).
+    int stride() const { return stride_; }
+    uint8_t* pixels() { return bytes_.data(); }
+    const uint8_t* pixels() const { return bytes_.data(); }
+
+private:
+    int width_, height_, stride_;
+    std::vector<uint8_t> bytes_;
+};
+
+class Texture : public Ref {
+public:
+    // Premultiplied pixels, width * height of them, rows top to bottom.
+    Texture(int width, int height, std::vector<uint32_t> pixels);
+    static RefPtr<Texture> create(int width, int height, std::vector<uint32_t> pixels) {
+        return make<Texture>(width, height, std::move(pixels));
+    }
+    // A transparent texture.
+    static RefPtr<Texture> create(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Size size() const { return {float(width_), float(height_)}; }
+    const uint32_t* pixels() const { return pixels_.data(); }
+    uint32_t* pixels() { return pixels_.data(); }
+    // Call after changing pixels(): drops tinted copies and the alpha mask.
+    void markChanged();
+    // Bumped by markChanged().
+    uint64_t version() const { return version_; }
+
+    // The pixels with premultiplied RGB multiplied by `tint` (alpha untouched); the pixels themselves
+    // for white. The copy stays valid until markChanged() or until more tints than the cache keeps
+    // have been asked for since; the renderer holds what a frame needs.
+    std::shared_ptr<const std::vector<uint32_t>> tinted(Color3B tint) const;
+    // The alpha channel as a coverage mask (made on first use).
+    const AlphaMask& alphaMask() const;
+
+    // The path it was loaded from ("" for made textures).
+    const std::string& path() const { return path_; }
+    void setPath(std::string path) { path_ = std::move(path); }
+
+private:
+    int width_, height_;
+    std::vector<uint32_t> pixels_;
+    uint64_t version_ = 0;
+    std::string path_;
+    struct Tinted {
+        Color3B tint;
+        std::shared_ptr<const std::vector<uint32_t>> pixels;
+    };
+    mutable std::vector<Tinted> tints_;  // most recently used last
+    mutable RefPtr<AlphaMask> alpha_;
+};
+
+// Textures by path. load() reads the bytes through the file service, decodes them once and keeps the
+// texture until remove() / removeAll(); a missing or damaged picture answers nullptr with a log line.
+class TextureCache {
+public:
+    static TextureCache& get();
+
+    RefPtr<Texture> load(const std::string& path);
+    // The cached texture, without loading.
+    Texture* find(const std::string& path) const;
+    // Puts a texture made in code under a name.
+    void add(const std::string& path, RefPtr<Texture> texture);
+    void remove(const std::string& path);
+    void removeAll();
+    size_t count() const { return textures_.size(); }
+
+private:
+    std::unordered_map<std::string, RefPtr<Texture>> textures_;
+};
+
+}  // namespace engine

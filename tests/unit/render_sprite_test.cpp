@@ -1,0 +1,130 @@
+// Sprites drawn through the compositor: placement by anchor, rotation, flips, opacity cascade,
+// tint and additive blending, checked against exact blends and golden pictures.
+#include <gtest/gtest.h>
+
+#include "engine/scene/sprite.h"
+#include "render_test_support.h"
+
+using namespace engine;
+using namespace rendertest;
+
+TEST(RenderSprite, AnchorPlacesThePictureAroundThePosition) {
+    auto root = Node::create();
+    auto pic = quadrantPicture();
+    Vec2 anchors[] = {{0, 0}, {0.5f, 0.5f}, {1, 1}, {0, 1}};
+    Vec2 positions[] = {{10, 10}, {110, 40}, {190, 110}, {10, 110}};
+    for (int i = 0; i < 4; ++i) {
+        auto s = Sprite::create(pic);
+        s->setAnchorPoint(anchors[i]);
+        s->setPosition(positions[i]);
+        root->addChild(s);
+    }
+    FrameBuffer f = render(*root, 200, 120);
+    // Anchor (0,0) at (10,10): the bottom-left picture pixel sits at frame pixel (10, 120-10-1);
+    // the bottom band is half-transparent white over the background.
+    Rgba bl = channels(f.pixel(10, 109));
+    EXPECT_EQ(bl.a, 255);
+    EXPECT_NEAR(bl.r, 128 + 40 * 127 / 255, 1);
+    // Its top-left notch is transparent, the pixel right of it red.
+    EXPECT_EQ(f.pixel(10, 120 - 10 - 30), 0xff282830u);
+    EXPECT_EQ(f.pixel(10 + 7, 120 - 10 - 30), 0xffe02020u);
+    // Anchor (1,1) at (190,110): the picture ends at the position.
+    EXPECT_EQ(f.pixel(189, 10), 0xff20c040u);
+    EXPECT_EQ(f.pixel(190, 10), 0xff282830u);
+    expectGolden(f, "render_anchors");
+}
+
+TEST(RenderSprite, RotationTurnsClockwiseAboutTheAnchor) {
+    auto root = Node::create();
+    auto pic = quadrantPicture();
+    float angles[] = {0, 30, 90, 200};
+    for (int i = 0; i < 4; ++i) {
+        auto s = Sprite::create(pic);
+        s->setPosition(30.0f + 50.0f * float(i), 40);
+        s->setRotation(angles[i]);
+        root->addChild(s);
+    }
+    FrameBuffer f = render(*root, 200, 80);
+    // At 90 degrees clockwise the top-left (red) quadrant moves to the top-right: design point
+    // (130+8, 40+10) is right of and above the centre.
+    EXPECT_EQ(f.pixel(138, 80 - 50), 0xffe02020u);
+    expectGolden(f, "render_rotation", {.tolerance = 3, .maxBadPixels = 0});
+}
+
+TEST(RenderSprite, FlipsMirrorThePicture) {
+    auto root = Node::create();
+    auto pic = quadrantPicture();
+    for (int i = 0; i < 4; ++i) {
+        auto s = Sprite::create(pic);
+        s->setAnchorPoint({0, 0});
+        s->setPosition(5.0f + 50.0f * float(i), 5);
+        s->setFlippedX(i & 1);
+        s->setFlippedY(i & 2);
+        root->addChild(s);
+    }
+    FrameBuffer f = render(*root, 200, 40);
+    // Top-left pixel of each copy (frame row 40-5-30 = 5).
+    EXPECT_EQ(f.pixel(5 + 10, 5), 0xffe02020u);         // as it is: red top-left
+    EXPECT_EQ(f.pixel(55 + 10, 5), 0xff20c040u);        // flipped x: green top-left
+    EXPECT_EQ(f.pixel(105 + 10, 10), 0xff2040e0u);      // flipped y: blue top-left
+    EXPECT_EQ(f.pixel(155 + 10, 10), 0xfff0d020u);      // flipped both: yellow top-left
+    expectGolden(f, "render_flips");
+}
+
+TEST(RenderSprite, OpacityCascadesToChildrenAndTintMultipliesColours) {
+    auto root = Node::create();
+    auto pic = quadrantPicture();
+    auto parent = Sprite::create(pic);
+    parent->setAnchorPoint({0, 0});
+    parent->setPosition(10, 10);
+    parent->setCascadeOpacityEnabled(true);
+    auto child = Sprite::create(pic);
+    child->setAnchorPoint({0, 0});
+    child->setPosition(30, 10);
+    child->setOpacity(128);
+    parent->addChild(child);
+    parent->setOpacity(128);  // child shows at 128*128/255 = 64
+    root->addChild(parent);
+    auto tinted = Sprite::create(pic);
+    tinted->setAnchorPoint({0, 0});
+    tinted->setPosition(110, 10);
+    tinted->setColor({255, 128, 0});
+    root->addChild(tinted);
+    FrameBuffer f = render(*root, 160, 60, {0, 0, 0, 255});
+    EXPECT_EQ(child->displayedOpacity(), 64);
+    // Child's yellow quadrant (240,208,32) at opacity 64 over black.
+    Rgba c = channels(f.pixel(30 + 10 + 35, 60 - 10 - 10 - 8));
+    EXPECT_NEAR(c.r, 240 * 64 / 255, 1);
+    EXPECT_NEAR(c.g, 208 * 64 / 255, 1);
+    // Tinted green quadrant (32,192,64) times (255,128,0).
+    Rgba t = channels(f.pixel(110 + 30, 60 - 10 - 25));
+    EXPECT_EQ(t.r, 32);
+    EXPECT_NEAR(t.g, 192 * 128 / 255, 1);
+    EXPECT_EQ(t.b, 0);
+    expectGolden(f, "render_opacity_tint");
+}
+
+TEST(RenderSprite, AdditiveBlendingAddsTintedLight) {
+    auto root = Node::create();
+    auto bg = Sprite::create(quadrantPicture(120, 60));
+    bg->setAnchorPoint({0, 0});
+    root->addChild(bg);
+    auto glow = Sprite::create(quadrantPicture());
+    glow->setAnchorPoint({0, 0});
+    glow->setPosition(40, 15);
+    glow->setBlendMode(BlendMode::Additive);
+    glow->setColor({128, 255, 255});
+    glow->setOpacity(200);
+    root->addChild(glow);
+    FrameBuffer f = render(*root, 120, 60);
+    // Red (224,32,32) lit by red * (128,255,255) * 200/255 (the glow's top-left quadrant).
+    Rgba u = channels(f.pixel(50, 20));
+    EXPECT_EQ(u.r, 255);
+    EXPECT_NEAR(u.g, 32 + 32 * 200 / 255, 1);
+    EXPECT_NEAR(u.b, 32 + 32 * 200 / 255, 1);
+    // Green background (32,192,64) under the glow's green quadrant: red grows by 32*128/255*200/255.
+    Rgba g = channels(f.pixel(70, 20));
+    EXPECT_NEAR(g.r, 32 + 32 * 128 / 255 * 200 / 255, 1);
+    EXPECT_NEAR(g.g, std::min(255, 192 + 192 * 200 / 255), 1);
+    expectGolden(f, "render_additive");
+}

@@ -1,0 +1,136 @@
+// Textures: decoding through the file service, the size cap read from headers before decoding,
+// damaged files, the cache, tinted copies, PNG round trips and bit-identical banded compositing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "engine/base/log.h"
+#include "engine/platform/file_service.h"
+#include "engine/scene/sprite.h"
+#include "render_test_support.h"
+
+using namespace engine;
+using namespace rendertest;
+
+namespace {
+
+std::vector<uint8_t> pngOf(const Texture& t) {
+    return *encodePng(t.pixels(), t.width(), t.height(), t.width());
+}
+
+std::string writeTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::string path = testing::TempDir() + name;
+    EXPECT_TRUE(FileService::get().writeBytes(path, bytes));
+    return path;
+}
+
+}  // namespace
+
+TEST(RenderTexture, PngRoundTripKeepsPremultipliedPixels) {
+    auto pic = quadrantPicture();
+    auto back = decodePicture(pngOf(*pic), "roundtrip");
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->width, pic->width());
+    for (size_t i = 0; i < back->pixels.size(); ++i) {
+        Rgba a = channels(back->pixels[i]), b = channels(pic->pixels()[i]);
+        ASSERT_EQ(a.a, b.a);
+        ASSERT_NEAR(a.r, b.r, 1);
+    }
+}
+
+TEST(RenderTexture, HeaderSizeIsCheckedBeforeDecoding) {
+    auto png = pngOf(*quadrantPicture());
+    auto size = readPictureHeaderSize(png);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 40);
+    EXPECT_EQ(size->height, 30);
+    // A header claiming 65536 x 65536 is refused without decoding.
+    auto huge = png;
+    huge[16] = 0; huge[17] = 1; huge[18] = 0; huge[19] = 0;
+    huge[20] = 0; huge[21] = 1; huge[22] = 0; huge[23] = 0;
+    logging::startCapture();
+    logging::clearCaptured();
+    EXPECT_FALSE(decodePicture(huge, "huge.png"));
+    auto lines = logging::captured();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().text.find("65536x65536"), std::string::npos);
+    // A JPEG start-of-frame header.
+    const uint8_t jpeg[] = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x04, 0x00, 0x00, 0xff, 0xc0, 0x00, 0x11,
+                            0x08, 0x30, 0x00, 0x40, 0x00, 0x03, 0x01, 0x22, 0x00};
+    auto js = readPictureHeaderSize(jpeg);
+    ASSERT_TRUE(js);
+    EXPECT_EQ(js->width, 0x4000);
+    EXPECT_EQ(js->height, 0x3000);
+    EXPECT_FALSE(decodePicture(jpeg, "huge.jpg"));
+}
+
+TEST(RenderTexture, DamagedOrMissingPicturesGiveNoTextureAndALogLine) {
+    auto png = pngOf(*quadrantPicture());
+    std::vector<uint8_t> truncated(png.begin(), png.begin() + long(png.size() / 2));
+    std::vector<uint8_t> noise(300, 0x5a);
+    logging::startCapture();
+    logging::clearCaptured();
+    EXPECT_FALSE(TextureCache::get().load(writeTemp("truncated.png", truncated)));
+    EXPECT_FALSE(TextureCache::get().load(writeTemp("noise.png", noise)));
+    EXPECT_FALSE(TextureCache::get().load(writeTemp("empty.png", {})));
+    EXPECT_FALSE(Sprite::create("no/such/picture.png"));
+    EXPECT_GE(logging::captured().size(), 4u);
+    EXPECT_EQ(TextureCache::get().count(), 0u);
+}
+
+TEST(RenderTexture, CacheLoadsOnceAndForgetsOneEntry) {
+    std::string a = writeTemp("cache_a.png", pngOf(*quadrantPicture()));
+    std::string b = writeTemp("cache_b.png", pngOf(*quadrantPicture(8, 8)));
+    auto ta = TextureCache::get().load(a);
+    ASSERT_TRUE(ta);
+    EXPECT_EQ(ta->path(), a);
+    EXPECT_EQ(TextureCache::get().load(a).get(), ta.get());
+    auto tb = TextureCache::get().load(b);
+    ASSERT_TRUE(tb);
+    EXPECT_EQ(tb->width(), 8);
+    TextureCache::get().remove(a);
+    EXPECT_EQ(TextureCache::get().find(a), nullptr);
+    EXPECT_EQ(TextureCache::get().find(b), tb.get());
+    EXPECT_NE(TextureCache::get().load(a).get(), ta.get());  // read again
+    TextureCache::get().removeAll();
+}
+
+TEST(RenderTexture, TintedCopiesMultiplyColourAndKeepAlpha) {
+    auto pic = quadrantPicture();
+    auto copy = pic->tinted({255, 128, 0});
+    for (size_t i = 0; i < copy->size(); ++i) {
+        Rgba t = channels((*copy)[i]), o = channels(pic->pixels()[i]);
+        ASSERT_EQ(t.a, o.a);
+        ASSERT_EQ(t.r, o.r);
+        ASSERT_NEAR(t.g, o.g * 128 / 255.0, 0.51);
+        ASSERT_EQ(t.b, 0);
+    }
+    EXPECT_EQ(pic->tinted({255, 128, 0}).get(), copy.get());  // cached
+    pic->markChanged();
+    EXPECT_NE(pic->tinted({255, 128, 0}).get(), copy.get());
+}
+
+TEST(RenderTexture, BandedCompositingIsIdenticalForAnyThreadCount) {
+    auto root = Node::create();
+    auto pic = quadrantPicture(64, 48);
+    for (int i = 0; i < 30; ++i) {
+        auto s = Sprite::create(pic);
+        s->setPosition(float(17 * i % 300), float(29 * i % 200));
+        s->setRotation(float(i * 23));
+        s->setScale(0.6f + 0.05f * float(i % 10));
+        s->setOpacity(uint8_t(120 + i * 4));
+        s->setColor({uint8_t(255 - i * 5), 200, uint8_t(i * 8)});
+        s->setBlendMode(i % 4 == 0 ? BlendMode::Additive : BlendMode::Normal);
+        root->addChild(s);
+    }
+    int before = Renderer::threadCount();
+    Renderer::setThreadCount(1);
+    FrameBuffer one = render(*root, 301, 203);
+    for (int threads : {2, 3, 5}) {
+        Renderer::setThreadCount(threads);
+        FrameBuffer many = render(*root, 301, 203);
+        ASSERT_EQ(0, std::memcmp(one.pixels(), many.pixels(), size_t(301 * 203) * 4)) << threads << " threads";
+    }
+    Renderer::setThreadCount(before);
+}

@@ -61,6 +61,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Size visible = director.visibleSize();
     GlobalVar::winSize = visible;
     GlobalVar::relativeSize = {(visible.width - 1024) * 0.5f, (visible.height - kDesignHeight) * 0.5f};
+    engine::log("main", "visible %.2f x %.2f, side margin %.2f", visible.width, visible.height,
+                GlobalVar::relativeSize.x);
     LumoAudio::setMaxStream(kMaxSoundStreams);
     LumoUserData::init();
     engine::log("main", "package %s", GlobalVar::jniGetPackageName().c_str());

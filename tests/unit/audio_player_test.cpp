@@ -119,10 +119,10 @@ TEST_F(AudioPlayerTest, ALoopingSoundWrapsAroundAndNeverFinishes) {
 }
 
 // Reads a 16-bit stereo WAV with SDL (an independent reader) into samples.
-std::vector<int16_t> loadWav(const std::string& path, SDL_AudioSpec& spec) {
+std::vector<int16_t> loadWav(const std::string& path, SDL_AudioSpec& format) {
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) return {};
+    if (!SDL_LoadWAV(path.c_str(), &format, &buffer, &length)) return {};
     std::vector<int16_t> samples(length / 2);
     std::memcpy(samples.data(), buffer, length);
     SDL_FreeWAV(buffer);
@@ -142,10 +142,10 @@ TEST_F(AudioPlayerTest, TheRecordedMixHasTheExpectedLengthAndLevel) {
     EXPECT_DOUBLE_EQ(player.recordedSeconds(), 1.5);
     ASSERT_TRUE(player.writeRecording(dir / "mix.wav"));
 
-    SDL_AudioSpec spec{};
-    auto samples = loadWav(dir / "mix.wav", spec);
-    EXPECT_EQ(spec.freq, 44100);
-    EXPECT_EQ(spec.channels, 2);
+    SDL_AudioSpec format{};
+    auto samples = loadWav(dir / "mix.wav", format);
+    EXPECT_EQ(format.freq, 44100);
+    EXPECT_EQ(format.channels, 2);
     ASSERT_EQ(samples.size(), 66150u * 2);
     EXPECT_NEAR(rms(samples, 0, 44100 * 2), 0.4 / std::sqrt(2.0), 0.01);  // 0.5 at gain 0.8
     int peak = 0, tail = 0;
@@ -160,8 +160,8 @@ TEST_F(AudioPlayerTest, ALoudMixSaturatesInsteadOfWrappingAround) {
     for (int i = 0; i < 4; ++i) player.play(tone(0.5, 0.9f));
     for (int i = 0; i < 30; ++i) player.update(kFrame);
     ASSERT_TRUE(player.writeRecording(dir / "loud.wav"));
-    SDL_AudioSpec spec{};
-    auto samples = loadWav(dir / "loud.wav", spec);
+    SDL_AudioSpec format{};
+    auto samples = loadWav(dir / "loud.wav", format);
     ASSERT_EQ(samples.size(), 22050u * 2);
     int pinned = 0;
     for (size_t i = 1; i < samples.size() / 2; ++i) {

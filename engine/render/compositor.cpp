@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/render/turned_picture.h"
+
 
 namespace engine {
 namespace {
@@ -186,6 +188,10 @@ void drawInBand(const Renderer::Command& c, size_t index, SourceViews& views, pi
         break;
     }
     case Kind::Picture: {
+        if (isTurnedPicture(c)) {
+            drawTurnedPicture(c, target, r);
+            break;
+        }
         pixman_image_t* src = views.get(index);
         int sx = c.wholePixel ? r.x0 - c.offsetX : r.x0, sy = c.wholePixel ? r.y0 - c.offsetY : r.y0;
         const uint8_t a = c.color.a;

@@ -20,7 +20,8 @@ struct Renderer::Command {
     int width = 0, height = 0;   // source rectangle
     int stride = 0;              // source row stride in bytes
     int offsetX = 0, offsetY = 0;
-    Color4B color;               // Picture: tint + opacity; Mask/Fill/Clear: straight colour
+    Color4B color;               // Picture: tint (already in the pixels unless turned) + opacity;
+                                 // Mask/Fill/Clear: straight colour
     AffineTransform forward;     // source pixels -> target pixels
     AffineTransform inverse;     // target pixels -> source pixels
     Vec2 quad[4];                // FillQuad corners in target pixels

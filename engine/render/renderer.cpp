@@ -12,6 +12,7 @@
 
 #include "engine/render/compositor.h"
 #include "engine/render/texture.h"
+#include "engine/render/turned_picture.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -39,6 +40,11 @@ PixelRect nearestPixelBounds(const Rect& r, const AffineTransform& t) {
     Rect b = t.apply(r);
     return {int(std::lround(b.minX())), int(std::lround(b.minY())), int(std::lround(b.maxX())),
             int(std::lround(b.maxY()))};
+}
+
+// Filtered sampling reaches half a source pixel past the rectangle's edges.
+PixelRect sampledBounds(int w, int h, const AffineTransform& t) {
+    return pixelBounds(Rect(-0.5f, -0.5f, float(w) + 1, float(h) + 1), t);
 }
 
 bool near(float v, float w) { return std::fabs(v - w) < 1e-4f; }
@@ -103,20 +109,22 @@ void Renderer::drawPicture(const PictureDraw& p) {
     c.blend = p.blend;
     c.pad = p.padEdges;
     c.bounds = currentClip().intersect(p.padEdges ? nearestPixelBounds(Rect(0, 0, float(w), float(h)), p.transform)
-                                                  : pixelBounds(Rect(0, 0, float(w), float(h)), p.transform));
+                                                  : sampledBounds(w, h, p.transform));
     if (c.bounds.empty()) return;
-    const uint32_t* pixels = tex.pixels();
-    if (p.blend == BlendMode::Normal && !(p.tint == Color3B::white())) {
-        auto tinted = tex.tinted(p.tint);
-        pixels = tinted->data();
-        heldPixels_.push_back(std::move(tinted));
-    }
-    c.pixels = pixels + size_t(s.y0) * size_t(tex.width()) + size_t(s.x0);
     c.width = w;
     c.height = h;
     c.stride = tex.width() * 4;
     c.color = {p.tint.r, p.tint.g, p.tint.b, p.opacity};
     setSourceMapping(c, p.transform, w, h, p.flipX, p.flipY);
+    // Normal blending takes the tint from a cached tinted copy, except on the turned-picture loop,
+    // which applies it itself (so turned sprites of one picture share the picture in the cache).
+    const uint32_t* pixels = tex.pixels();
+    if (p.blend == BlendMode::Normal && !(p.tint == Color3B::white()) && !isTurnedPicture(c)) {
+        auto tinted = tex.tinted(p.tint);
+        pixels = tinted->data();
+        heldPixels_.push_back(std::move(tinted));
+    }
+    c.pixels = pixels + size_t(s.y0) * size_t(tex.width()) + size_t(s.x0);
     held_.emplace_back(const_cast<Texture*>(&tex));
     commands_.push_back(c);
 }
@@ -129,7 +137,7 @@ void Renderer::drawMask(const MaskDraw& m) {
     Renderer::Command c;
     c.kind = Command::Kind::Mask;
     c.blend = m.blend;
-    c.bounds = currentClip().intersect(pixelBounds(Rect(0, 0, float(w), float(h)), m.transform));
+    c.bounds = currentClip().intersect(sampledBounds(w, h, m.transform));
     if (c.bounds.empty()) return;
     c.mask = m.mask->pixels() + size_t(s.y0) * size_t(m.mask->stride()) + size_t(s.x0);
     c.width = w;

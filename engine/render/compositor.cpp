@@ -127,8 +127,9 @@ public:
         pixman_image_t* v = c.kind == Renderer::Command::Kind::Mask
             ? pixman_image_create_bits(PIXMAN_a8, c.width, c.height,
                                        reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(c.mask)), c.stride)
-            : pixman_image_create_bits(PIXMAN_a8r8g8b8, c.width, c.height, const_cast<uint32_t*>(c.pixels),
-                                       c.stride);
+            // Opaque pictures drawn 1:1 as x8r8g8b8: pixman then copies instead of blending.
+            : pixman_image_create_bits(c.opaque && c.wholePixel ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, c.width,
+                                       c.height, const_cast<uint32_t*>(c.pixels), c.stride);
         if (c.pad) pixman_image_set_repeat(v, PIXMAN_REPEAT_PAD);
         if (!c.wholePixel) {
             pixman_transform_t t = toPixman(c.inverse);
@@ -212,6 +213,22 @@ void drawInBand(const Renderer::Command& c, size_t index, SourceViews& views, pi
     }
 }
 
+// Commands before the last one that paints every pixel of the band opaquely (or replaces them)
+// cannot show: the band starts there.
+size_t firstVisible(const std::vector<Renderer::Command>& commands, const PixelRect& band) {
+    using Kind = Renderer::Command::Kind;
+    for (size_t i = commands.size(); i-- > 0;) {
+        const Renderer::Command& c = commands[i];
+        const PixelRect& b = c.bounds;
+        if (b.x0 > band.x0 || b.y0 > band.y0 || b.x1 < band.x1 || b.y1 < band.y1) continue;
+        bool normal = c.blend == BlendMode::Normal;
+        if (c.kind == Kind::Clear || (c.kind == Kind::Fill && normal && c.color.a == 255) ||
+            (c.kind == Kind::Picture && normal && c.wholePixel && c.opaque && c.color.a == 255))
+            return i;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void setCompositorThreads(int threads) { pool().setThreads(threads); }
@@ -231,7 +248,7 @@ void composite(const std::vector<Renderer::Command>& commands, const RenderTarge
             pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, target.width, y1 - y0,
                                                            target.pixels + size_t(y0) * size_t(target.stride),
                                                            target.stride * 4);
-            for (size_t i = 0; i < commands.size(); ++i) {
+            for (size_t i = firstVisible(commands, band); i < commands.size(); ++i) {
                 PixelRect r = commands[i].bounds.intersect(band);
                 if (!r.empty()) drawInBand(commands[i], i, views, dst, target, y0, r);
             }

@@ -14,6 +14,7 @@ struct Renderer::Command {
     BlendMode blend = BlendMode::Normal;
     bool wholePixel = false;     // source drawn 1:1 at an integer offset
     bool pad = false;            // edge pixels extend past the source rectangle
+    bool opaque = false;         // Picture: every source pixel is opaque
     PixelRect bounds;            // target pixels touched (already clipped)
     const uint32_t* pixels = nullptr;  // Picture: first pixel of the source rectangle
     const uint8_t* mask = nullptr;     // Mask: first byte of the source rectangle

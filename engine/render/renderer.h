@@ -132,6 +132,7 @@ public:
 
 private:
     PixelRect currentClip() const;
+    PixelRect commandBounds(const Command& c, const AffineTransform& quadToTarget) const;
 
     RenderTarget target_;
     AffineTransform root_;

@@ -43,8 +43,15 @@ RefPtr<Texture> Texture::create(int width, int height) {
     return create(width, height, std::vector<uint32_t>(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 0));
 }
 
+bool Texture::isOpaque() const {
+    if (opaque_ < 0)
+        opaque_ = std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return p >= 0xff000000u; }) ? 1 : 0;
+    return opaque_ == 1;
+}
+
 void Texture::markChanged() {
     ++version_;
+    opaque_ = -1;
     tints_.clear();
     alpha_ = nullptr;
 }

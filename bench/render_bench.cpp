@@ -6,6 +6,7 @@
 // summary prints median and 99th-percentile milliseconds and the ratios. Last, the largest colour
 // difference of the compositor against an exact blend of a few tinted sprites.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -242,6 +243,51 @@ void SdlOpenGlTurned(benchmark::State& state) { SdlOpenGl(state, true); }
 BENCHMARK(SdlOpenGlAxisAligned)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SdlOpenGlTurned)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A screenshot: the (a) frame encoded as PNG, against SDL2_image's PNG writer on the same pixels.
+FrameBuffer axisAlignedFrame() {
+    auto root = engineScene(false);
+    FrameBuffer frame(kW, kH);
+    Renderer r(frame.target(), Renderer::flipRoot(kH));
+    r.render(*root);
+    return frame;
+}
+
+void ScreenshotPng(benchmark::State& state) {
+    FrameBuffer frame = axisAlignedFrame();
+    timeFrames(state, "png engine", [&] { benchmark::DoNotOptimize(encodePng(frame.pixels(), kW, kH, kW)); });
+}
+BENCHMARK(ScreenshotPng)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A frame like the app's screens: flat colour areas with anti-aliased shapes.
+void ScreenshotPngFlatArt(benchmark::State& state) {
+    FrameBuffer frame(kW, kH);
+    Renderer r(frame.target(), Renderer::flipRoot(kH));
+    r.clear({120, 200, 250, 255});
+    r.fillRect(Rect(0, 0, kW, 300), Renderer::flipRoot(kH), {90, 190, 60, 255});
+    auto disc = AlphaMask::disc(60);
+    for (int i = 0; i < 12; ++i) {
+        MaskDraw m;
+        m.mask = disc.get();
+        m.transform = Renderer::flipRoot(kH) * AffineTransform::translation(float(100 + i * 130), float(200 + (i % 3) * 150));
+        m.color = {uint8_t(40 * i), 80, uint8_t(250 - 20 * i), 255};
+        r.drawMask(m);
+    }
+    r.flush();
+    timeFrames(state, "png flat", [&] { benchmark::DoNotOptimize(encodePng(frame.pixels(), kW, kH, kW)); });
+}
+BENCHMARK(ScreenshotPngFlatArt)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ScreenshotPngSdlImage(benchmark::State& state) {
+    FrameBuffer frame = axisAlignedFrame();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ARGB8888);
+    timeFrames(state, "png sdl_image", [&] {
+        SDL_RWops* out = SDL_RWFromFile("/dev/null", "wb");
+        IMG_SavePNG_RW(surface, out, 1);
+    });
+    SDL_FreeSurface(surface);
+}
+BENCHMARK(ScreenshotPngSdlImage)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 struct Stats {
     double median = 0, p99 = 0;
 };
@@ -343,6 +389,10 @@ void printSummary() {
     ratio("  the engine on 1 thread, (b)", rows[4].name, rows[5].name);
     std::printf("\ngoals on 2 threads, p99: (a) < 4 ms: %s   (b) < 12 ms: %s\n", get(rows[1].name).p99 < 4 ? "met" : "MISSED",
                 get(rows[5].name).p99 < 12 ? "met" : "MISSED");
+    Stats png = get("png engine"), sdlPng = get("png sdl_image"), flat = get("png flat");
+    std::printf("screenshot PNG of the (a) frame: median %.1f ms (SDL2_image's writer %.1f ms, %.1fx); "
+                "of a flat-art frame: %.1f ms\n",
+                png.median, sdlPng.median, png.median > 0 ? sdlPng.median / png.median : 0.0, flat.median);
     std::printf("largest colour difference against an exact blend of tinted sprites: %d/255 (goal <= 2)\n",
                 largestDifferenceAgainstExactBlend());
 }

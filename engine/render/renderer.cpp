@@ -65,6 +65,11 @@ AffineTransform Renderer::flipRoot(float height, float scale, Vec2 offset) {
     return {scale, 0, 0, -scale, offset.x, height - offset.y};
 }
 
+AffineTransform Renderer::stretched(const AffineTransform& t, Size from, Size to) {
+    if (from == to || from.width <= 0 || from.height <= 0) return t;
+    return t * AffineTransform{to.width / from.width, 0, 0, to.height / from.height, 0, 0};
+}
+
 PixelRect Renderer::currentClip() const { return clips_.back(); }
 
 size_t Renderer::pendingCommands() const { return commands_.size(); }

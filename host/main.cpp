@@ -1,33 +1,211 @@
-// The desktop host's entry point: opens the app's window and runs its frame loop.
+// The desktop host: plays the phone's host application on this machine. It owns main(), the window
+// (or the headless surface), turns mouse, finger and key events into engine input, forwards focus loss
+// and return as going to the background and back, and runs scripted headless sessions.
 #include <SDL.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
-int main(int argc, char** argv) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+#include "app/app_delegate.h"
+#include "app/host_bridge.h"
+#include "config/settings.h"
+#include "engine/audio/audio_player.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/platform/director.h"
+#include "engine/platform/file_service.h"
+#include "engine/platform/headless_recorder.h"
+#include "engine/platform/link_opener.h"
+#include "engine/platform/message_box.h"
+#include "engine/render/render_system.h"
+#include "engine/render/window_presenter.h"
+#include "engine/testing/driver.h"
+#include "host/command_line.h"
+#include "host/desktop_host_bridge.h"
+#include "host/host_settings.h"
+#include "host/script.h"
+
+namespace fs = std::filesystem;
+using engine::Director;
+using engine::KeyCode;
+
+namespace {
+
+std::string programDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+void setUpFiles(const CommandLine& cl) {
+    auto& files = engine::FileService::get();
+    std::string assets = cl.assetDir.empty() ? programDir() + "/../assets" : cl.assetDir;
+    files.setSearchPaths({fs::weakly_canonical(assets).string()});
+    if (!cl.dataDir.empty()) {
+        if (!files.createDirectories(cl.dataDir)) std::fprintf(stderr, "semba: cannot create %s\n", cl.dataDir.c_str());
+        files.setWritablePath(fs::absolute(cl.dataDir).string());
+    }
+    HostBridge::install(std::make_unique<DesktopHostBridge>(desktopHostSettings(cl.language)));
+}
+
+KeyCode keyFor(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return KeyCode::Back;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Enter;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        case SDLK_MENU: return KeyCode::Menu;
+        default: return KeyCode::None;
+    }
+}
+
+int runHeadless(const CommandLine& cl) {
+    engine::Driver driver;  // fresh director, headless sound on the engine clock
+    engine::RenderSystem::install(cl.sizeGiven ? cl.size : AppDelegate::kDefaultFrame);
+    AppDelegate::libraryInit();
+    AppDelegate::instance()->applicationDidFinishLaunching();
+    int status = EXIT_SUCCESS;
+    if (!cl.script.empty()) {
+        ScriptRunner runner(driver, [&](const std::string& path) { return driver.screenshot(path); });
+        ScriptResult result = runner.runFile(cl.script);
+        for (const auto& f : result.failures) std::fprintf(stderr, "semba: %s\n", f.c_str());
+        std::printf("semba: %d steps, %zu failed\n", result.steps, result.failures.size());
+        if (!result.ok()) status = EXIT_FAILURE;
+    } else {
+        driver.runFor(cl.seconds);
+    }
+    if (!cl.screenshot.empty() && !driver.screenshot(cl.screenshot)) status = EXIT_FAILURE;
+    engine::AudioPlayer::get().end();
+    engine::RenderSystem::uninstall();
+    return status;
+}
+
+int runWindow(const CommandLine& cl) {
+    // Without a display server SDL may still start an off-screen driver; a window nobody sees is no use.
+    if (!engine::hasDisplay() || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr,
                      "semba: no display available (%s).\n"
-                     "Run it on a desktop session, or set DISPLAY (for example under Xvfb).\n",
-                     SDL_GetError());
+                     "Run it on a desktop session (DISPLAY or WAYLAND_DISPLAY set), or use --headless\n"
+                     "(for example with --script FILE).\n",
+                     engine::hasDisplay() ? SDL_GetError() : "DISPLAY and WAYLAND_DISPLAY are not set");
         return 2;
     }
-    SDL_Window* window = SDL_CreateWindow("Old MacDonald", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          1024, 768, SDL_WINDOW_RESIZABLE);
-    if (!window) {
+    std::string title(semba::settings::kAppDisplayName);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          static_cast<int>(cl.size.width), static_cast<int>(cl.size.height),
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    auto presenter = window ? engine::WindowPresenter::create(window) : nullptr;
+    if (!window || !presenter) {
         std::fprintf(stderr, "semba: cannot open a window (%s).\n", SDL_GetError());
+        if (window) SDL_DestroyWindow(window);
         SDL_Quit();
         return 2;
     }
-    bool running = true;
-    while (running) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    auto& render = engine::RenderSystem::install({static_cast<float>(w), static_cast<float>(h)});
+    render.setPresenter(presenter.get());
+    Director& director = Director::get();
+    director.addFrameHook([](double dt) { engine::AudioPlayer::get().update(dt); });
+    AppDelegate::libraryInit();
+    AppDelegate::instance()->applicationDidFinishLaunching();
+
+    auto& input = director.eventDispatcher();
+    auto toDesign = [&](float x, float y) { return render.view().windowToDesign({x, y}); };
+    bool mouseDown = false, background = false;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!director.hasEnded()) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) running = false;
+            switch (e.type) {
+                case SDL_QUIT: director.end(); break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !background) {
+                        background = true;
+                        AppDelegate::instance()->applicationDidEnterBackground();
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && background) {
+                        background = false;
+                        AppDelegate::instance()->applicationWillEnterForeground();
+                    } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        render.setFrameSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
+                    }
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                        mouseDown = true;
+                        input.touchBegan(0, toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (mouseDown && e.motion.which != SDL_TOUCH_MOUSEID)
+                        input.touchMoved(0, toDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.button == SDL_BUTTON_LEFT && mouseDown && e.button.which != SDL_TOUCH_MOUSEID) {
+                        mouseDown = false;
+                        input.touchEnded(0, toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    }
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    engine::Vec2 p = toDesign(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+                    int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xffff);
+                    if (e.type == SDL_FINGERDOWN) input.touchBegan(id, p);
+                    if (e.type == SDL_FINGERMOTION) input.touchMoved(id, p);
+                    if (e.type == SDL_FINGERUP) input.touchEnded(id, p);
+                    break;
+                }
+                case SDL_KEYDOWN:
+                    if (!e.key.repeat && keyFor(e.key.keysym.sym) != KeyCode::None)
+                        input.keyPressed(keyFor(e.key.keysym.sym));
+                    break;
+                case SDL_KEYUP:
+                    if (keyFor(e.key.keysym.sym) != KeyCode::None) input.keyReleased(keyFor(e.key.keysym.sym));
+                    break;
+                case SDL_TEXTINPUT: input.text(e.text.text); break;
+                default: break;
+            }
         }
-        SDL_Delay(16);
+        SDL_GetWindowSize(window, &w, &h);
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = std::clamp(static_cast<double>(now - last) / frequency, 0.0, 0.1);
+        last = now;
+        director.tick(dt);
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+        double wait = director.animationInterval() - spent;
+        if (!director.isAnimating()) wait = 0.05;  // in the background: poll events slowly
+        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
     }
+    engine::AudioPlayer::get().end();
+    render.setPresenter(nullptr);
+    engine::RenderSystem::uninstall();
+    presenter.reset();
     SDL_DestroyWindow(window);
     SDL_Quit();
     return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine cl;
+    if (auto code = parseCommandLine(argc, argv, cl)) return *code;
+    setUpFiles(cl);
+    if (cl.headless) {
+        engine::LinkOpener::setHeadless(true);
+        engine::MessageBox::setHeadless(true);
+        return runHeadless(cl);
+    }
+    return runWindow(cl);
 }

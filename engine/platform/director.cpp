@@ -81,8 +81,9 @@ void Director::switchScene() {
 }
 
 void Director::tick(double dt) {
-    if (!animating_) return;
+    // Work posted from other threads (the host's resume among it) still arrives while stopped.
     MainThreadQueue::get().drain();
+    if (!animating_) return;
     double step = paused_ ? 0.0 : dt;
     actions_->update(step);
     scheduler_->update(step);

@@ -4,7 +4,8 @@
 // timers, the frame hooks (audio and other services that advance with the engine clock), a pending
 // scene switch, then drawing through the draw function when one is set. Headless, the driver ticks
 // exactly 1/60 s per frame; in a window the host passes the real elapsed time (clamped).
-// Stopping the animation (going to the background) makes tick do nothing until it is started again.
+// Stopping the animation (going to the background) makes tick only run the main-thread queue until the
+// animation is started again.
 // The design size is what screens lay themselves out in; the visible size and origin are the part of
 // it that the device shows (set by the view). Main thread only.
 #pragma once

@@ -1,6 +1,12 @@
 #include "engine/platform/file_service.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -18,6 +24,24 @@ std::string withSlash(std::string p) {
     if (!p.empty() && p.back() != '/') p += '/';
     return p;
 }
+// Writes all bytes to fd, retrying short writes and interruptions.
+bool writeAll(int fd, std::span<const uint8_t> bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+// Makes a rename durable by flushing the directory that holds it.
+void syncDirectory(const fs::path& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 }  // namespace
 
 FileService& FileService::get() { return *installed(); }
@@ -27,7 +51,7 @@ void FileService::install(std::unique_ptr<FileService> service) {
     auto& current = installed();
     if (current) {
         service->searchPaths_ = current->searchPaths_;
-        service->writablePath_ = current->writablePath_;
+        service->setWritablePath(current->writablePath_);
     }
     current = std::move(service);
 }
@@ -45,12 +69,40 @@ void FileService::addSearchPath(const std::string& path, bool front) {
         searchPaths_.push_back(p);
 }
 
-void FileService::setWritablePath(const std::string& path) { writablePath_ = withSlash(path); }
+std::string FileService::defaultWritablePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home && home[0] ? home : "/tmp") + "/.local/share";
+    }
+    return withSlash(base) + "semba/";
+}
+
+const std::string& FileService::writablePath() const {
+    std::lock_guard lock(writableMutex_);
+    if (!writableReady_) {
+        writableReady_ = true;
+        std::error_code ec;
+        fs::create_directories(writablePath_, ec);
+        if (!fs::is_directory(writablePath_, ec))
+            log("FileService", "cannot create the writable directory %s", writablePath_.c_str());
+    }
+    return writablePath_;
+}
+
+void FileService::setWritablePath(const std::string& path) {
+    std::lock_guard lock(writableMutex_);
+    writablePath_ = withSlash(path);
+    writableReady_ = false;
+}
 
 std::string FileService::fullPath(const std::string& name) const {
     if (name.empty()) return {};
     std::error_code ec;
-    if (name.front() == '/') return fs::is_regular_file(name, ec) ? name : std::string();
+    if (name.front() == '/' || searchPaths_.empty()) return fs::is_regular_file(name, ec) ? name : std::string();
     for (const auto& dir : searchPaths_) {
         std::string candidate = dir + name;
         if (fs::is_regular_file(candidate, ec)) return candidate;
@@ -85,22 +137,26 @@ std::optional<std::string> FileService::readText(const std::string& name) {
 }
 
 bool FileService::writeBytes(const std::string& path, std::span<const uint8_t> bytes) {
-    std::string tmp = path + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        log("FileService", "cannot write %s", path.c_str());
+    std::string tmp = path + ".tmp-XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) {
+        log("FileService", "cannot write %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    std::error_code ec;
-    if (ok) fs::rename(tmp, path, ec);
-    if (!ok || ec) {
-        fs::remove(tmp, ec);
-        log("FileService", "writing %s failed", path.c_str());
+    ::fchmod(fd, 0644);  // mkstemp makes the file private; saved files are ordinary ones
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+        savedErrno = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        log("FileService", "writing %s failed: %s", path.c_str(), std::strerror(savedErrno));
         return false;
     }
+    syncDirectory(fs::path(path).parent_path());
     return true;
 }
 
@@ -111,11 +167,14 @@ bool FileService::writeText(const std::string& path, std::string_view text) {
 bool FileService::createDirectories(const std::string& path) {
     std::error_code ec;
     fs::create_directories(path, ec);
-    return fs::is_directory(path, ec);
+    if (fs::is_directory(path, ec)) return true;
+    log("FileService", "cannot create the directory %s", path.c_str());
+    return false;
 }
 
 bool FileService::removeFile(const std::string& path) {
     std::error_code ec;
+    if (fs::is_directory(path, ec)) return false;
     return fs::remove(path, ec);
 }
 

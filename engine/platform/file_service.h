@@ -1,17 +1,26 @@
-// The file service: where the engine finds and reads every file it loads.
+// The file service: where the engine finds, reads and writes the files it uses.
 //
 // Every loader (pictures, fonts, sounds, particle files, texts) reads whole files as bytes through
 // FileService::get(), never with fopen on an asset path, so a service installed by the product (for
-// example one that decrypts) is transparent to all of them. Names are looked up in the search paths in
-// order; absolute paths are used as they are. Reads answer std::nullopt when the file is missing or
-// unreadable. Main thread, except where a loader documents otherwise.
+// example one that decrypts) is transparent to all of them: a subclass replaces readBytes/readText and
+// keeps everything else. Relative names are looked up in the search paths in order (the writable
+// directory may be put first with addSearchPath(writablePath(), true)); absolute paths are used as
+// they are; with no search paths a name is taken relative to the working directory. Reads answer
+// std::nullopt when the file is missing or unreadable. Writes never leave a partial file under the
+// final name: they go to a temporary file in the same directory, are flushed to the disk and renamed
+// into place, so a full disk leaves the previous file (or none) behind.
+//
+// Threads: configure (install, search paths, writable path) on the main thread before loading starts;
+// reads and writes may then run on loader and network threads as well.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -29,9 +38,12 @@ public:
     void addSearchPath(const std::string& path, bool front = false);
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
 
-    // The directory the app may write to, ending in '/'.
-    const std::string& writablePath() const { return writablePath_; }
+    // The directory the app may write to, ending in '/': $XDG_DATA_HOME/semba/ (or
+    // ~/.local/share/semba/) unless overridden; created the first time it is asked for.
+    const std::string& writablePath() const;
     void setWritablePath(const std::string& path);
+    // The default above, without creating it.
+    static std::string defaultWritablePath();
 
     // The path of the first match in the search paths, or "" when there is none.
     std::string fullPath(const std::string& name) const;
@@ -41,10 +53,12 @@ public:
     virtual std::optional<std::vector<uint8_t>> readBytes(const std::string& name);
     virtual std::optional<std::string> readText(const std::string& name);
 
-    // Writes go to a temporary name in the same directory, are flushed, then renamed into place.
+    // Whole-file writes to a path (not looked up in the search paths); false plus a log line on failure.
     [[nodiscard]] bool writeBytes(const std::string& path, std::span<const uint8_t> bytes);
     [[nodiscard]] bool writeText(const std::string& path, std::string_view text);
+    // Creates the directory and its missing parents; true when it exists afterwards.
     [[nodiscard]] bool createDirectories(const std::string& path);
+    // Removes one file; true when it existed and is gone.
     [[nodiscard]] bool removeFile(const std::string& path);
 
 protected:
@@ -53,7 +67,9 @@ protected:
 
 private:
     std::vector<std::string> searchPaths_;
-    std::string writablePath_;
+    std::string writablePath_ = defaultWritablePath();
+    mutable std::mutex writableMutex_;
+    mutable bool writableReady_ = false;
 };
 
 }  // namespace engine

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/audio/audio_player.h"
 #include "engine/platform/director.h"
+#include "engine/platform/link_opener.h"
+#include "engine/platform/message_box.h"
 #include "engine/platform/random.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/scene.h"
@@ -56,6 +59,11 @@ void dumpNode(const Node& n, rapidjson::Writer<rapidjson::StringBuffer>& w) {
 
 Driver::Driver(uint32_t seed) {
     Director::reset();
+    // Headless sound advances with the engine clock, so finish callbacks land on the same frame.
+    AudioPlayer::reset(AudioPlayer::Output::Null);
+    Director::get().addFrameHook([](double dt) { AudioPlayer::get().update(dt); });
+    LinkOpener::setHeadless(true);
+    MessageBox::setHeadless(true);
     seedRandom(seed);
     logging::clearCaptured();
     logging::startCapture();
@@ -63,6 +71,7 @@ Driver::Driver(uint32_t seed) {
 
 Driver::~Driver() {
     Director::reset();
+    AudioPlayer::get().end();
     logging::stopCapture();
 }
 
@@ -108,7 +117,7 @@ void Driver::tap(Vec2 p) {
     step();
 }
 
-bool Driver::tap(const std::string& path) {
+bool Driver::tapNode(const std::string& path) {
     Node* n = find(path);
     if (!n) return false;
     tap(centreOf(*n));

@@ -4,7 +4,8 @@
 // go through the real event dispatcher, at design coordinates. Nodes are found by tag, name or path:
 // a path is names or "#tag" parts separated by '/', searched depth-first from the running scene
 // (the first part may match at any depth, later parts are direct children). Creating a driver resets
-// the director, seeds the shared random engine and captures the log. Main thread only.
+// the director, puts a fresh headless audio player on the engine clock, seeds the shared random engine
+// and captures the log. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +56,7 @@ public:
     // Down, one frame, up, one frame.
     void tap(Vec2 p);
     // Taps the centre of the node at `path`; false when there is no such node.
-    bool tap(const std::string& path);
+    bool tapNode(const std::string& path);
     // Down at `from`, moves over `frames` frames, up at `to`.
     void drag(Vec2 from, Vec2 to, int frames = 10);
     void keyDown(KeyCode key);

@@ -1,0 +1,77 @@
+#include "app/app_delegate.h"
+
+#include "app/creative_wrapper_listener.h"
+#include "audio/lumo_audio.h"
+#include "core/global_var.h"
+#include "core/lumo_user_data.h"
+#include "engine/base/log.h"
+#include "engine/platform/director.h"
+#include "engine/render/render_system.h"
+#include "engine/render/view.h"
+#include "engine/scene/scene.h"
+
+using engine::Director;
+using engine::RenderSystem;
+using engine::ResolutionPolicy;
+using engine::Size;
+
+namespace {
+std::unique_ptr<AppDelegate> gApp;
+AppDelegate::SceneFactory gFirstScene;
+
+constexpr float kDesignHeight = 768;
+constexpr float kWidestDesign = 1664;
+constexpr double kFrameInterval = 1.0 / 60.0;
+constexpr int kMaxSoundStreams = 15;
+
+// Until the splash screen exists: an empty screen layer (tag 1) in a scene of its own.
+engine::RefPtr<engine::Scene> emptyFirstScene() {
+    auto scene = engine::Scene::create();
+    auto layer = engine::Layer::create();
+    scene->addChild(layer, 0, 1);
+    return scene;
+}
+}  // namespace
+
+void AppDelegate::libraryInit() {
+    engine::log("main", "library initialised");
+    gApp = std::make_unique<AppDelegate>();
+}
+
+AppDelegate* AppDelegate::instance() { return gApp.get(); }
+
+void AppDelegate::setFirstScene(SceneFactory factory) { gFirstScene = std::move(factory); }
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    Director& director = Director::get();
+    RenderSystem* render = RenderSystem::get();
+    if (!render) render = &RenderSystem::install(kDefaultFrame);
+    director.setAnimationInterval(kFrameInterval);
+    engine::View& view = render->view();
+    view.setDesignResolution({kWidestDesign, kDesignHeight}, ResolutionPolicy::FixedHeight);
+    if (view.visibleSize().width > kWidestDesign)
+        view.setDesignResolution({kWidestDesign, kDesignHeight}, ResolutionPolicy::ShowAll);
+    render->setFrameSize(view.frameSize());  // the frame buffer covers the visible area
+    Size visible = director.visibleSize();
+    GlobalVar::winSize = visible;
+    GlobalVar::relativeSize = {(visible.width - 1024) * 0.5f, (visible.height - kDesignHeight) * 0.5f};
+    LumoAudio::setMaxStream(kMaxSoundStreams);
+    LumoUserData::init();
+    engine::log("main", "package %s", GlobalVar::jniGetPackageName().c_str());
+    director.runWithScene(gFirstScene ? gFirstScene() : emptyFirstScene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    CreativeWrapperListener::onAppPaused();
+    Director::get().stopAnimation();
+    LumoAudio::pauseAllEffects();
+    LumoAudio::pauseBackgroundMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    CreativeWrapperListener::onAppResumed();
+    Director::get().startAnimation();
+    if (LumoAudio::isEffectEnabled()) LumoAudio::resumeAllEffects();
+    if (LumoAudio::isMusicEnabled()) LumoAudio::resumeBackgroundMusic();
+}

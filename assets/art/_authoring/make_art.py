@@ -1,0 +1,40 @@
+"""Writes the app's SVG art into assets/art/ (each file's path is its built PNG path with .svg).
+
+Run with: python3 assets/art/_authoring/make_art.py [NAME_FILTER]
+The SVG files are the sources the asset pipeline renders; this script is how they were drawn.
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from common import *  # noqa: E402,F401,F403
+
+ART = os.path.normpath(os.path.join(os.path.dirname(__file__), ".."))
+REGISTRY = []
+
+
+def art(path, w, h):
+    def deco(fn):
+        REGISTRY.append((path, w, h, fn))
+        return fn
+    return deco
+
+
+def main():
+    flt = sys.argv[1] if len(sys.argv) > 1 else ""
+    import shared, menu, splash, opening  # noqa: F401  (they register their pictures)
+    for path, w, h, fn in REGISTRY:
+        if flt not in path:
+            continue
+        out = os.path.join(ART, path[:-4] + ".svg")
+        os.makedirs(os.path.dirname(out), exist_ok=True)
+        res = fn(w, h)
+        body, defs = (res if isinstance(res, tuple) else (res, ""))
+        with open(out, "w") as f:
+            f.write(svg(w, h, body, defs))
+        print(out)
+
+
+if __name__ == "__main__":
+    sys.modules["make_art"] = sys.modules["__main__"]
+    main()

@@ -1,0 +1,91 @@
+// The audio manager: every sound the app makes goes through here.
+//
+// Sound names are given without extension, relative to the resources folder ("sfx/touch"); ".ogg" is
+// added. A voice missing at its plain place is looked up in the current language's voice folder
+// ("sfx/voices_id" for Indonesian, "sfx/voices_en" otherwise). One looping background track plays
+// across screens; a dialog theme pauses it while a dialog is open. Effects and voices obey the stored
+// "EFFECT" switch, the themes the "MUSIC" switch. Ids are the audio player's (-1 = not playing).
+// Main thread only; the player's finish callbacks arrive there too.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+}
+
+class LumoAudio {
+public:
+    static int _musicId;
+    static int _musicIdDialog;
+    static int _narationId;
+    static std::vector<int> _effectsId;
+    static bool _autoLanguage;
+    static float volumeNow;
+    static float targetVolume;
+    static float difPerUpdate;
+    static int totalUpdate;
+    static std::vector<int> _arrMelody;
+    static int _idxArrMelody;
+
+    // Effects and voices. `volume` is accepted for callers but every sound plays at full volume.
+    static int playEffect(const std::string& name, float volume, bool loop, bool raw);
+    static int playEffect(const std::string& name, bool loop = false, bool raw = false);
+    static int playEffectLoop(const std::string& name, bool raw = false);
+    static int playVoice(const std::string& name, bool raw = false);
+    static int playNaration(const std::string& name);
+    static void stop(int id);
+    static void removeEffect(int id);
+    static void stopAllEffects();
+    static void pauseAllEffects();
+    static void resumeAllEffects();
+    static void pause(int id);
+    static void resume(int id);
+
+    static bool isEffectEnabled();
+    static void setEffectEnabled(bool on);
+    static bool isMusicEnabled();
+    static void setMusicEnabled(bool on);
+
+    // Music.
+    static void playBackgroundMusic(const std::string& name, bool loop);
+    static void stopBackgroundMusic(bool resume);
+    static void pauseBackgroundMusic();
+    static void resumeBackgroundMusic();
+    static bool isBackgroundMusicPlaying();
+    static void playMainTheme();
+    static void playGameTheme();
+    static void playGameTheme(int number);
+    // A numbered game theme drawn from [lowest, highest], never the one playing now.
+    static void playGameTheme(int lowest, int highest);
+    static int getCurretnMusicId();
+    static void playDialogTheme();
+    // Fades the background music to `target` in steps of 0.06 s, run as actions of `layer`.
+    static void setVolume(engine::Node* layer, float duration, float target);
+
+    // Paths. Names here carry ".ogg".
+    // 0 = missing, 1 = at its place in the resources folder, 2 = in the language voice folder.
+    static int isSFXExist(const std::string& name);
+    static std::string getNewPath(const std::string& name);
+    static std::string getFullPath(const std::string& name);
+    static void preloadEffect(const std::string& name, bool raw = false);
+    static void unloadEffect(const std::string& name, bool raw = false);
+    static float getDuration(const std::string& name, float ignored = 0);
+    static void setAutoLanguage(bool on);
+    static void setMaxStream(int count);
+    static void end();
+
+    // The button melody: note numbers from the "song" array of a JSON file.
+    static void setButtonMelodyData(const std::string& path);
+    static void playButtonEffect();
+
+    // Back to the state at start (tests).
+    static void resetState();
+
+private:
+    // The file to play for a name (with ".ogg"), or "" when it must not play.
+    static std::string resolve(const std::string& name, bool raw);
+};
+
+int playEffect(const std::string& name, bool loop, bool raw);

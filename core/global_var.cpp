@@ -1,0 +1,120 @@
+#include "core/global_var.h"
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+
+#include "app/host_bridge.h"
+#include "core/lumo_res.h"
+#include "core/lumo_user_data.h"
+#include "engine/platform/file_service.h"
+#include "engine/platform/random.h"
+#include "engine/scene/node.h"
+
+using engine::Node;
+using engine::Vec2;
+
+engine::Size GlobalVar::winSize{1024, 768};
+engine::Vec2 GlobalVar::relativeSize{0, 0};
+int GlobalVar::language = LANG_IN;
+int GlobalVar::defaultLang = LANG_IN;
+int GlobalVar::resultsGame = 0;
+int GlobalVar::resultsStar = 0;
+int GlobalVar::resultsType = 0;
+int GlobalVar::resultsScore = 0;
+int GlobalVar::showItem = 0;
+int GlobalVar::showStatistic = 0;
+int GlobalVar::showTrophy = 0;
+
+namespace {
+constexpr std::array<const char*, 14> kCodes = {"IN", "EN", "PT", "VI", "ES", "FR", "KO",
+                                                "JA", "RU", "AR", "MS", "TH", "ZH_rHK", "ZH_rTW"};
+}
+
+int GlobalVar::getLanguage() {
+    language = LumoUserData::LoadIntData("USER_LANG", defaultLang);
+    LumoRes::prefixLang = getLanguageCode(language);
+    return language;
+}
+
+std::string GlobalVar::getLanguageCode(int id) {
+    if (id == -1) id = getLanguage();
+    if (id < 0 || id >= static_cast<int>(kCodes.size())) return "EN";
+    return kCodes[static_cast<size_t>(id)];
+}
+
+bool GlobalVar::isEqualLanguageCode(const std::string& code) { return HostBridge::get().isEqualLanguageCode(code); }
+
+void GlobalVar::setLanguage(int id) {
+    LumoUserData::SaveBoolData("SET_LANG", true);
+    LumoUserData::SaveIntData("USER_LANG", id);
+    language = id;
+}
+
+void GlobalVar::initLanguage() {
+    for (size_t i = 0; i < kCodes.size(); ++i) {
+        if (isEqualLanguageCode(kCodes[i])) {
+            language = defaultLang = static_cast<int>(i);
+            break;
+        }
+    }
+    LumoRes::prefixLang = getLanguageCode(language);
+}
+
+void GlobalVar::setAnchor(Node* node, Vec2 anchor) {
+    if (!node) return;
+    Vec2 old = node->anchorPoint();
+    engine::Size s = node->contentSize();
+    node->setPosition(node->position().x + (anchor.x - old.x) * s.width * node->scaleX(),
+                      node->position().y + (anchor.y - old.y) * s.height * node->scaleY());
+    node->setAnchorPoint(anchor);
+}
+
+void GlobalVar::addChildFromParent(Node* child, Node* parent, bool centred) {
+    if (!child || !parent) return;
+    engine::Size s = parent->contentSize();
+    Vec2 half{s.width * 0.5f, s.height * 0.5f};
+    if (centred)
+        child->setPosition(child->position() + half);
+    else
+        child->setPosition(child->position() - parent->position() + half);
+    parent->addChild(child);
+}
+
+void GlobalVar::addChildFromParent(Node* child, Node* parent, int zOrder) {
+    addChildFromParent(child, parent, true);
+    if (child && parent) child->setLocalZOrder(zOrder);
+}
+
+void GlobalVar::addChildFromParent(Node* child, Node* parent, float dx, float dy) {
+    if (!child || !parent) return;
+    engine::Size s = parent->contentSize();
+    child->setPosition(s.width * 0.5f + child->position().x + dx, s.height * 0.5f + child->position().y + dy);
+    parent->addChild(child);
+}
+
+void GlobalVar::layerCleanup(Node* layer) {
+    if (!layer) return;
+    layer->stopAllActions();
+    layer->unscheduleAllCallbacks();
+}
+
+int GlobalVar::getRandom(int a, int b) { return engine::randomInt(a, b); }
+
+void GlobalVar::jniShowRate() { HostBridge::get().showRate(); }
+
+void GlobalVar::jniCopyScreenshot(const std::string& name) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char file[512];
+    std::snprintf(file, sizeof file, "%s-%d%d%d-%d%d%d.png", name.c_str(), local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    HostBridge::get().copyFileToSD(engine::FileService::get().writablePath() + "_tmpCaptured.png", file);
+}
+
+std::string GlobalVar::jniGetPackageName() { return HostBridge::get().getPackageName(); }
+std::string GlobalVar::jniGetDeviceModel() { return HostBridge::get().getDeviceModel(); }
+std::string GlobalVar::jniGetDeviceOSVersion() { return HostBridge::get().getDeviceOSVersion(); }
+bool GlobalVar::jniHasInternet() { return HostBridge::get().hasInternetAccess(); }
+int GlobalVar::jniGetDeviceCapabilityCode() { return HostBridge::get().getDeviceCapabilityCode(); }

@@ -1,0 +1,70 @@
+// Shared state and helpers of every screen: visible size and side margin, the current language and
+// its codes, the results hand-over, layout helpers, random numbers and the host calls.
+//
+// Plain process-wide variables, used on the main thread only; nothing here owns engine objects.
+#pragma once
+
+#include <string>
+
+#include "engine/base/math.h"
+
+namespace engine {
+class Node;
+}
+
+enum LANG_ID {
+    LANG_IN = 0,
+    LANG_EN = 1,
+    LANG_PT = 2,
+    LANG_VI = 3,
+    LANG_ES = 4,
+    LANG_FR = 5,
+    LANG_KO = 6,
+    LANG_JA = 7,
+    LANG_RU = 8,
+    LANG_AR = 9,
+    LANG_MS = 10,
+    LANG_TH = 11,
+    LANG_ZH_HK = 12,
+    LANG_ZH_TW = 13,
+};
+
+class GlobalVar {
+public:
+    static engine::Size winSize;
+    static engine::Vec2 relativeSize;
+    static int language;
+    static int defaultLang;
+    static int resultsGame;
+    static int resultsStar;
+    static int resultsType, resultsScore, showItem, showStatistic, showTrophy;
+
+    // Language ("USER_LANG", "SET_LANG" in the store).
+    static int getLanguage();
+    // The code of a language id; -1 = the current (stored) language; unknown ids give "EN".
+    static std::string getLanguageCode(int id = -1);
+    static bool isEqualLanguageCode(const std::string& code);
+    static void setLanguage(int id);
+    static void initLanguage();
+
+    // Layout.
+    // Changes the anchor without moving what is drawn.
+    static void setAnchor(engine::Node* node, engine::Vec2 anchor);
+    static void addChildFromParent(engine::Node* child, engine::Node* parent, bool centred);
+    static void addChildFromParent(engine::Node* child, engine::Node* parent, int zOrder);
+    static void addChildFromParent(engine::Node* child, engine::Node* parent, float dx, float dy);
+    // Stops a closing screen's actions and every scheduled callback, including its update.
+    static void layerCleanup(engine::Node* layer);
+    // Uniform integer from a to b, both included, from the engine's shared random engine.
+    static int getRandom(int a, int b);
+
+    // Host calls.
+    static void jniShowRate();
+    // Asks the host to copy "<writable path>_tmpCaptured.png" under "<name>-YMD-hms.png".
+    static void jniCopyScreenshot(const std::string& name);
+    static std::string jniGetPackageName();
+    static std::string jniGetDeviceModel();
+    static std::string jniGetDeviceOSVersion();
+    static bool jniHasInternet();
+    static int jniGetDeviceCapabilityCode();
+};

@@ -1,0 +1,349 @@
+#include "engine/audio/audio_player.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "engine/audio/mixer.h"
+#include "engine/audio/ogg_decoder.h"
+#include "engine/base/log.h"
+#include "engine/platform/file_service.h"
+
+namespace engine {
+namespace {
+constexpr const char* kTag = "AudioPlayer";
+constexpr size_t kChunkFrames = 4096;
+
+std::unique_ptr<AudioPlayer>& instance() {
+    static std::unique_ptr<AudioPlayer> player;
+    return player;
+}
+
+void putLE(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+std::vector<uint8_t> encodeWav(const std::vector<int16_t>& stereo) {
+    const auto dataBytes = static_cast<uint32_t>(stereo.size() * 2);
+    std::vector<uint8_t> out;
+    out.reserve(44 + dataBytes);
+    for (char c : std::string_view("RIFF")) out.push_back(static_cast<uint8_t>(c));
+    putLE(out, 36 + dataBytes, 4);
+    for (char c : std::string_view("WAVEfmt ")) out.push_back(static_cast<uint8_t>(c));
+    putLE(out, 16, 4);
+    putLE(out, 1, 2);  // PCM
+    putLE(out, 2, 2);
+    putLE(out, Pcm::kRate, 4);
+    putLE(out, Pcm::kRate * 4, 4);
+    putLE(out, 4, 2);
+    putLE(out, 16, 2);
+    for (char c : std::string_view("data")) out.push_back(static_cast<uint8_t>(c));
+    putLE(out, dataBytes, 4);
+    for (int16_t s : stereo) putLE(out, static_cast<uint16_t>(s), 2);
+    return out;
+}
+}  // namespace
+
+struct AudioPlayer::Impl {
+    struct Playing {
+        std::string path;
+        FinishCallback callback;
+        bool pausedByAll = false;
+    };
+
+    Output requested;
+    SDL_AudioDeviceID device = 0;
+    bool outputOpen = false;
+    bool initedSdlAudio = false;
+
+    // Shared with the device thread.
+    mutable std::mutex mutex;
+    Mixer mixer;
+    std::vector<int> finished;
+    std::vector<float> scratch;
+    bool recording = false;
+    std::vector<int16_t> recorded;
+
+    // Main thread only.
+    std::map<std::string, std::shared_ptr<const Pcm>, std::less<>> cache;
+    std::map<int, Playing> playing;
+    int nextId = 0;
+    int maxStreams = 24;
+    double clock = 0;
+    long long mixedFrames = 0;
+    std::vector<HistoryEntry> history;
+
+    explicit Impl(Output output) : requested(output) { openOutput(); }
+    ~Impl() { closeOutput(); }
+
+    static void SDLCALL pull(void* user, Uint8* stream, int len) {
+        auto* self = static_cast<Impl*>(user);
+        std::lock_guard lock(self->mutex);
+        self->mixLocked({reinterpret_cast<float*>(stream), static_cast<size_t>(len) / sizeof(float)});
+    }
+
+    void mixLocked(std::span<float> out) {
+        mixer.mix(out, finished);
+        if (!recording) return;
+        for (float s : out) recorded.push_back(static_cast<int16_t>(std::lround(s * 32767.0f)));
+    }
+
+    long long framesAtClock() const { return static_cast<long long>(std::floor(clock * Pcm::kRate + 1e-6)); }
+
+    void openOutput() {
+        outputOpen = true;
+        mixedFrames = framesAtClock();  // the null backend starts from now, with nothing to catch up
+        if (requested == Output::Null) return;
+        if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                log(kTag, "no audio device (%s); sound is mixed silently", SDL_GetError());
+                return;
+            }
+            initedSdlAudio = true;
+        }
+        SDL_AudioSpec want{};
+        want.freq = Pcm::kRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = 2;
+        want.samples = 1024;
+        want.callback = &Impl::pull;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device == 0) {
+            log(kTag, "no audio device (%s); sound is mixed silently", SDL_GetError());
+            return;
+        }
+        SDL_PauseAudioDevice(device, 0);
+    }
+
+    void closeOutput() {
+        if (device) SDL_CloseAudioDevice(device);  // waits for a running pull to finish
+        device = 0;
+        if (initedSdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        initedSdlAudio = false;
+        outputOpen = false;
+    }
+
+    std::shared_ptr<const Pcm> load(const std::string& path) {
+        if (auto it = cache.find(path); it != cache.end()) return it->second;
+        auto bytes = FileService::get().readBytes(path);
+        if (!bytes) {
+            log(kTag, "cannot find %s", path.c_str());
+            return nullptr;
+        }
+        auto pcm = decodeOgg(*bytes, path);
+        if (!pcm) return nullptr;
+        auto sound = std::make_shared<const Pcm>(std::move(*pcm));
+        cache.emplace(path, sound);
+        return sound;
+    }
+
+    void record(HistoryEntry::Event event, const std::string& path, int id) {
+        history.push_back({event, path, id, clock});
+    }
+
+    // Mixes exactly up to the player's clock (null backend).
+    void advanceSilently() {
+        const long long target = framesAtClock();
+        std::lock_guard lock(mutex);
+        while (mixedFrames < target) {
+            size_t n = std::min<size_t>(kChunkFrames, static_cast<size_t>(target - mixedFrames));
+            scratch.resize(n * 2);
+            mixLocked(scratch);
+            mixedFrames += static_cast<long long>(n);
+        }
+    }
+
+    void deliverFinished() {
+        std::vector<int> ids;
+        {
+            std::lock_guard lock(mutex);
+            ids.swap(finished);
+        }
+        for (int id : ids) {
+            auto it = playing.find(id);
+            if (it == playing.end()) continue;  // stopped before its end was delivered
+            Playing done = std::move(it->second);
+            playing.erase(it);
+            record(HistoryEntry::Event::Finish, done.path, id);
+            if (done.callback) done.callback(id, done.path);
+        }
+    }
+};
+
+AudioPlayer& AudioPlayer::get() {
+    auto& player = instance();
+    if (!player) player = std::make_unique<AudioPlayer>(Output::Auto);
+    return *player;
+}
+
+void AudioPlayer::reset(Output output) {
+    auto& player = instance();
+    player.reset();
+    player = std::make_unique<AudioPlayer>(output);
+}
+
+AudioPlayer::AudioPlayer(Output output) : impl_(std::make_unique<Impl>(output)) {}
+AudioPlayer::~AudioPlayer() = default;
+
+int AudioPlayer::play(const std::string& path, bool loop, float volume) {
+    auto sound = impl_->load(path);
+    if (!sound) return -1;
+    if (!impl_->outputOpen) impl_->openOutput();
+    int id;
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (impl_->mixer.voiceCount() >= static_cast<size_t>(impl_->maxStreams)) {
+            log(kTag, "%d sounds are playing already; %s not started", impl_->maxStreams, path.c_str());
+            return -1;
+        }
+        id = impl_->nextId++;
+        impl_->mixer.add(id, std::move(sound), loop, volume);
+    }
+    impl_->playing[id] = {path, nullptr, false};
+    impl_->record(HistoryEntry::Event::Play, path, id);
+    return id;
+}
+
+void AudioPlayer::stop(int id) {
+    auto it = impl_->playing.find(id);
+    if (it == impl_->playing.end()) return;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->mixer.remove(id);
+    }
+    impl_->record(HistoryEntry::Event::Stop, it->second.path, id);
+    impl_->playing.erase(it);
+}
+
+void AudioPlayer::pause(int id) {
+    auto it = impl_->playing.find(id);
+    if (it == impl_->playing.end()) return;
+    it->second.pausedByAll = false;
+    std::lock_guard lock(impl_->mutex);
+    impl_->mixer.setPaused(id, true);
+}
+
+void AudioPlayer::resume(int id) {
+    auto it = impl_->playing.find(id);
+    if (it == impl_->playing.end()) return;
+    it->second.pausedByAll = false;
+    std::lock_guard lock(impl_->mutex);
+    impl_->mixer.setPaused(id, false);
+}
+
+void AudioPlayer::stopAll() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->mixer.clear();
+        impl_->finished.clear();
+    }
+    for (const auto& [id, p] : impl_->playing) impl_->record(HistoryEntry::Event::Stop, p.path, id);
+    impl_->playing.clear();
+}
+
+void AudioPlayer::pauseAll() {
+    std::lock_guard lock(impl_->mutex);
+    for (auto& [id, p] : impl_->playing) {
+        if (!impl_->mixer.contains(id) || impl_->mixer.paused(id)) continue;
+        impl_->mixer.setPaused(id, true);
+        p.pausedByAll = true;
+    }
+}
+
+void AudioPlayer::resumeAll() {
+    std::lock_guard lock(impl_->mutex);
+    for (auto& [id, p] : impl_->playing) {
+        if (!p.pausedByAll) continue;
+        impl_->mixer.setPaused(id, false);
+        p.pausedByAll = false;
+    }
+}
+
+void AudioPlayer::setVolume(int id, float volume) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->mixer.setGain(id, volume);
+}
+
+float AudioPlayer::volume(int id) const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->mixer.gain(id);
+}
+
+AudioPlayer::State AudioPlayer::state(int id) const {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->mixer.contains(id)) return State::Invalid;
+    return impl_->mixer.paused(id) ? State::Paused : State::Playing;
+}
+
+double AudioPlayer::currentTime(int id) const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->mixer.position(id);
+}
+
+void AudioPlayer::setFinishCallback(int id, FinishCallback callback) {
+    if (auto it = impl_->playing.find(id); it != impl_->playing.end()) it->second.callback = std::move(callback);
+}
+
+bool AudioPlayer::preload(const std::string& path) { return impl_->load(path) != nullptr; }
+
+void AudioPlayer::uncache(const std::string& path) {
+    if (auto it = impl_->cache.find(path); it != impl_->cache.end()) impl_->cache.erase(it);
+}
+
+void AudioPlayer::uncacheAll() { impl_->cache.clear(); }
+
+double AudioPlayer::duration(const std::string& path) {
+    if (auto it = impl_->cache.find(path); it != impl_->cache.end()) return it->second->seconds();
+    auto bytes = FileService::get().readBytes(path);
+    if (!bytes) {
+        log(kTag, "cannot find %s", path.c_str());
+        return -1;
+    }
+    return oggDuration(*bytes, path).value_or(-1.0);
+}
+
+void AudioPlayer::setMaxStreams(int count) { impl_->maxStreams = std::max(1, count); }
+int AudioPlayer::maxStreams() const { return impl_->maxStreams; }
+
+void AudioPlayer::end() {
+    stopAll();
+    uncacheAll();
+    impl_->closeOutput();
+}
+
+void AudioPlayer::update(double dt) {
+    if (!std::isfinite(dt) || dt < 0) dt = 0;
+    impl_->clock += dt;
+    if (!impl_->device) impl_->advanceSilently();
+    impl_->deliverFinished();
+}
+
+bool AudioPlayer::usesDevice() const { return impl_->device != 0; }
+double AudioPlayer::clock() const { return impl_->clock; }
+const std::vector<AudioPlayer::HistoryEntry>& AudioPlayer::history() const { return impl_->history; }
+void AudioPlayer::clearHistory() { impl_->history.clear(); }
+
+void AudioPlayer::setRecording(bool on) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->recording = on;
+}
+
+double AudioPlayer::recordedSeconds() const {
+    std::lock_guard lock(impl_->mutex);
+    return static_cast<double>(impl_->recorded.size() / 2) / Pcm::kRate;
+}
+
+bool AudioPlayer::writeRecording(const std::string& path) const {
+    std::vector<uint8_t> wav;
+    {
+        std::lock_guard lock(impl_->mutex);
+        wav = encodeWav(impl_->recorded);
+    }
+    return FileService::get().writeBytes(path, wav);
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#include "engine/audio/mixer.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Mixer::add(int id, std::shared_ptr<const Pcm> sound, bool loop, float gain) {
+    voices_.push_back({id, std::move(sound), 0, std::clamp(gain, 0.0f, 1.0f), loop, false});
+}
+
+bool Mixer::remove(int id) {
+    auto it = std::find_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
+    if (it == voices_.end()) return false;
+    voices_.erase(it);
+    return true;
+}
+
+std::vector<int> Mixer::ids() const {
+    std::vector<int> out;
+    for (const auto& v : voices_) out.push_back(v.id);
+    return out;
+}
+
+Mixer::Voice* Mixer::find(int id) {
+    for (auto& v : voices_)
+        if (v.id == id) return &v;
+    return nullptr;
+}
+
+const Mixer::Voice* Mixer::find(int id) const { return const_cast<Mixer*>(this)->find(id); }
+
+void Mixer::setPaused(int id, bool paused) {
+    if (auto* v = find(id)) v->paused = paused;
+}
+
+bool Mixer::paused(int id) const {
+    const auto* v = find(id);
+    return v && v->paused;
+}
+
+void Mixer::setGain(int id, float gain) {
+    if (auto* v = find(id)) v->gain = std::clamp(gain, 0.0f, 1.0f);
+}
+
+float Mixer::gain(int id) const {
+    const auto* v = find(id);
+    return v ? v->gain : 0.0f;
+}
+
+double Mixer::position(int id) const {
+    const auto* v = find(id);
+    return v ? static_cast<double>(v->pos) / Pcm::kRate : 0.0;
+}
+
+void Mixer::mix(std::span<float> out, std::vector<int>& finished) {
+    std::fill(out.begin(), out.end(), 0.0f);
+    const size_t firstFinished = finished.size();
+    const size_t frames = out.size() / 2;
+    for (auto& v : voices_) {
+        if (v.paused) continue;
+        const size_t length = v.sound->frames();
+        const float gain = v.gain;  // a local, so the loop below can be vectorised
+        const float* src = v.sound->samples.data();
+        size_t done = 0;
+        while (done < frames && length > 0) {
+            if (v.pos >= length) {
+                if (!v.loop) break;
+                v.pos = 0;
+            }
+            size_t n = std::min(frames - done, length - v.pos);
+            const float* __restrict s = src + v.pos * 2;
+            float* __restrict d = out.data() + done * 2;
+            for (size_t i = 0; i < n * 2; ++i) d[i] += s[i] * gain;
+            v.pos += n;
+            done += n;
+        }
+        if (!v.loop && v.pos >= length) finished.push_back(v.id);
+    }
+    for (float& s : out) s = std::clamp(s, -1.0f, 1.0f);
+    for (size_t i = firstFinished; i < finished.size(); ++i) remove(finished[i]);
+}
+
+}  // namespace engine
+

@@ -1,0 +1,152 @@
+#include "engine/platform/http_transfer.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+#include "engine/platform/main_thread_queue.h"
+
+namespace engine::http {
+namespace {
+struct Sink {
+    std::string* body;
+    size_t cap;
+    const std::atomic<bool>* cancel;
+    bool overCap = false;
+};
+
+size_t collect(char* data, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<Sink*>(user);
+    size_t n = size * count;
+    if (sink->cancel->load()) return CURL_WRITEFUNC_ERROR;
+    if (sink->body->size() + n > sink->cap) {
+        sink->overCap = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    sink->body->append(data, n);
+    return n;
+}
+
+// Frees a curl handle pair on every path out of runGet.
+struct Handles {
+    CURL* easy = curl_easy_init();
+    CURLM* multi = curl_multi_init();
+    ~Handles() {
+        if (multi && easy) curl_multi_remove_handle(multi, easy);
+        curl_easy_cleanup(easy);
+        curl_multi_cleanup(multi);
+    }
+};
+}  // namespace
+
+void initOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    MainThreadQueue::get();  // constructed first, so it outlives every client (static destruction order)
+}
+
+TransferResult runGet(const std::string& url, const TransferOptions& options, const std::atomic<bool>& cancel) {
+    initOnce();
+    TransferResult result;
+    Handles h;
+    if (!h.easy || !h.multi) {
+        result.error = "out of memory";
+        return result;
+    }
+    char errorText[CURL_ERROR_SIZE] = {};
+    Sink sink{&result.body, options.maxBodyBytes, &cancel};
+    CURL* e = h.easy;
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // the cap applies to the decoded bytes
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "semba/1.0");
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &collect);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);
+    curl_multi_add_handle(h.multi, e);
+
+    int running = 1;
+    while (running) {
+        if (cancel.load()) {
+            result.cancelled = true;
+            result.error = "cancelled";
+            return result;
+        }
+        if (curl_multi_perform(h.multi, &running) != CURLM_OK) break;
+        if (running) curl_multi_poll(h.multi, nullptr, 0, 50, nullptr);
+    }
+    CURLcode code = CURLE_FAILED_INIT;
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(h.multi, &left))
+        if (msg->msg == CURLMSG_DONE) code = msg->data.result;
+    curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &result.status);
+    if (code == CURLE_OK) {
+        result.completed = true;
+        return result;
+    }
+    result.body.clear();
+    if (sink.overCap || code == CURLE_FILESIZE_EXCEEDED)
+        result.error = "answer larger than " + std::to_string(options.maxBodyBytes) + " bytes";
+    else if (cancel.load())
+        result.cancelled = true, result.error = "cancelled";
+    else
+        result.error = errorText[0] ? errorText : curl_easy_strerror(code);
+    return result;
+}
+
+TransferThreads::TransferThreads() { initOnce(); }
+
+TransferThreads::~TransferThreads() {
+    *alive_ = false;
+    cancelled_ = true;
+    std::vector<Worker> workers;
+    {
+        std::lock_guard lock(mutex_);
+        workers.swap(workers_);
+    }
+    for (auto& w : workers) w.thread.join();
+}
+
+void TransferThreads::start(std::function<void()> work) {
+    std::lock_guard lock(mutex_);
+    // Reap the workers that have finished.
+    for (auto it = workers_.begin(); it != workers_.end();) {
+        if (it->done->load()) {
+            it->thread.join();
+            it = workers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    workers_.push_back({std::thread([work = std::move(work), done] {
+                            work();
+                            *done = true;
+                        }),
+                        done});
+}
+
+void TransferThreads::postToMain(std::function<void()> task) {
+    MainThreadQueue::get().post([alive = alive_, task = std::move(task)] {
+        if (*alive) task();
+    });
+}
+
+size_t TransferThreads::running() const {
+    std::lock_guard lock(mutex_);
+    size_t n = 0;
+    for (const auto& w : workers_) n += !w.done->load();
+    return n;
+}
+
+}  // namespace engine::http

@@ -1,0 +1,63 @@
+#include "engine/platform/web_client.h"
+
+#include "engine/base/log.h"
+
+namespace engine {
+
+WebClient::WebClient() : WebClient(Options{}) {}
+WebClient::WebClient(Options options) : options_(options) {}
+WebClient::~WebClient() = default;
+
+WebClient& WebClient::shared() {
+    http::initOnce();
+    static WebClient client;
+    return client;
+}
+
+void WebClient::get(const std::string& url, Callback done) {
+    threads_.start([this, url, done = std::move(done)]() mutable {
+        http::TransferResult r = http::runGet(url, options_, threads_.cancelled());
+        if (r.cancelled) return;
+        if (!r.completed) log("WebClient", "GET %s failed: %s", url.c_str(), r.error.c_str());
+        if (!done) return;
+        HttpResponse response{r.completed, r.status, std::move(r.body), std::move(r.error)};
+        threads_.postToMain([done = std::move(done), response = std::move(response)] { done(response); });
+    });
+}
+
+void WebClient::get(const std::string& url, const Query& query, Callback done) {
+    get(withQuery(url, query), std::move(done));
+}
+
+std::string WebClient::percentEncode(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string WebClient::withQuery(std::string_view url, const Query& query) {
+    std::string out(url);
+    char separator = out.find('?') == std::string::npos ? '?' : '&';
+    for (const auto& [name, value] : query) {
+        out += separator;
+        out += percentEncode(name);
+        out += '=';
+        out += percentEncode(value);
+        separator = '&';
+    }
+    return out;
+}
+
+}  // namespace engine

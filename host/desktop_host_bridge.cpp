@@ -1,0 +1,188 @@
+#include "host/desktop_host_bridge.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/creative_wrapper_listener.h"
+#include "engine/audio/audio_player.h"
+#include "engine/base/log.h"
+#include "engine/platform/file_service.h"
+#include "engine/platform/link_opener.h"
+#include "engine/platform/main_thread_queue.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+std::string firstLine(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+std::string jsonString(const std::string& s) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> w(buffer);
+    w.String(s.c_str(), static_cast<rapidjson::SizeType>(s.size()));
+    return buffer.GetString();
+}
+
+}  // namespace
+
+void DesktopHostBridge::showRate() {
+    if (!engine::LinkOpener::open(settings_.ratePageUrl))
+        engine::log("host", "cannot open the rating page");
+}
+
+std::string DesktopHostBridge::picturesDir() const {
+    if (!settings_.picturesDir.empty()) return settings_.picturesDir;
+    const char* home = std::getenv("HOME");
+    std::string base = home ? home : "/tmp";
+    // The XDG user-dirs file names the Pictures folder, e.g. XDG_PICTURES_DIR="$HOME/Bilder".
+    std::ifstream dirs(base + "/.config/user-dirs.dirs");
+    for (std::string line; std::getline(dirs, line);) {
+        const std::string key = "XDG_PICTURES_DIR=\"";
+        if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1) continue;
+        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+        if (value.rfind("$HOME", 0) == 0) value = base + value.substr(5);
+        return value;
+    }
+    return base + "/Pictures";
+}
+
+void DesktopHostBridge::copyFileToSD(const std::string& sourcePath, const std::string& fileName) {
+    // Only the last part of the name is used, so a copy always lands inside the Pictures folder.
+    std::string name = fs::path(fileName).filename().string();
+    if (name.empty() || name == "." || name == "..") {
+        engine::log("host", "refusing to copy a picture without a file name");
+        return;
+    }
+    std::string dir = picturesDir();
+    auto& files = engine::FileService::get();
+    auto bytes = files.readBytes(sourcePath);
+    std::string target = (fs::path(dir) / name).string();
+    if (!bytes || !files.createDirectories(dir) || !files.writeBytes(target, *bytes)) {
+        engine::log("host", "copying the picture to %s failed", target.c_str());
+        return;
+    }
+    engine::MainThreadQueue::get().post([target] { CreativeWrapperListener::onCopyFileToSDSuccess(target); });
+}
+
+std::string DesktopHostBridge::getDeviceModel() {
+    std::string model = firstLine("/sys/devices/virtual/dmi/id/product_name");
+    if (!model.empty()) return model;
+    utsname u{};
+    return uname(&u) == 0 ? u.machine : "desktop";
+}
+
+std::string DesktopHostBridge::getDeviceOSVersion() {
+    std::ifstream in("/etc/os-release");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
+        std::string v = line.substr(12);
+        if (v.size() >= 2 && v.front() == '"') v = v.substr(1, v.size() - 2);
+        return v;
+    }
+    utsname u{};
+    return uname(&u) == 0 ? std::string(u.sysname) + " " + u.release : "unknown";
+}
+
+bool DesktopHostBridge::hasInternetAccess() {
+    // A default route in the routing table means the network can reach beyond this machine.
+    std::ifstream routes("/proc/net/route");
+    std::string line;
+    std::getline(routes, line);  // header
+    while (std::getline(routes, line)) {
+        std::istringstream fields(line);
+        std::string iface, destination;
+        fields >> iface >> destination;
+        if (destination == "00000000" && iface != "lo") return true;
+    }
+    return false;
+}
+
+int DesktopHostBridge::getDeviceCapabilityCode() {
+    // 1 = a low-capability machine: a single core.
+    return sysconf(_SC_NPROCESSORS_ONLN) < 2 ? 1 : 0;
+}
+
+std::pair<std::string, std::string> DesktopHostBridge::localeLanguage() {
+    std::string locale;
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) {
+            locale = v;
+            break;
+        }
+    }
+    locale = locale.substr(0, locale.find_first_of(".@"));
+    size_t sep = locale.find_first_of("_-");
+    std::string language = lower(locale.substr(0, sep));
+    std::string region = sep == std::string::npos ? "" : lower(locale.substr(sep + 1));
+    if (language == "c" || language == "posix") language = "en";
+    return {language, region};
+}
+
+bool DesktopHostBridge::codeMatches(const std::string& code, const std::string& language, const std::string& region) {
+    std::string c = lower(code);
+    size_t r = c.find("_r");
+    std::string codeLanguage = c.substr(0, r);
+    std::string codeRegion = r == std::string::npos ? "" : c.substr(r + 2);
+    // Indonesian has two codes: the older "in" and the current "id".
+    bool sameLanguage = codeLanguage == language || (codeLanguage == "in" && language == "id");
+    return sameLanguage && (codeRegion.empty() || codeRegion == region);
+}
+
+bool DesktopHostBridge::isEqualLanguageCode(const std::string& code) {
+    auto [language, region] = localeLanguage();
+    if (!settings_.language.empty()) {
+        language = lower(settings_.language);
+        region.clear();
+    }
+    return codeMatches(code, language, region);
+}
+
+float DesktopHostBridge::getSoundDuration(const std::string& path) {
+    return static_cast<float>(engine::AudioPlayer::get().duration(path));
+}
+
+void DesktopHostBridge::addParameter(const std::string& key, const std::string& value) {
+    pending_.emplace_back(key, jsonString(value));
+}
+
+void DesktopHostBridge::addParameter(const std::string& key, int value) {
+    pending_.emplace_back(key, std::to_string(value));
+}
+
+void DesktopHostBridge::logEvent(const std::string& name) {
+    std::string line = "{\"event\":" + jsonString(name) + ",\"time\":" +
+                       std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count()) +
+                       ",\"params\":{";
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        if (i > 0) line.push_back(',');
+        line.append(jsonString(pending_[i].first)).append(":").append(pending_[i].second);
+    }
+    line += "}}\n";
+    pending_.clear();
+    std::string path = engine::FileService::get().writablePath() + "analytics.jsonl";
+    std::ofstream out(path, std::ios::app);
+    if (!(out << line)) engine::log("host", "cannot append to %s", path.c_str());
+}

@@ -1,0 +1,51 @@
+// The host bridge on the desktop: answers the app's host calls from this machine.
+//
+// Package name and store address come from the build settings; device model and system version from
+// the machine; the device language from the locale (LC_ALL, LC_MESSAGES, LANG); the network state from
+// the routing table. The rating page opens through the link opener. Captured pictures are copied into
+// the user's Pictures folder, then the copy notification is posted to the main thread. Analytics events
+// are appended as JSON lines to "analytics.jsonl" in the writable directory. Main thread.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/host_bridge.h"
+
+struct DesktopHostSettings {
+    std::string packageName;
+    std::string ratePageUrl;
+    // Where copies go; empty = the XDG Pictures folder.
+    std::string picturesDir;
+    // Overrides the locale's language, e.g. "en" or "id" (--lang).
+    std::string language;
+};
+
+class DesktopHostBridge : public HostBridge {
+public:
+    explicit DesktopHostBridge(DesktopHostSettings settings) : settings_(std::move(settings)) {}
+
+    void showRate() override;
+    void copyFileToSD(const std::string& sourcePath, const std::string& fileName) override;
+    std::string getPackageName() override { return settings_.packageName; }
+    std::string getDeviceModel() override;
+    std::string getDeviceOSVersion() override;
+    bool hasInternetAccess() override;
+    int getDeviceCapabilityCode() override;
+    bool isEqualLanguageCode(const std::string& code) override;
+    float getSoundDuration(const std::string& path) override;
+    void addParameter(const std::string& key, const std::string& value) override;
+    void addParameter(const std::string& key, int value) override;
+    void logEvent(const std::string& name) override;
+
+    // The locale's language and region, lower case ("id", "" / "zh", "hk").
+    static std::pair<std::string, std::string> localeLanguage();
+    // Whether a host language code ("IN", "EN", "ZH_rHK") names the given language and region.
+    static bool codeMatches(const std::string& code, const std::string& language, const std::string& region);
+    std::string picturesDir() const;
+
+private:
+    DesktopHostSettings settings_;
+    std::vector<std::pair<std::string, std::string>> pending_;  // analytics parameters, JSON-encoded values
+};

@@ -1,0 +1,76 @@
+// The native side the device's Java code talks to: the library's load hook, the three notifications
+// the host's wrapper class declares, and the engine's own entry points (launch, frames) that the Java
+// side of the engine drives. Notifications may arrive on any Java thread; they are posted to the
+// engine's main thread and run at the start of its next frame.
+#include <jni.h>
+
+#include <string>
+
+#include "app/app_delegate.h"
+#include "app/creative_wrapper_listener.h"
+#include "engine/audio/audio_player.h"
+#include "engine/platform/director.h"
+#include "engine/platform/link_opener.h"
+#include "engine/platform/main_thread_queue.h"
+#include "engine/platform/message_box.h"
+#include "engine/render/render_system.h"
+#include "host/jni/jni_host_bridge.h"
+
+namespace {
+std::string toNative(JNIEnv* env, jstring text) {
+    std::string out;
+    if (!text) return out;
+    if (const char* chars = env->GetStringUTFChars(text, nullptr)) {
+        out = chars;
+        env->ReleaseStringUTFChars(text, chars);
+    }
+    return out;
+}
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
+    HostBridge::install(std::make_unique<JniHostBridge>(vm));
+    AppDelegate::libraryInit();
+    return JNI_VERSION_1_6;
+}
+
+JNIEXPORT void JNICALL Java_com_rezizerodi_wrapper_CreativeWrapper_onAppPaused(JNIEnv*, jclass) {
+    engine::MainThreadQueue::get().post([] { CreativeWrapperListener::onAppPaused(); });
+}
+
+JNIEXPORT void JNICALL Java_com_rezizerodi_wrapper_CreativeWrapper_onAppResumed(JNIEnv*, jclass) {
+    engine::MainThreadQueue::get().post([] { CreativeWrapperListener::onAppResumed(); });
+}
+
+JNIEXPORT void JNICALL Java_com_rezizerodi_wrapper_CreativeWrapper_onCopyFileToSDSuccess(JNIEnv* env, jclass,
+                                                                                         jstring text) {
+    engine::MainThreadQueue::get().post(
+        [message = toNative(env, text)] { CreativeWrapperListener::onCopyFileToSDSuccess(message); });
+}
+
+// The engine's entry points: the surface is ready (frame size in pixels), and one frame is due.
+JNIEXPORT jboolean JNICALL Java_com_semba_engine_Engine_launch(JNIEnv*, jclass, jint width, jint height) {
+    engine::AudioPlayer::reset(engine::AudioPlayer::Output::Null);
+    engine::LinkOpener::setHeadless(true);
+    engine::MessageBox::setHeadless(true);
+    engine::Director::get().addFrameHook([](double dt) { engine::AudioPlayer::get().update(dt); });
+    engine::RenderSystem::install({static_cast<float>(width), static_cast<float>(height)});
+    if (!AppDelegate::instance()) AppDelegate::libraryInit();
+    return AppDelegate::instance()->applicationDidFinishLaunching() ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL Java_com_semba_engine_Engine_frame(JNIEnv*, jclass, jdouble dt) {
+    engine::Director::get().tick(dt);
+}
+
+JNIEXPORT jlong JNICALL Java_com_semba_engine_Engine_frameCount(JNIEnv*, jclass) {
+    return static_cast<jlong>(engine::Director::get().frameCount());
+}
+
+JNIEXPORT jint JNICALL Java_com_semba_engine_Engine_messagesShown(JNIEnv*, jclass) {
+    return static_cast<jint>(engine::MessageBox::shown().size());
+}
+
+}  // extern "C"

@@ -1,0 +1,270 @@
+// The screen lifecycle and the dialog manager on test screens: dialogs over a screen, replacing one
+// another, the input block after a close, the continuation, the dialog music, the star burst and the
+// message overlay.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "audio/lumo_audio.h"
+#include "core/lumo_res.h"
+#include "engine/action/actions.h"
+#include "engine/audio/audio_player.h"
+#include "engine/platform/director.h"
+#include "engine/platform/file_service.h"
+#include "engine/platform/key_value_store.h"
+#include "engine/testing/driver.h"
+#include "../unit/ogg_sine.h"
+#include "../unit/test_support.h"
+#include "ui/lumo_gui.h"
+
+using namespace engine;
+
+namespace {
+
+// A screen that counts the taps it claims and leaves through a button press.
+class TestScreen : public LumoScreen {
+public:
+    static RefPtr<TestScreen> create() { return createScreen<TestScreen>(); }
+    bool init() { return initScreen("TestScreen"); }
+    void onEnter() override {
+        LumoScreen::onEnter();
+        enterStage([this] { playOpening(); });
+    }
+    void playOpening() {
+        _freeze = true;
+        opened = true;
+        _freeze = false;
+    }
+    bool onTouchBegan(const Touch& t) override {
+        if (!LumoScreen::onTouchBegan(t)) return false;
+        ++taps;
+        return true;
+    }
+    void ButtonHomeCallback() {
+        if (_freeze) return;
+        _closingTarget = 1;
+        playClosing();
+        LumoAudio::playEffect("sfx/touch");
+    }
+    void playClosing() {
+        beginClosing();
+        ++closings;
+    }
+    int taps = 0, closings = 0;
+    bool opened = false;
+};
+
+class TestDialog : public LumoDialog {
+public:
+    static RefPtr<TestDialog> create() { return createScreen<TestDialog>(); }
+    bool init() { return initScreen("TestDialog"); }
+    bool onTouchBegan(const Touch&) override { return true; }
+};
+
+class Dialogs : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+    std::vector<std::string> oldPaths = FileService::get().searchPaths();
+    std::unique_ptr<Driver> driver;
+    TestScreen* screen = nullptr;
+
+    void SetUp() override {
+        for (const char* name : {"sfx/touch", "sfx/uix/ui_dialog_open", "sfx/uix/ui_dialog_close"}) writeOgg(name, 0.3);
+        for (const char* name : {"sfx/uix/ux_music_theme", "sfx/uix/ux_music_panel"}) writeOgg(name, 5);
+        FileService::get().setSearchPaths({dir.path()});
+        KeyValueStore::reset(dir / "settings.sqlite");
+        driver = std::make_unique<Driver>();
+        LumoAudio::resetState();
+        LumoRes::respath.clear();
+        LumoGUI::resetState();
+        LumoGUI::CURR_DIALOG = LumoGUI::PREV_DIALOG = LumoGUI::DIALOG_NONE;
+        LumoGUI::sDialog = -1;  // ids of an earlier test's player mean nothing to this one
+        for (auto id : {LumoGUI::DIALOG_FEEDBACK, LumoGUI::DIALOG_RATING, LumoGUI::DIALOG_RESULTS})
+            LumoGUI::registerDialog(id, [] { return RefPtr<Layer>(TestDialog::create()); });
+        driver->runScene(LumoScreen::createScene<TestScreen>());
+        screen = static_cast<TestScreen*>(LumoGUI::runningScreen());
+    }
+    void TearDown() override {
+        LumoGUI::hideMessageOverlay();
+        LumoGUI::resetState();
+        LumoAudio::resetState();
+        driver.reset();
+        FileService::get().setSearchPaths(oldPaths);
+        KeyValueStore::reset();
+    }
+    void writeOgg(const std::string& name, double seconds) {
+        std::filesystem::create_directories(std::filesystem::path(dir / (name + ".ogg")).parent_path());
+        auto bytes = testing_support::encodeSineOgg(seconds, 440, 0.3f, 22050, 1);
+        std::ofstream(dir / (name + ".ogg"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    static Node* holderOf(Layer* dialog) { return dialog ? dialog->parent() : nullptr; }
+};
+
+}  // namespace
+
+TEST_F(Dialogs, AScreenOpensAfterEnteringTheStageAndAFrozenScreenClaimsNoTouch) {
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(screen->opened);
+    driver->runFor(0.1);
+    EXPECT_TRUE(screen->opened);
+    driver->tap({100, 100});
+    EXPECT_EQ(screen->taps, 1);
+    screen->ButtonHomeCallback();
+    screen->ButtonHomeCallback();  // a second press cannot start a second closing
+    EXPECT_EQ(screen->closings, 1);
+    driver->tap({100, 100});
+    EXPECT_EQ(screen->taps, 1);
+    // The tap sound of the leaving button is not cut by the closing.
+    EXPECT_EQ(LumoAudio::_effectsId.size(), 1u);
+    driver->runFor(0.25);
+    EXPECT_EQ(LumoAudio::_effectsId.size(), 1u);
+}
+
+TEST_F(Dialogs, ADialogTakesTouchesFirstAndReplacingOneSkipsTheFade) {
+    driver->runFor(0.2);
+    LumoGUI::showDialog(screen, LumoGUI::DIALOG_RATING);
+    RefPtr<Layer> rating = LumoGUI::_currDialog;
+    ASSERT_NE(rating, nullptr);
+    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_RATING);
+    EXPECT_EQ(holderOf(rating)->opacity(), 0);  // fading in
+    driver->runFor(0.3);
+    EXPECT_EQ(holderOf(rating)->opacity(), 255);
+    driver->tap({100, 100});
+    EXPECT_EQ(screen->taps, 0);  // the dialog above swallowed it
+
+    LumoGUI::showDialog(screen, LumoGUI::DIALOG_FEEDBACK);
+    Layer* feedback = LumoGUI::_currDialog;
+    EXPECT_NE(feedback, rating.get());
+    EXPECT_EQ(rating->parent(), nullptr);  // removed at once
+    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_FEEDBACK);
+    EXPECT_EQ(holderOf(feedback)->opacity(), 255);  // no fade, only the scale
+    EXPECT_FLOAT_EQ(holderOf(feedback)->scale(), 1.2f);
+    Node* dim = feedback->children().front().get();
+    EXPECT_STREQ(dim->kindName(), "ColorLayer");
+    EXPECT_EQ(dim->opacity(), LumoGUI::kDimOpacity);
+    driver->runFor(0.15);
+    EXPECT_FLOAT_EQ(holderOf(feedback)->scale(), 1.0f);
+}
+
+TEST_F(Dialogs, ClosingBlocksInputForHalfASecondAndRunsTheContinuationOnce) {
+    driver->runFor(0.2);
+    LumoGUI::showDialog(screen, LumoGUI::DIALOG_RATING);
+    driver->runFor(0.3);
+    int runs = 0;
+    LumoGUI::DIALOG_ID seenWhenRun = LumoGUI::DIALOG_RATING;
+    LumoGUI::_callback = [&] {
+        ++runs;
+        seenWhenRun = LumoGUI::CURR_DIALOG;
+    };
+    Layer* dialog = LumoGUI::_currDialog;
+    LumoGUI::closeDialog(dialog);
+    EXPECT_FALSE(Director::get().eventDispatcher().isEnabled());
+    driver->runFor(0.1);
+    EXPECT_EQ(runs, 0);
+    driver->runFor(0.1);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(seenWhenRun, LumoGUI::DIALOG_NONE);
+    EXPECT_EQ(LumoGUI::_currDialog, nullptr);
+    driver->tap({100, 100});
+    EXPECT_EQ(screen->taps, 0);  // still blocked at 0.2 s
+    driver->runFor(0.3);
+    EXPECT_TRUE(Director::get().eventDispatcher().isEnabled());
+    driver->tap({100, 100});
+    EXPECT_EQ(screen->taps, 1);
+    driver->runFor(1);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(Dialogs, ResetStateDropsTheContinuationWithoutRunningIt) {
+    LumoGUI::showDialog(screen, LumoGUI::DIALOG_RESULTS);
+    int runs = 0;
+    LumoGUI::_callback = [&] { ++runs; };
+    LumoGUI::resetState();
+    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+    EXPECT_EQ(LumoGUI::_currDialog, nullptr);
+    driver->runFor(1);
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(Dialogs, ADialogPausesTheScreenMusicAndItsCloseResumesItWhereItWas) {
+    LumoAudio::playMainTheme();
+    int music = LumoAudio::_musicId;
+    ASSERT_EQ(AudioPlayer::get().state(music), AudioPlayer::State::Playing);
+    driver->runFor(1);
+    ASSERT_EQ(AudioPlayer::get().state(music), AudioPlayer::State::Playing);
+    double at = AudioPlayer::get().currentTime(music);
+    LumoGUI::showDialog(screen, LumoGUI::DIALOG_RATING);
+    EXPECT_EQ(AudioPlayer::get().state(music), AudioPlayer::State::Paused);
+    int panel = LumoAudio::_musicIdDialog;
+    EXPECT_EQ(AudioPlayer::get().state(panel), AudioPlayer::State::Playing);
+    driver->runFor(2);
+    LumoGUI::closeDialog(LumoGUI::_currDialog);
+    driver->runFor(0.2);
+    EXPECT_EQ(AudioPlayer::get().state(panel), AudioPlayer::State::Invalid);
+    EXPECT_EQ(AudioPlayer::get().state(music), AudioPlayer::State::Playing);
+    EXPECT_NEAR(AudioPlayer::get().currentTime(music), at + 0.05, 0.03);  // resumed when the dialog went, 0.15 s in
+}
+
+TEST_F(Dialogs, TheResultsDialogLeavesTheMusicAlone) {
+    LumoAudio::playMainTheme();
+    int music = LumoAudio::_musicId;
+    LumoGUI::showDialog(screen, LumoGUI::DIALOG_RESULTS);
+    EXPECT_EQ(LumoAudio::_musicIdDialog, -1);
+    EXPECT_EQ(AudioPlayer::get().state(music), AudioPlayer::State::Playing);
+}
+
+TEST_F(Dialogs, StarBurstsPlayInFullAndTheirHoldersGoAfterOneSecond) {
+    LumoGUI::showPartikel(screen, {300, 300}, 12, {50, 50});
+    driver->runFor(0.5);
+    LumoGUI::showPartikel(screen, {600, 300}, 12, {50, 50});
+    auto holders = [&] {
+        int n = 0;
+        for (auto& c : screen->children())
+            if (c->localZOrder() == 100) ++n;
+        return n;
+    };
+    EXPECT_EQ(holders(), 2);
+    driver->runFor(0.55);
+    EXPECT_EQ(holders(), 1);
+    driver->runFor(0.5);
+    EXPECT_EQ(holders(), 0);
+}
+
+TEST_F(Dialogs, TheOverlayTimesOutSwallowsTapsAndIsReplacedWithANewTimer) {
+    driver->runFor(0.2);
+    LumoGUI::showMessageOverlay("Title", "Thank you", 2);
+    EXPECT_TRUE(LumoGUI::isMessageOverlayShown());
+    driver->runFor(1);
+    driver->tap({100, 100});
+    EXPECT_EQ(screen->taps, 0);
+    EXPECT_TRUE(LumoGUI::isMessageOverlayShown());
+    LumoGUI::showMessageOverlay("Again", "Hello", 2);  // replaces it; the timer starts anew
+    driver->runFor(1.5);
+    EXPECT_TRUE(LumoGUI::isMessageOverlayShown());
+    driver->runFor(0.6);
+    EXPECT_FALSE(LumoGUI::isMessageOverlayShown());
+    EXPECT_EQ(MessageOverlay::duration, 1.0f);
+    driver->tap({100, 100});
+    EXPECT_EQ(screen->taps, 1);
+}
+
+TEST_F(Dialogs, AnOverlayWithoutDurationWaitsForATapOrTheBackKey) {
+    LumoGUI::showMessageOverlay("Title", "Text", 0);
+    driver->runFor(5);
+    EXPECT_TRUE(LumoGUI::isMessageOverlayShown());
+    driver->tap({10, 10});
+    EXPECT_FALSE(LumoGUI::isMessageOverlayShown());
+    LumoGUI::showMessageOverlay("Title", "Text", 0);
+    driver->keyPress(KeyCode::Back);
+    EXPECT_FALSE(LumoGUI::isMessageOverlayShown());
+}
+
+TEST_F(Dialogs, TheOverlayIsForgottenWhenItsScreenIsReplaced) {
+    LumoGUI::showMessageOverlay("Title", "Text", 0);
+    driver->runScene(LumoScreen::createScene<TestScreen>());
+    driver->step();
+    EXPECT_FALSE(LumoGUI::isMessageOverlayShown());
+    LumoGUI::hideMessageOverlay();  // reaches nothing
+}

@@ -1,0 +1,158 @@
+// Languages and their codes, stored settings, layout helpers, random numbers, analytics and host calls.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "app/host_bridge.h"
+#include "app/lumo_analytics.h"
+#include "core/global_var.h"
+#include "core/lumo_res.h"
+#include "core/lumo_user_data.h"
+#include "engine/action/actions.h"
+#include "engine/platform/file_service.h"
+#include "engine/platform/key_value_store.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/driver.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+struct Fixture : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("semba-gv-" + std::to_string(::getpid()));
+    RecordingHostBridge* host = nullptr;
+    std::string oldWritable = FileService::get().writablePath();
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        KeyValueStore::reset((dir / "settings.sqlite").string());
+        auto bridge = std::make_unique<RecordingHostBridge>();
+        host = bridge.get();
+        HostBridge::install(std::move(bridge));
+        GlobalVar::language = GlobalVar::defaultLang = 0;
+        LumoRes::prefixLang = "IN";
+    }
+    void TearDown() override {
+        FileService::get().setWritablePath(oldWritable);
+        KeyValueStore::reset();
+        fs::remove_all(dir);
+    }
+};
+using GlobalVarTest = Fixture;
+}  // namespace
+
+TEST_F(GlobalVarTest, LanguageCodesFollowTheTableAndUnknownIdsAreEnglish) {
+    EXPECT_EQ(GlobalVar::getLanguageCode(0), "IN");
+    EXPECT_EQ(GlobalVar::getLanguageCode(12), "ZH_rHK");
+    EXPECT_EQ(GlobalVar::getLanguageCode(13), "ZH_rTW");
+    for (int id : {14, 100, -5}) EXPECT_EQ(GlobalVar::getLanguageCode(id), "EN") << id;
+    EXPECT_EQ(GlobalVar::getLanguage(), 0);  // nothing stored
+    GlobalVar::setLanguage(LANG_VI);
+    EXPECT_EQ(LumoRes::prefixLang, "IN");  // setLanguage leaves the prefix alone
+    EXPECT_EQ(GlobalVar::getLanguageCode(-1), "VI");
+    EXPECT_EQ(LumoRes::prefixLang, "VI");
+    EXPECT_TRUE(LumoUserData::LoadBoolData("SET_LANG", false));
+    EXPECT_EQ(LumoUserData::LoadIntData("USER_LANG", -1), LANG_VI);
+}
+
+TEST_F(GlobalVarTest, StoredValuesSurviveReopeningAndFalseIsNotTheDefault) {
+    LumoUserData::SaveBoolData("MUSIC", false);
+    LumoUserData::SaveIntData("photoCounter", 12);
+    LumoUserData::SaveFloatData("f", 0.25f);
+    LumoUserData::SaveStringData("APP_VERSION", "1.2.3");
+    KeyValueStore::reset((dir / "settings.sqlite").string());
+    EXPECT_FALSE(LumoUserData::LoadBoolData("MUSIC", true));
+    EXPECT_EQ(LumoUserData::LoadIntData("photoCounter", 0), 12);
+    EXPECT_FLOAT_EQ(LumoUserData::LoadFloatData("f", 0), 0.25f);
+    EXPECT_EQ(LumoUserData::LoadStringData("APP_VERSION", ""), "1.2.3");
+    EXPECT_EQ(LumoUserData::LoadStringData("never", "dflt"), "dflt");
+}
+
+TEST_F(GlobalVarTest, InitLanguagePicksTheFirstCodeTheHostConfirms) {
+    host->deviceLanguage = "FR";
+    GlobalVar::initLanguage();
+    EXPECT_EQ(GlobalVar::language, LANG_FR);
+    EXPECT_EQ(GlobalVar::defaultLang, LANG_FR);
+    EXPECT_EQ(LumoRes::prefixLang, "FR");
+}
+
+TEST_F(GlobalVarTest, SetAnchorKeepsThePictureInPlace) {
+    auto n = Node::create();
+    n->setContentSize({80, 100});
+    n->setAnchorPoint({0.5f, 0.5f});
+    n->setPosition(300, 400);
+    Rect before = n->boundingBox();
+    GlobalVar::setAnchor(n, {0.5f, 0});
+    EXPECT_EQ(n->position(), Vec2(300, 350));
+    EXPECT_EQ(n->boundingBox(), before);
+    n->setScale(2);
+    before = n->boundingBox();
+    GlobalVar::setAnchor(n, {1, 1});
+    EXPECT_EQ(n->boundingBox(), before);
+}
+
+TEST_F(GlobalVarTest, AddChildFromParentPlacesChildrenInTheThreeWays) {
+    auto parent = Node::create();
+    parent->setContentSize({200, 100});
+    parent->setPosition(500, 300);
+    auto centred = Node::create(), outside = Node::create(), offset = Node::create();
+    centred->setPosition(10, -10);
+    outside->setPosition(520, 310);
+    offset->setPosition(1, 2);
+    GlobalVar::addChildFromParent(centred, parent, 4);
+    GlobalVar::addChildFromParent(outside, parent, false);
+    GlobalVar::addChildFromParent(offset, parent, 5.0f, 6.0f);
+    EXPECT_EQ(centred->position(), Vec2(110, 40));
+    EXPECT_EQ(centred->localZOrder(), 4);
+    EXPECT_EQ(outside->position(), Vec2(120, 60));
+    EXPECT_EQ(offset->position(), Vec2(106, 58));
+    EXPECT_EQ(parent->childCount(), 3u);
+}
+
+TEST_F(GlobalVarTest, LayerCleanupStopsActionsAndCallbacksAndIgnoresNull) {
+    Driver driver;
+    auto scene = Scene::create();
+    auto layer = Layer::create();
+    scene->addChild(layer);
+    driver.runScene(scene);
+    int ticks = 0;
+    layer->runAction(moveBy(5, {100, 0}));
+    layer->schedule([&](float) { ++ticks; }, "t", 0);
+    GlobalVar::layerCleanup(nullptr);
+    driver.step();
+    GlobalVar::layerCleanup(layer);
+    driver.step(10);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(layer->numberOfRunningActions(), 0u);
+}
+
+TEST_F(GlobalVarTest, RandomNumbersStayInRangeAndReachBothEnds) {
+    bool seen[2] = {false, false};
+    for (int i = 0; i < 200; ++i) {
+        EXPECT_EQ(GlobalVar::getRandom(3, 3), 3);
+        int r = GlobalVar::getRandom(0, 1);
+        ASSERT_TRUE(r == 0 || r == 1);
+        seen[r] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1]);
+}
+
+TEST_F(GlobalVarTest, AnalyticsPrefixesEventsAndRemembersTheScreen) {
+    LumoAnalytics::addParameter("rate_star", 4);
+    LumoAnalytics::logEvent("rate_inside_app");
+    LumoAnalytics::logScreen("main_menu");
+    EXPECT_EQ(AnalyticsScreen::CURRENT_SCREEN, "main_menu");
+    EXPECT_EQ(host->calls, (std::vector<std::string>{"addParameter rate_star=4", "logEvent v4_rate_inside_app",
+                                                     "addParameter item_category=screen", "logEvent v4_main_menu"}));
+}
+
+TEST_F(GlobalVarTest, CopyScreenshotSendsTheCapturedFileAndADatedName) {
+    FileService::get().setWritablePath(dir.string());
+    GlobalVar::jniCopyScreenshot("coloring");
+    ASSERT_EQ(host->calls.size(), 1u);
+    std::string expectedSource = (dir / "_tmpCaptured.png").string();
+    EXPECT_TRUE(std::regex_match(host->calls[0],
+                                 std::regex("copyFileToSD " + expectedSource + " coloring-20[0-9]{2}[1-9][0-9]?[1-9][0-9]?-[0-9]{1,6}\\.png")))
+        << host->calls[0];
+}

@@ -1,0 +1,149 @@
+#include "engine/platform/key_value_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/base/log.h"
+#include "tests/unit/test_support.h"
+
+namespace {
+using engine::KeyValueStore;
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+
+std::string keyOf(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "k%d", i);
+    return name;
+}
+
+bool logged(std::string_view part) {
+    for (const auto& line : engine::logging::captured())
+        if (line.tag == "KeyValueStore" && line.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+TEST(KeyValueStore, TypedValuesSurviveReopeningAndUnknownKeysGiveTheDefault) {
+    TempDir dir;
+    {
+        KeyValueStore store(dir / "s.sqlite");
+        store.setBool("EFFECT", false);
+        store.setInt("photoCounter", 41);
+        store.setInt("photoCounter", 42);
+        store.setFloat("volume", 0.25f);
+        store.setDouble("precise", 1.0 / 3.0);
+        store.setString("APP_VERSION", "1.2.3");
+        store.setString("quote'; DROP TABLE kv; --", "it's \"quoted\"");
+        store.setString("empty", "");
+    }
+    KeyValueStore store(dir / "s.sqlite");
+    EXPECT_FALSE(store.getBool("EFFECT", true));
+    EXPECT_EQ(store.getInt("photoCounter", 0), 42);
+    EXPECT_EQ(store.getFloat("volume", 1.0f), 0.25f);
+    EXPECT_EQ(store.getDouble("precise", 0), 1.0 / 3.0);
+    EXPECT_EQ(store.getString("APP_VERSION", "1.0.0"), "1.2.3");
+    EXPECT_EQ(store.getString("quote'; DROP TABLE kv; --", ""), "it's \"quoted\"");
+    EXPECT_EQ(store.getString("empty", "fallback"), "");
+    EXPECT_TRUE(store.getBool("never", true));
+    EXPECT_EQ(store.getInt("effect", 7), 7);  // keys are case-sensitive
+    EXPECT_EQ(store.getInt("APP_VERSION", 5), 5);  // text is not a number
+    store.remove("photoCounter");
+    EXPECT_EQ(store.getInt("photoCounter", -1), -1);
+}
+
+TEST(KeyValueStore, ValuesSetBeforeTheProcessIsKilledAreAllThere) {
+    TempDir dir;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    constexpr int kCount = 50;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        KeyValueStore store(dir / "kill.sqlite");
+        for (int i = 0; i < kCount; ++i) store.setInt(keyOf(i), i * 3);
+        store.setString("last", "done");
+        char c = 1;
+        (void)!::write(ready[1], &c, 1);
+        for (;;) ::pause();  // killed here, without any chance to clean up
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ::close(ready[0]);
+    ::close(ready[1]);
+
+    KeyValueStore store(dir / "kill.sqlite");
+    for (int i = 0; i < kCount; ++i) EXPECT_EQ(store.getInt(keyOf(i), -1), i * 3) << i;
+    EXPECT_EQ(store.getString("last", ""), "done");
+}
+
+TEST(KeyValueStore, ADamagedFileIsSetAsideWithItsJournalAndAFreshOneIsUsed) {
+    TempDir dir;
+    const std::string db = dir / "bad.sqlite";
+    {
+        std::ofstream(db, std::ios::binary) << std::string(3000, '\x5a') << "not a database at all";
+        std::ofstream(db + "-wal", std::ios::binary) << "wal bytes";
+    }
+    engine::logging::startCapture();
+    engine::logging::clearCaptured();
+    {
+        KeyValueStore store(db);
+        EXPECT_TRUE(store.isPersistent());
+        EXPECT_TRUE(logged("moved aside"));
+        store.setString("SET_LANG", "en");
+    }
+    engine::logging::stopCapture();
+    EXPECT_TRUE(fs::exists(db + ".damaged-1"));
+    EXPECT_TRUE(fs::exists(db + ".damaged-1-wal"));
+    EXPECT_EQ(fs::file_size(db + ".damaged-1"), 3000u + 21u);
+    EXPECT_EQ(fs::file_size(db + ".damaged-1-wal"), 9u);
+    KeyValueStore store(db);
+    EXPECT_EQ(store.getString("SET_LANG", "id"), "en");
+}
+
+TEST(KeyValueStore, AFailedSetLogsKeepsTheValueInMemoryAndLeavesTheStoredOneAlone) {
+    TempDir dir;
+    const std::string db = dir / "full.sqlite";
+    {
+        KeyValueStore store(db);
+        store.setString("big", "stored");
+        store.setInt("n", 1);
+    }
+    int status = testing_support::runInChild([&] {
+        engine::logging::startCapture();
+        KeyValueStore store(db);
+        // From here no file may grow: every new commit fails as on a full disk.
+        auto walSize = fs::exists(db + "-wal") ? fs::file_size(db + "-wal") : 0;
+        testing_support::limitFileSizes(std::max<uintmax_t>(walSize, 1));
+        store.setString("big", std::string(200000, 'y'));
+        store.setInt("n", 2);
+        bool kept = store.getString("big", "").size() == 200000 && store.getInt("n", 0) == 2;
+        return kept && logged("could not store") ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    KeyValueStore store(db);
+    EXPECT_EQ(store.getString("big", ""), "stored");
+    EXPECT_EQ(store.getInt("n", 0), 1);
+}
+
+TEST(KeyValueStore, AnUnopenableFileKeepsEverythingInMemory) {
+    TempDir dir;
+    std::ofstream(dir / "file") << "x";
+    engine::logging::startCapture();
+    engine::logging::clearCaptured();
+    KeyValueStore store(dir / "file/under/a/file.sqlite");
+    EXPECT_FALSE(store.isPersistent());
+    EXPECT_TRUE(logged("in memory"));
+    engine::logging::stopCapture();
+    store.setBool("MUSIC", false);
+    EXPECT_FALSE(store.getBool("MUSIC", true));
+}
+
+}  // namespace

@@ -1,0 +1,200 @@
+// The audio manager on the headless player with real Ogg files: voice lookup, switches, themes,
+// dialog music, fades and the button melody.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "audio/lumo_audio.h"
+#include "core/global_var.h"
+#include "core/lumo_res.h"
+#include "core/lumo_user_data.h"
+#include "engine/audio/audio_player.h"
+#include "engine/platform/file_service.h"
+#include "engine/platform/key_value_store.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/driver.h"
+#include "ogg_sine.h"
+#include "test_support.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class LumoAudioTest : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+    std::vector<std::string> oldPaths = FileService::get().searchPaths();
+    std::unique_ptr<Driver> driver;
+    RefPtr<Scene> scene;
+    RefPtr<Layer> layer;
+
+    void SetUp() override {
+        for (const char* name : {"sfx/touch", "sfx/voices_id/halo", "sfx/voices_en/halo", "sfx/melodi/1", "sfx/melodi/2"})
+            writeOgg(name, 0.5);
+        for (const char* name : {"sfx/uix/ux_music_theme", "sfx/uix/ux_music_panel", "sfx/uix/ux_music_gameplay1",
+                                 "sfx/uix/ux_music_gameplay2", "sfx/uix/ux_music_gameplay3"})
+            writeOgg(name, 4.0);
+        FileService::get().setSearchPaths({dir.path()});
+        KeyValueStore::reset(dir / "settings.sqlite");
+        driver = std::make_unique<Driver>();
+        LumoAudio::resetState();
+        LumoRes::respath.clear();
+        GlobalVar::language = 0;
+        scene = Scene::create();
+        layer = Layer::create();
+        scene->addChild(layer);
+        driver->runScene(scene);
+    }
+    void TearDown() override {
+        LumoAudio::resetState();
+        driver.reset();
+        FileService::get().setSearchPaths(oldPaths);
+        KeyValueStore::reset();
+    }
+    void writeOgg(const std::string& name, double seconds) {
+        fs::create_directories(fs::path(dir / (name + ".ogg")).parent_path());
+        auto bytes = testing_support::encodeSineOgg(seconds, 440, 0.3f, 22050, 1);
+        std::ofstream(dir / (name + ".ogg"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    static std::string lastPlayed() {
+        const auto& h = AudioPlayer::get().history();
+        for (auto it = h.rbegin(); it != h.rend(); ++it)
+            if (it->event == AudioPlayer::HistoryEntry::Event::Play) return it->path;
+        return {};
+    }
+    static AudioPlayer::State state(int id) { return AudioPlayer::get().state(id); }
+};
+
+}  // namespace
+
+TEST_F(LumoAudioTest, SoundsResolveAtTheirPlaceOrInTheLanguageVoiceFolder) {
+    EXPECT_NE(LumoAudio::playEffect("sfx/touch"), -1);
+    EXPECT_EQ(lastPlayed(), "sfx/touch.ogg");
+    GlobalVar::language = 0;
+    EXPECT_NE(LumoAudio::playVoice("sfx/halo"), -1);
+    EXPECT_EQ(lastPlayed(), "sfx/voices_id/halo.ogg");
+    GlobalVar::language = 5;
+    EXPECT_NE(LumoAudio::playVoice("sfx/halo"), -1);
+    EXPECT_EQ(lastPlayed(), "sfx/voices_en/halo.ogg");
+    EXPECT_EQ(LumoAudio::getNewPath("sfx/touch.ogg"), "sfx/voices_en/touch.ogg");
+    EXPECT_EQ(LumoAudio::playVoice("sfx/nothing_here"), -1);
+    EXPECT_TRUE(driver->logged("path/format SALAH!"));
+    EXPECT_EQ(LumoAudio::_effectsId.size(), 3u);
+}
+
+TEST_F(LumoAudioTest, EffectSwitchOffSilencesEffectsButNotRawOnes) {
+    LumoAudio::setEffectEnabled(false);
+    EXPECT_FALSE(LumoUserData::LoadBoolData("EFFECT", true));
+    EXPECT_EQ(LumoAudio::playEffect("sfx/touch"), -1);
+    EXPECT_EQ(LumoAudio::playNaration("sfx/halo"), -1);
+    EXPECT_NE(LumoAudio::playEffect("sfx/touch", false, true), -1);
+    EXPECT_EQ(lastPlayed(), "sfx/touch.ogg");
+}
+
+TEST_F(LumoAudioTest, FinishedEffectsLeaveTheListAndNarrationReplacesItself) {
+    int first = LumoAudio::playNaration("sfx/halo");
+    int second = LumoAudio::playNaration("sfx/halo");
+    EXPECT_EQ(state(first), AudioPlayer::State::Invalid);
+    EXPECT_EQ(LumoAudio::_effectsId, std::vector<int>{second});
+    driver->runFor(0.6);
+    EXPECT_TRUE(LumoAudio::_effectsId.empty());
+}
+
+TEST_F(LumoAudioTest, StopAllEffectsLeavesBothThemesPlaying) {
+    LumoAudio::playMainTheme();
+    LumoAudio::playDialogTheme();
+    int a = LumoAudio::playEffect("sfx/touch");
+    int b = LumoAudio::playEffectLoop("sfx/touch");
+    LumoAudio::stopAllEffects();
+    EXPECT_EQ(state(a), AudioPlayer::State::Invalid);
+    EXPECT_EQ(state(b), AudioPlayer::State::Invalid);
+    EXPECT_EQ(state(LumoAudio::_musicIdDialog), AudioPlayer::State::Playing);
+    EXPECT_EQ(state(LumoAudio::_musicId), AudioPlayer::State::Paused);
+    EXPECT_TRUE(LumoAudio::isBackgroundMusicPlaying());
+}
+
+TEST_F(LumoAudioTest, ADialogPausesTheMusicAndClosingResumesItWhereItWas) {
+    LumoAudio::playMainTheme();
+    int music = LumoAudio::_musicId;
+    ASSERT_NE(music, -1);
+    driver->runFor(1.0);
+    double before = AudioPlayer::get().currentTime(music);
+    LumoAudio::playDialogTheme();
+    int dialog = LumoAudio::_musicIdDialog;
+    EXPECT_EQ(lastPlayed(), "sfx/uix/ux_music_panel.ogg");
+    driver->runFor(2.0);
+    EXPECT_NEAR(AudioPlayer::get().currentTime(music), before, 1e-6);
+    // A second dialog replacing the first leaves no paused dialog theme behind.
+    LumoAudio::playDialogTheme();
+    EXPECT_EQ(state(dialog), AudioPlayer::State::Invalid);
+    LumoAudio::stopBackgroundMusic(true);
+    EXPECT_EQ(LumoAudio::_musicIdDialog, -1);
+    driver->runFor(0.5);
+    EXPECT_NEAR(AudioPlayer::get().currentTime(music), before + 0.5, 0.02);
+}
+
+TEST_F(LumoAudioTest, ThemesObeyTheMusicSwitchAndGameThemesNeverRepeat) {
+    LumoAudio::playMainTheme();
+    int running = LumoAudio::_musicId;
+    LumoAudio::setMusicEnabled(false);
+    LumoAudio::playGameTheme();
+    LumoAudio::playDialogTheme();
+    EXPECT_EQ(LumoAudio::_musicId, running);
+    EXPECT_EQ(LumoAudio::_musicIdDialog, -1);
+    EXPECT_EQ(state(running), AudioPlayer::State::Playing);
+    LumoAudio::setMusicEnabled(true);
+    int previous = -1;
+    for (int i = 0; i < 40; ++i) {
+        LumoAudio::playGameTheme(1, 3);
+        int now = LumoAudio::getCurretnMusicId();
+        ASSERT_GE(now, 1);
+        ASSERT_LE(now, 3);
+        EXPECT_NE(now, previous);
+        previous = now;
+        EXPECT_EQ(lastPlayed(), "sfx/uix/ux_music_gameplay" + std::to_string(now) + ".ogg");
+    }
+    EXPECT_EQ(state(running), AudioPlayer::State::Invalid);  // a new theme stops the old one
+}
+
+TEST_F(LumoAudioTest, FadeStepsEvery006SecondsAndEndsWithTheLayer) {
+    LumoAudio::playMainTheme();
+    int music = LumoAudio::_musicId;
+    LumoAudio::setVolume(layer, 1.0f, 0.0f);
+    EXPECT_EQ(LumoAudio::totalUpdate, 16);
+    driver->runFor(0.48);  // 8 steps
+    EXPECT_NEAR(AudioPlayer::get().volume(music), 0.5f, 1e-4);
+    driver->runFor(0.48);
+    EXPECT_NEAR(AudioPlayer::get().volume(music), 0.0f, 1e-4);
+    LumoAudio::setVolume(layer, 0.03f, 1.0f);
+    EXPECT_EQ(LumoAudio::totalUpdate, 1);
+    driver->runFor(0.06);
+    EXPECT_NEAR(AudioPlayer::get().volume(music), 1.0f, 1e-4);
+    LumoAudio::setVolume(layer, 1.0f, 0.0f);
+    driver->runFor(0.13);  // two steps
+    layer->stopAllActions();
+    driver->runFor(1);
+    EXPECT_NEAR(AudioPlayer::get().volume(music), 1.0f - 2.0f / 16, 1e-4);
+}
+
+TEST_F(LumoAudioTest, ButtonMelodyPlaysItsNotesInTurnAndWrapsAround) {
+    std::ofstream(dir / "melody.json") << R"({"song": [1, 2, 7, "x"]})";
+    std::ofstream(dir / "broken.json") << R"({"song": [1, 2)";
+    LumoAudio::setButtonMelodyData("broken.json");
+    EXPECT_TRUE(LumoAudio::_arrMelody.empty());
+    LumoAudio::setButtonMelodyData("melody.json");
+    EXPECT_EQ(LumoAudio::_arrMelody, (std::vector<int>{1, 2, 7}));
+    std::vector<std::string> played;
+    for (int i = 0; i < 4; ++i) {
+        LumoAudio::playButtonEffect();
+        played.push_back(lastPlayed());
+    }
+    // Note 7 has no file: the tap sound plays and the melody waits there.
+    EXPECT_EQ(played, (std::vector<std::string>{"sfx/melodi/1.ogg", "sfx/melodi/2.ogg", "sfx/touch.ogg",
+                                                "sfx/touch.ogg"}));
+    LumoAudio::_idxArrMelody = 3;
+    LumoAudio::playButtonEffect();
+    EXPECT_EQ(lastPlayed(), "sfx/melodi/1.ogg");
+}

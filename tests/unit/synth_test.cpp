@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/synth/synth.h"
+
+namespace {
+
+synth::Recipe parse(std::string_view text) {
+    std::string error;
+    auto recipe = synth::parseRecipe(text, error);
+    EXPECT_TRUE(recipe.has_value()) << error;
+    return recipe.value_or(synth::Recipe{});
+}
+
+// Largest absolute sample of channel 0 between two times.
+double peakBetween(const synth::Audio& audio, double from, double to) {
+    double peak = 0;
+    auto a = static_cast<size_t>(from * synth::kSampleRate), b = static_cast<size_t>(to * synth::kSampleRate);
+    for (size_t i = a; i < b && i < audio.frames(); ++i)
+        peak = std::max(peak, static_cast<double>(std::abs(audio.samples[i * static_cast<size_t>(audio.channels)])));
+    return peak;
+}
+
+TEST(Synth, LengthFollowsTempoOrTheLastNote) {
+    auto fixed = synth::render(parse("tempo 120\nlength 4\ninstrument a\nplay a : C4"));
+    EXPECT_EQ(fixed.frames(), 88200u);  // 4 beats at 120 bpm = 2 s
+    auto seconds = synth::render(parse("tempo 90\nlength 1.5s\ninstrument a\nplay a : C4"));
+    EXPECT_EQ(seconds.frames(), 66150u);
+    auto open = synth::render(parse("instrument a r=0.5\nplay a at 0.5 : C4:1"));
+    // Without a length the sound ends once its release has fallen 60 dB: just before 2 s.
+    EXPECT_GT(open.frames(), static_cast<size_t>(1.85 * synth::kSampleRate));
+    EXPECT_LE(open.frames(), static_cast<size_t>(2.0 * synth::kSampleRate) + 1);
+    EXPECT_EQ(open.samples.back(), 0.0f);
+}
+
+TEST(Synth, SustainedSineHasItsLevelAndPitch) {
+    auto audio = synth::render(parse("instrument a wave=sine gain=0.5 a=0.001 s=1 r=0.01\nplay a : A4:1"));
+    auto levels = synth::measure(audio);
+    EXPECT_NEAR(levels.peakDb, synth::toDb(0.5), 0.05);
+    // RMS of the steady part is peak / sqrt 2.
+    double sum = 0;
+    int crossings = 0;
+    for (size_t i = 4410; i < 39690; ++i) {
+        sum += audio.samples[i] * audio.samples[i];
+        if ((audio.samples[i - 1] < 0) != (audio.samples[i] < 0)) ++crossings;
+    }
+    EXPECT_NEAR(std::sqrt(sum / (39690 - 4410)), 0.5 / std::sqrt(2.0), 0.002);
+    EXPECT_NEAR(crossings, 2 * 440 * 0.8, 3);  // 440 Hz over 0.8 s
+}
+
+TEST(Synth, EnvelopeRisesDecaysToSustainAndReleases) {
+    auto audio = synth::render(parse("instrument a gain=1 a=0.1 d=0.2 s=0.5 r=0.3\nplay a : A4:1"));
+    EXPECT_NEAR(peakBetween(audio, 0.0475, 0.05), 0.49, 0.015);  // half way up the attack
+    EXPECT_NEAR(peakBetween(audio, 0.095, 0.105), 1.0, 0.03);  // top of the attack
+    EXPECT_NEAR(peakBetween(audio, 0.5, 0.6), 0.5, 0.02);      // settled on the sustain
+    double inRelease = peakBetween(audio, 1.05, 1.06);
+    EXPECT_LT(inRelease, 0.5 * 0.5);
+    EXPECT_GT(inRelease, 0.05);
+    EXPECT_LT(peakBetween(audio, 1.29, 1.3), 0.001);  // silent at the end of the release
+    auto levels = synth::measure(audio);
+    EXPECT_LT(levels.lastDb, -80);
+    EXPECT_LT(levels.firstDb, -80);
+}
+
+TEST(Synth, PercussiveNoteRingsOutItsDecay) {
+    auto audio = synth::render(parse("instrument a gain=1 d=0.4 s=0 r=0.01\nplay a : C5:0.01"));
+    EXPECT_GT(audio.frames(), static_cast<size_t>(0.4 * synth::kSampleRate));
+    EXPECT_GT(peakBetween(audio, 0.1, 0.12), 0.1);
+}
+
+TEST(Synth, RenderingIsDeterministicAndSeeded) {
+    const char* text = "seed 5\ninstrument n wave=noise d=0.2 s=0 lp=3000\ninstrument p wave=pluck\n"
+                       "play n : x x x\nplay p : C4 E4";
+    auto a = synth::render(parse(text));
+    auto b = synth::render(parse(text));
+    EXPECT_EQ(a.samples, b.samples);
+    auto other = synth::render(parse(std::string(text).replace(5, 1, "6")));
+    EXPECT_NE(a.samples, other.samples);
+}
+
+TEST(Synth, PeakIsNormalised) {
+    auto audio = synth::render(parse("peak -3\ninstrument a gain=2\nplay a : C4+E4+G4"));
+    EXPECT_NEAR(synth::measure(audio).peakDb, -3.0, 0.01);
+}
+
+TEST(Synth, LoopFoldsTailsOntoTheStartWithoutASeam) {
+    auto recipe = parse("tempo 120\nlength 4\nloop\nstereo\n"
+                        "instrument a gain=0.5 r=0.4 pan=0.5 echo=0.3:0.75:0.4\nplay a at 3 : C5:1");
+    auto audio = synth::render(recipe);
+    ASSERT_EQ(audio.channels, 2);
+    EXPECT_EQ(audio.frames(), 88200u);
+    EXPECT_GT(peakBetween(audio, 0.0, 0.1), 0.05);  // the release sounds at the start again
+    auto levels = synth::measure(audio);
+    EXPECT_LE(levels.seamDb, levels.maxStepDb + 0.5);
+    auto panned = audio.samples;  // right louder than left when panned right
+    double left = 0, right = 0;
+    for (size_t i = 0; i + 1 < panned.size(); i += 2) left += std::abs(panned[i]), right += std::abs(panned[i + 1]);
+    EXPECT_GT(right, 1.5 * left);
+}
+
+TEST(Synth, SequencesExpandPatternsHoldsAndRepeats) {
+    auto recipe = parse("instrument a note=D3 # drums\npattern p C4:0.5 E4\npattern p r x\n"
+                        "play a at 2 transpose 12 vel 0.5 times 2 : $p G4:2@0.4 - F#4+A4 # D major\n# no notes here");
+    // Per repeat: C E (rest) x G(held) F+A = 6 notes.
+    ASSERT_EQ(recipe.notes.size(), 12u);
+    EXPECT_DOUBLE_EQ(recipe.notes[0].startBeat, 2.0);
+    EXPECT_DOUBLE_EQ(recipe.notes[0].midi, 72.0);
+    EXPECT_DOUBLE_EQ(recipe.notes[2].midi, 50.0 + 12.0);  // "x" plays the instrument's note
+    EXPECT_DOUBLE_EQ(recipe.notes[2].startBeat, 3.5);
+    EXPECT_DOUBLE_EQ(recipe.notes[3].lengthBeats, 4.0);  // held by "-"
+    EXPECT_DOUBLE_EQ(recipe.notes[3].velocity, 0.2);
+    EXPECT_DOUBLE_EQ(recipe.notes[4].startBeat, 8.0);
+    EXPECT_DOUBLE_EQ(recipe.notes[4].midi, 66.0 + 12.0);  // a sharp, not a comment
+    EXPECT_DOUBLE_EQ(recipe.notes[6].startBeat, 10.0);  // the second time round
+}
+
+TEST(Synth, BadRecipesAreRejectedWithTheirLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"tempo 120\nplay nobody : C4", "line 2: unknown instrument"},
+        {"instrument a\nplay a : H4", "line 2: bad note"},
+        {"instrument a wobble=3", "line 1: unknown instrument key"},
+        {"instrument a wave=organ", "line 1: unknown wave"},
+        {"loop\ninstrument a", "a loop needs a length"},
+        {"instrument a\nplay a C4", "line 2: "},
+        {"pattern p $p\ninstrument a\nplay a : $p", "nested too deeply"},
+        {"instrument a\nplay a : C4:0", "bad length"},
+        {"instrument a echo=0.5:0.1:1.5", "bad echo"},
+        {"peak 3", "bad peak"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(synth::parseRecipe(c.text, error).has_value()) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave: " << error;
+    }
+}
+
+TEST(Synth, WavRoundTripsAndDamagedFilesAreRefused) {
+    synth::Audio audio;
+    audio.channels = 2;
+    audio.samples = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 0.25f};
+    auto bytes = synth::encodeWav(audio);
+    ASSERT_EQ(bytes.size(), 44u + 12u);
+    std::string error;
+    auto back = synth::decodeWav(bytes, error);
+    ASSERT_TRUE(back.has_value()) << error;
+    EXPECT_EQ(back->channels, 2);
+    ASSERT_EQ(back->samples.size(), audio.samples.size());
+    for (size_t i = 0; i < audio.samples.size(); ++i) EXPECT_NEAR(back->samples[i], audio.samples[i], 1.0 / 32767);
+
+    auto truncated = bytes;
+    truncated.resize(50);
+    EXPECT_FALSE(synth::decodeWav(truncated, error).has_value());
+    EXPECT_NE(error.find("past the end"), std::string::npos);
+    auto notWav = bytes;
+    notWav[8] = 'X';
+    EXPECT_FALSE(synth::decodeWav(notWav, error).has_value());
+    EXPECT_FALSE(synth::decodeWav(std::span<const uint8_t>(bytes.data(), 6), error).has_value());
+}
+
+TEST(Synth, EveryRecipeOfTheAssetTreeParses) {
+    namespace fs = std::filesystem;
+    const fs::path root = SEMBA_SOUND_RECIPE_DIR;
+    ASSERT_TRUE(fs::is_directory(root)) << root;
+    int count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.path().extension() != ".synth") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto recipe = synth::parseRecipe(text.str(), error);
+        ASSERT_TRUE(recipe.has_value()) << entry.path() << ": " << error;
+        EXPECT_FALSE(recipe->notes.empty()) << entry.path();
+        EXPECT_TRUE(recipe->peakDb.has_value() && *recipe->peakDb <= -3.0) << entry.path() << " needs headroom";
+        ++count;
+    }
+    EXPECT_GT(count, 0);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include "tools/assetformat/asset_cipher.h"
+
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "config/settings.h"
+
+namespace assetformat {
+namespace {
+
+constexpr size_t kTrailerSize = 16;
+
+struct CipherCtx {
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx{EVP_CIPHER_CTX_new(),
+                                                                        &EVP_CIPHER_CTX_free};
+};
+
+// Runs one cipher over in without padding; in must be a whole number of blocks.
+bool runCipher(const EVP_CIPHER* cipher, bool encrypt, const uint8_t* key, const uint8_t* iv,
+               std::span<const uint8_t> in, uint8_t* out) {
+    CipherCtx c;
+    if (!c.ctx || EVP_CipherInit_ex(c.ctx.get(), cipher, nullptr, key, iv, encrypt ? 1 : 0) != 1)
+        return false;
+    EVP_CIPHER_CTX_set_padding(c.ctx.get(), 0);
+    int outLen = 0, finalLen = 0;
+    if (EVP_CipherUpdate(c.ctx.get(), out, &outLen, in.data(), static_cast<int>(in.size())) != 1)
+        return false;
+    if (EVP_CipherFinal_ex(c.ctx.get(), out + outLen, &finalLen) != 1) return false;
+    return static_cast<size_t>(outLen + finalLen) == in.size();
+}
+
+void putLe32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint32_t getLe32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+bool trailerMode(const CipherKeys& keys) {
+    return (keys.flags & 2) != 0;
+}
+
+}  // namespace
+
+CipherKeys appKeys() {
+    CipherKeys keys;
+    keys.key = semba::settings::kAssetKey;
+    keys.iv = semba::settings::kAssetIv;
+    keys.flags = semba::settings::kAssetFlags;
+    keys.checkConstant = semba::settings::kAssetCheckConstant;
+    return keys;
+}
+
+std::array<uint8_t, 16> deriveSignKey(const CipherKeys& keys) {
+    std::array<uint8_t, 16> s = keys.iv;
+    std::array<uint8_t, 16> k{};
+    std::copy_n(keys.key.begin(), 16, k.begin());
+    const uint32_t rounds = std::max<uint32_t>(1, keys.flags >> 16);
+    for (uint32_t i = 0; i < rounds; ++i) {
+        std::array<uint8_t, 16> next{};
+        if (!runCipher(EVP_aes_128_ecb(), true, k.data(), nullptr, s, next.data())) return {};
+        s = next;
+        k = next;
+    }
+    return s;
+}
+
+bool parseSignInfo(std::span<const uint8_t> data, const CipherKeys& keys,
+                   const std::array<uint8_t, 16>& signKey, SignInfo& info) {
+    if (!trailerMode(keys)) {
+        const uint8_t bit = keys.flags & 1;
+        info.contentFlags = static_cast<uint8_t>((info.contentFlags & ~3u) | (bit ? 3u : 0u));
+        return true;
+    }
+    if (data.size() <= kTrailerSize) return false;
+    std::array<uint8_t, 16> plain{};
+    if (!runCipher(EVP_aes_128_ecb(), false, signKey.data(), nullptr, data.last(kTrailerSize), plain.data()))
+        return false;
+    info.firstCheck = getLe32(&plain[0]);
+    info.secondCheck = getLe32(&plain[4]);
+    if ((info.firstCheck ^ info.secondCheck) != keys.checkConstant) return false;
+    info.contentFlags = plain[8];
+    info.uncompressedSize = static_cast<int32_t>(getLe32(&plain[9]));
+    return true;
+}
+
+std::optional<Bytes> encryptAsset(std::span<const uint8_t> content, const CipherKeys& keys, bool compress) {
+    if (!trailerMode(keys)) compress = (keys.flags & 1) != 0;
+    Bytes body = compress ? zlibDeflate(content) : Bytes(content.begin(), content.end());
+    const size_t pad = 16 - body.size() % 16;
+    body.insert(body.end(), pad, static_cast<uint8_t>(pad));
+    Bytes out(body.size());
+    if (!runCipher(EVP_aes_256_cbc(), true, keys.key.data(), keys.iv.data(), body, out.data()))
+        return std::nullopt;
+    if (!trailerMode(keys)) return out;
+
+    // The first check word is the content's CRC, so the same content always gives the same file.
+    std::array<uint8_t, 16> trailer{};
+    const auto first = static_cast<uint32_t>(crc32(0L, content.data(), static_cast<uInt>(content.size())));
+    putLe32(&trailer[0], first);
+    putLe32(&trailer[4], first ^ keys.checkConstant);
+    trailer[8] = compress ? 1 : 0;
+    putLe32(&trailer[9], static_cast<uint32_t>(content.size()));
+    const auto signKey = deriveSignKey(keys);
+    std::array<uint8_t, 16> sealed{};
+    if (!runCipher(EVP_aes_128_ecb(), true, signKey.data(), nullptr, trailer, sealed.data()))
+        return std::nullopt;
+    out.insert(out.end(), sealed.begin(), sealed.end());
+    return out;
+}
+
+Bytes decryptAsset(std::span<const uint8_t> data, const CipherKeys& keys) {
+    SignInfo info;
+    if (data.empty() || !parseSignInfo(data, keys, deriveSignKey(keys), info))
+        return Bytes(data.begin(), data.end());
+    const size_t bodyLength = data.size() - (trailerMode(keys) ? kTrailerSize : 0);
+    if (bodyLength == 0 || bodyLength % 16 != 0) return {};
+    Bytes body(bodyLength);
+    if (!runCipher(EVP_aes_256_cbc(), false, keys.key.data(), keys.iv.data(), data.first(bodyLength),
+                   body.data()))
+        return {};
+    const size_t pad = body.back();
+    body.resize(pad < bodyLength ? bodyLength - pad : 0);
+    if (!info.compressed()) return body;
+    return zlibInflate(body, info.uncompressedSize).value_or(Bytes{});
+}
+
+Bytes zlibDeflate(std::span<const uint8_t> data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    Bytes out(size);
+    if (compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), Z_BEST_COMPRESSION) !=
+        Z_OK)
+        return {};
+    out.resize(size);
+    return out;
+}
+
+std::optional<Bytes> zlibInflate(std::span<const uint8_t> data, int32_t expectedSize) {
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) return std::nullopt;
+    Bytes out;
+    out.reserve(expectedSize >= 0 ? static_cast<size_t>(expectedSize) : data.size() * 4);
+    zs.next_in = const_cast<Bytef*>(data.data());
+    zs.avail_in = static_cast<uInt>(data.size());
+    std::array<uint8_t, 512> chunk{};
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        zs.next_out = chunk.data();
+        zs.avail_out = static_cast<uInt>(chunk.size());
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) break;
+        out.insert(out.end(), chunk.data(), zs.next_out);
+    }
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END) return std::nullopt;
+    return out;
+}
+
+}  // namespace assetformat

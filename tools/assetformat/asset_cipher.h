@@ -1,0 +1,65 @@
+// The encrypted asset file format: bytes in, bytes out.
+//
+// An encrypted file is the content (zlib-compressed when its trailer says so), padded with PKCS#7 to a
+// multiple of 16 bytes and encrypted with AES-256-CBC under the asset key and IV, followed by a 16-byte
+// trailer: one AES-128-ECB block under the sign key holding two check words (first XOR second = check
+// constant), a content-flags byte (bit 0 or 1: compressed) and the uncompressed size, little-endian.
+// The sign key is derived from key and IV (flags bits 16..31 = iterations). A file without a valid
+// trailer is plain and is read unchanged. Without trailer mode (flags bit 1 clear) the whole file is a
+// body, compressed exactly when flags bit 0 is set.
+//
+// Used by the asset tools to write files and by the app's file service to read them. Pure functions of
+// their arguments; any thread may call them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace assetformat {
+
+using Bytes = std::vector<uint8_t>;
+
+struct CipherKeys {
+    std::array<uint8_t, 32> key{};
+    std::array<uint8_t, 16> iv{};
+    uint32_t flags = 0;  // bit 0: compress all (no trailer mode); bit 1: trailer mode; 16..31: iterations
+    uint32_t checkConstant = 0;  // first XOR second trailer word of a valid trailer
+};
+
+// The keys of this app (from the build settings).
+CipherKeys appKeys();
+
+// The AES-128 trailer key: S := IV, K := first 16 key bytes; R times (R = flags >> 16, at least once)
+// S := AES-128(K, S), K := S.
+std::array<uint8_t, 16> deriveSignKey(const CipherKeys& keys);
+
+struct SignInfo {
+    uint32_t firstCheck = 0;
+    uint32_t secondCheck = 0;
+    uint8_t contentFlags = 0;
+    int32_t uncompressedSize = -1;
+    bool compressed() const { return (contentFlags & 3) != 0; }
+};
+
+// Whether the bytes are to be decrypted, filling info from the trailer (trailer mode) or from flags bit 0.
+[[nodiscard]] bool parseSignInfo(std::span<const uint8_t> data, const CipherKeys& keys,
+                                 const std::array<uint8_t, 16>& signKey, SignInfo& info);
+
+// Encrypts content into the file format. With compress, the content is deflated first (zlib stream) and
+// the trailer says so. Returns nullopt only when the cipher library fails.
+std::optional<Bytes> encryptAsset(std::span<const uint8_t> content, const CipherKeys& keys, bool compress);
+
+// The reader: a file without a valid trailer is returned as it is; otherwise the decrypted content. A
+// damaged body (bad length, padding byte not below the body length, broken zlib stream) gives empty
+// content, never an exception.
+Bytes decryptAsset(std::span<const uint8_t> data, const CipherKeys& keys);
+
+// zlib stream helpers. inflate reserves expectedSize (or 4 x the input when -1) and gives nullopt on
+// any error, including a truncated stream.
+Bytes zlibDeflate(std::span<const uint8_t> data);
+std::optional<Bytes> zlibInflate(std::span<const uint8_t> data, int32_t expectedSize = -1);
+
+}  // namespace assetformat

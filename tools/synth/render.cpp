@@ -1,0 +1,351 @@
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "tools/synth/synth.h"
+
+namespace synth {
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kSr = kSampleRate;
+constexpr double kMinus60Db = 6.907755;  // ln(1000)
+constexpr int kCoefficientStep = 16;     // samples between filter updates during a sweep
+
+// Small deterministic generator (xorshift32), so that noise is the same on every run.
+class Noise {
+public:
+    explicit Noise(uint32_t seed) : state_(seed ? seed : 0x9e3779b9u) {}
+    double next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return static_cast<double>(state_) / 2147483648.0 - 1.0;
+    }
+
+private:
+    uint32_t state_;
+};
+
+uint32_t mixSeed(uint32_t seed, uint32_t index) {
+    uint32_t h = seed * 0x85ebca6bu ^ (index + 0x9e3779b9u) * 0xc2b2ae35u;
+    h ^= h >> 16;
+    return h * 0x27d4eb2du + 1u;
+}
+
+enum class FilterKind { Low, High, Band };
+
+// Two-pole filter (the familiar "cookbook" biquad), direct form I.
+class Biquad {
+public:
+    void set(FilterKind kind, double cutoff, double q) {
+        cutoff = std::clamp(cutoff, 10.0, 0.45 * kSr);
+        double w = kTwoPi * cutoff / kSr, cw = std::cos(w), alpha = std::sin(w) / (2.0 * q);
+        double a0 = 1.0 + alpha;
+        switch (kind) {
+            case FilterKind::Low:
+                b0_ = (1.0 - cw) / 2.0, b1_ = 1.0 - cw, b2_ = b0_;
+                break;
+            case FilterKind::High:
+                b0_ = (1.0 + cw) / 2.0, b1_ = -(1.0 + cw), b2_ = b0_;
+                break;
+            case FilterKind::Band:  // peak gain 1 at the centre
+                b0_ = alpha, b1_ = 0.0, b2_ = -alpha;
+                break;
+        }
+        b0_ /= a0, b1_ /= a0, b2_ /= a0;
+        a1_ = -2.0 * cw / a0, a2_ = (1.0 - alpha) / a0;
+    }
+    double process(double x) {
+        double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+        x2_ = x1_, x1_ = x, y2_ = y1_, y1_ = y;
+        return y;
+    }
+
+private:
+    double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
+    double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+};
+
+// Cutoff that moves exponentially from `from` to `to` as progress goes 0..1.
+double sweep(double from, double to, double progress) {
+    if (to <= 0.0) return from;
+    return from * std::pow(to / from, progress);
+}
+
+// Band-limited step correction for saw and square edges.
+double polyBlep(double t, double dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0;
+    }
+    if (t > 1.0 - dt) {
+        t = (t - 1.0) / dt;
+        return t * t + t + t + 1.0;
+    }
+    return 0.0;
+}
+
+double oscillator(Wave wave, double phase, double dt, double duty) {
+    double p = phase - std::floor(phase);
+    switch (wave) {
+        case Wave::Sine:
+            return std::sin(kTwoPi * p);
+        case Wave::Triangle:
+            {
+            double q = p + 0.25;
+            return 1.0 - 4.0 * std::abs(q - std::floor(q) - 0.5);
+        }
+        case Wave::Saw:
+            return 2.0 * p - 1.0 - polyBlep(p, dt);
+        case Wave::Square: {
+            double v = p < duty ? 1.0 : -1.0;
+            double q = p - duty;
+            q -= std::floor(q);
+            return v + polyBlep(p, dt) - polyBlep(q, dt);
+        }
+        case Wave::Noise:
+        case Wave::Pluck:
+            return 0.0;
+    }
+    return 0.0;
+}
+
+double envelope(const Instrument& ins, double t, double gate) {
+    auto held = [&](double at) {
+        if (at < ins.attack) return at / ins.attack;
+        double since = at - ins.attack;
+        return ins.sustain + (1.0 - ins.sustain) * std::exp(-kMinus60Db * since / ins.decay);
+    };
+    if (t < gate) return held(t);
+    if (ins.release <= 0.0) return 0.0;
+    double since = t - gate;
+    if (since >= ins.release) return 0.0;
+    return held(gate) * std::exp(-kMinus60Db * since / ins.release) * (1.0 - since / ins.release);
+}
+
+// Frames a note of this instrument sounds: its gate plus the release.
+size_t voiceFrames(const Instrument& ins, double gateSeconds) {
+    return static_cast<size_t>(std::ceil((gateSeconds + ins.release) * kSr)) + 1;
+}
+
+void renderVoice(const Instrument& ins, const NoteEvent& note, double gate, uint32_t seed,
+                 std::span<float> out) {
+    Noise noise(seed);
+    const size_t frames = out.size();
+    const bool sweeping = ins.lowpassTo > 0 || ins.highpassTo > 0 || ins.bandpassTo > 0 || !ins.formantsTo.empty();
+    Biquad lp, hp, bp;
+    std::vector<Biquad> formants(ins.formants.size());
+    auto updateFilters = [&](double progress) {
+        if (ins.lowpass > 0) lp.set(FilterKind::Low, sweep(ins.lowpass, ins.lowpassTo, progress), ins.q);
+        if (ins.highpass > 0) hp.set(FilterKind::High, sweep(ins.highpass, ins.highpassTo, progress), ins.q);
+        if (ins.bandpass > 0) bp.set(FilterKind::Band, sweep(ins.bandpass, ins.bandpassTo, progress), ins.q);
+        for (size_t f = 0; f < formants.size(); ++f) {
+            double to = f < ins.formantsTo.size() ? ins.formantsTo[f] : 0.0;
+            formants[f].set(FilterKind::Band, sweep(ins.formants[f], to, progress), ins.q);
+        }
+    };
+    updateFilters(0.0);
+
+    // A plucked string: a noise burst circulating in a damped delay line one period long.
+    std::vector<float> string;
+    // The averaging filter adds half a sample of delay, so the line is that much shorter.
+    double period = std::max(2.0, kSr / (440.0 * std::pow(2.0, (note.midi - 69.0) / 12.0)) - 0.5);
+    if (ins.wave == Wave::Pluck) string.assign(frames, 0.0f);
+
+    const double unisonRatio = std::pow(2.0, ins.unisonCents / 1200.0);
+    double phase = 0.0, phase2 = 0.25, modPhase = 0.0, smoothNoise = 0.0;
+    for (size_t n = 0; n < frames; ++n) {
+        const double t = static_cast<double>(n) / kSr;
+        double semis = note.midi - 69.0;
+        if (ins.dropTime > 0 && t < ins.dropTime) {
+            double left = 1.0 - t / ins.dropTime;
+            semis += ins.dropSemis * left * left;
+        }
+        if (ins.bendSemis != 0.0) semis += ins.bendSemis * std::min(1.0, t / gate);
+        if (ins.vibDepth != 0.0 && t > ins.vibDelay) {
+            double fadeIn = std::min(1.0, (t - ins.vibDelay) / 0.2);
+            semis += ins.vibDepth * fadeIn * std::sin(kTwoPi * ins.vibRate * (t - ins.vibDelay));
+        }
+        const double freq = 440.0 * std::pow(2.0, semis / 12.0);
+        const double dt = freq / kSr;
+
+        double value = 0.0;
+        if (ins.wave == Wave::Noise) {
+            value = noise.next();
+        } else if (ins.wave == Wave::Pluck) {
+            double v;
+            if (static_cast<double>(n) < period) {
+                smoothNoise = 0.5 * smoothNoise + 0.5 * noise.next();
+                v = smoothNoise;
+            } else {
+                double back = static_cast<double>(n) - period;
+                size_t i0 = static_cast<size_t>(back);
+                double frac = back - static_cast<double>(i0);
+                double a = string[i0], b = i0 + 1 < n ? string[i0 + 1] : a;
+                double prev = i0 > 0 ? string[i0 - 1] : a;
+                v = 0.996 * (0.5 * (a + prev) * (1.0 - frac) + 0.5 * (b + a) * frac);
+            }
+            string[n] = static_cast<float>(v);
+            value = v;
+        } else {
+            double fm = 0.0;
+            if (ins.fmIndex > 0) {
+                double index = ins.fmDecay > 0 ? ins.fmIndex * std::exp(-t / ins.fmDecay) : ins.fmIndex;
+                fm = index * std::sin(kTwoPi * modPhase) / kTwoPi;
+                modPhase += dt * ins.fmRatio;
+                modPhase -= std::floor(modPhase);
+            }
+            value = oscillator(ins.wave, phase + fm, dt, ins.duty);
+            if (ins.unisonCents != 0.0) {
+                value = 0.5 * (value + oscillator(ins.wave, phase2 + fm, dt * unisonRatio, ins.duty));
+                phase2 += dt * unisonRatio;
+                phase2 -= std::floor(phase2);
+            }
+            phase += dt;
+            phase -= std::floor(phase);
+        }
+        if (ins.noise > 0) value = value * (1.0 - ins.noise) + ins.noise * noise.next();
+
+        if (sweeping && n % kCoefficientStep == 0) updateFilters(std::min(1.0, t / gate));
+        if (ins.highpass > 0) value = hp.process(value);
+        if (ins.lowpass > 0) value = lp.process(value);
+        if (ins.bandpass > 0) value = bp.process(value);
+        if (!formants.empty()) {
+            double sum = 0.0;
+            for (auto& f : formants) sum += f.process(value);
+            value = sum;
+        }
+
+        double level = envelope(ins, t, gate) * ins.gain * note.velocity;
+        if (ins.tremDepth > 0) level *= 1.0 - ins.tremDepth * 0.5 * (1.0 - std::cos(kTwoPi * ins.tremRate * t));
+        out[n] += static_cast<float>(value * level);
+    }
+}
+
+// Feedback echo: e[n] = x[n - D] + feedback * e[n - D]; out = x + mix * e. On a loop the buffer is
+// treated as a circle, run until the repeats have settled, so the echo of the end sounds at the start.
+void applyEcho(std::vector<float>& bus, size_t delay, double mix, double feedback, bool circular) {
+    if (delay == 0 || delay >= bus.size() || mix <= 0) return;
+    const size_t n = bus.size();
+    std::vector<float> echo(n, 0.0f);
+    int passes = 1;
+    if (circular) passes = std::clamp(static_cast<int>(std::ceil(std::log(1e-4) / std::log(std::max(feedback, 0.01)) *
+                                                                 static_cast<double>(delay) / static_cast<double>(n))) + 1,
+                                      2, 64);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (size_t i = 0; i < n; ++i) {
+            size_t j;
+            if (i >= delay) j = i - delay;
+            else if (circular) j = i + n - delay;
+            else continue;
+            echo[i] = static_cast<float>(bus[j] + feedback * echo[j]);
+        }
+    }
+    for (size_t i = 0; i < n; ++i) bus[i] += static_cast<float>(mix * echo[i]);
+}
+
+double echoDelaySeconds(const Instrument& ins, double secondsPerBeat) {
+    return ins.echoDelaySeconds > 0 ? ins.echoDelaySeconds : ins.echoDelayBeats * secondsPerBeat;
+}
+
+// Seconds an echo needs to die away to -60 dB.
+double echoTail(const Instrument& ins, double secondsPerBeat) {
+    if (ins.echoMix <= 0) return 0.0;
+    double delay = echoDelaySeconds(ins, secondsPerBeat);
+    double repeats = ins.echoFeedback > 0.001 ? std::log(1e-3) / std::log(ins.echoFeedback) : 1.0;
+    return std::min(8.0, delay * (repeats + 1.0));
+}
+
+// Without a set length the sound ends where its tail has fallen 60 dB below its peak.
+void trimSilentTail(Audio& audio) {
+    const auto ch = static_cast<size_t>(audio.channels);
+    float peak = 0.0f;
+    for (float s : audio.samples) peak = std::max(peak, std::abs(s));
+    const float floor = peak * 0.001f;
+    size_t last = audio.frames();
+    while (last > 0) {
+        bool quiet = true;
+        for (size_t c = 0; c < ch; ++c) quiet = quiet && std::abs(audio.samples[(last - 1) * ch + c]) <= floor;
+        if (!quiet) break;
+        --last;
+    }
+    size_t keep = std::min(audio.frames(), last + static_cast<size_t>(0.005 * kSr));
+    audio.samples.resize(keep * ch);
+}
+
+}  // namespace
+
+Audio render(const Recipe& recipe) {
+    const double spb = recipe.secondsPerBeat();
+    std::vector<double> gates(recipe.notes.size());
+    double lastEnd = 0.0;
+    for (size_t i = 0; i < recipe.notes.size(); ++i) {
+        const auto& note = recipe.notes[i];
+        const auto& ins = recipe.instruments[static_cast<size_t>(note.instrument)];
+        // A percussive note (no sustain) rings out its whole decay however short it is written.
+        double ring = ins.sustain <= 0.0 ? ins.attack + ins.decay : 0.0;
+        gates[i] = std::max({note.lengthBeats * spb, ins.hold, ring, 0.001});
+        lastEnd = std::max(lastEnd, note.startBeat * spb + gates[i] + ins.release +
+                                        echoTail(ins, spb));
+    }
+    const size_t frames = recipe.lengthBeats ? static_cast<size_t>(std::llround(*recipe.lengthBeats * spb * kSr))
+                                             : static_cast<size_t>(std::ceil(lastEnd * kSr)) + 1;
+    Audio audio;
+    audio.channels = recipe.channels;
+    audio.samples.assign(frames * static_cast<size_t>(recipe.channels), 0.0f);
+    if (frames == 0) return audio;
+
+    for (size_t insIndex = 0; insIndex < recipe.instruments.size(); ++insIndex) {
+        const auto& ins = recipe.instruments[insIndex];
+        std::vector<float> bus(frames, 0.0f);
+        for (size_t i = 0; i < recipe.notes.size(); ++i) {
+            const auto& note = recipe.notes[i];
+            if (static_cast<size_t>(note.instrument) != insIndex) continue;
+            size_t start = static_cast<size_t>(std::llround(note.startBeat * spb * kSr));
+            std::vector<float> voice(voiceFrames(ins, gates[i]), 0.0f);
+            renderVoice(ins, note, gates[i], mixSeed(recipe.seed, static_cast<uint32_t>(i)), voice);
+            for (size_t n = 0; n < voice.size(); ++n) {
+                size_t at = start + n;
+                if (recipe.loop) bus[at % frames] += voice[n];  // tails fold onto the start
+                else if (at < frames) bus[at] += voice[n];
+            }
+        }
+        size_t delay = static_cast<size_t>(std::llround(echoDelaySeconds(ins, spb) * kSr));
+        applyEcho(bus, delay, ins.echoMix, ins.echoFeedback, recipe.loop);
+
+        double angle = (ins.pan + 1.0) * std::numbers::pi / 4.0;
+        double gains[2] = {std::cos(angle) * std::numbers::sqrt2, std::sin(angle) * std::numbers::sqrt2};
+        if (recipe.channels == 1) gains[0] = 1.0;
+        for (size_t n = 0; n < frames; ++n)
+            for (int c = 0; c < recipe.channels; ++c)
+                audio.samples[n * static_cast<size_t>(recipe.channels) + static_cast<size_t>(c)] +=
+                    static_cast<float>(bus[n] * gains[c]);
+    }
+
+    if (!recipe.lengthBeats) trimSilentTail(audio);
+    if (!recipe.loop) {
+        double fade = recipe.fadeSeconds.value_or(0.003);
+        const size_t kept = audio.frames();
+        size_t fadeFrames = std::min(kept / 2, static_cast<size_t>(fade * kSr));
+        for (size_t n = 0; n < fadeFrames; ++n) {
+            float g = static_cast<float>(n) / static_cast<float>(fadeFrames);
+            for (int c = 0; c < recipe.channels; ++c) {
+                audio.samples[n * static_cast<size_t>(recipe.channels) + static_cast<size_t>(c)] *= g;
+                audio.samples[(kept - 1 - n) * static_cast<size_t>(recipe.channels) + static_cast<size_t>(c)] *= g;
+            }
+        }
+    }
+
+    if (recipe.peakDb) {
+        float peak = 0.0f;
+        for (float s : audio.samples) peak = std::max(peak, std::abs(s));
+        if (peak > 0.0f) {
+            float scale = static_cast<float>(std::pow(10.0, *recipe.peakDb / 20.0)) / peak;
+            for (float& s : audio.samples) s *= scale;
+        }
+    }
+    return audio;
+}
+
+}  // namespace synth

@@ -1,0 +1,147 @@
+// The sound synthesizer of the asset pipeline: text recipes in, 44100 Hz PCM out.
+//
+// A recipe describes one sound effect or one music loop: global settings, instruments and timed note
+// sequences. Rendering is pure and deterministic (noise comes from a seeded generator), so the same
+// recipe always gives the same samples. Any thread may call these functions; nothing is shared.
+// Times are in beats of the recipe's tempo unless written with an "s" suffix (seconds); levels are
+// linear gains 0..1 unless named in dB. WAV files are 16-bit PCM, mono or stereo.
+//
+// Recipe format (one statement per line; words are separated by spaces; a word starting with "#"
+// starts a comment):
+//
+//   tempo 120              beats per minute (default 60, so one beat = one second)
+//   length 16              total length in beats (or "2.5s"); default: until the sound has fallen
+//                          60 dB below its peak
+//   loop                   the sound is a seamless loop of exactly `length`: tails of notes and
+//                          echoes that run past the end are folded back onto the start
+//   stereo                 two channels (default mono); instruments may then be panned
+//   peak -3                normalise so that the loudest sample sits at this level in dBFS
+//   fade 0.01              fade in and out, seconds, for one-shot sounds (default 0.003; 0 for loops)
+//   seed 7                 seed of the noise generator (default 1)
+//
+//   instrument NAME key=value ...
+//     wave=sine|triangle|square|saw|noise|pluck   oscillator (pluck = plucked string); default sine
+//     gain=0.5             level of the instrument (linear)
+//     a= d= s= r=          envelope: attack, decay and release in seconds, sustain level 0..1
+//                          (decay and release fall exponentially to about -60 dB of their span;
+//                          with s=0 a note rings out its whole decay however short it is written)
+//     hold=0.2             notes last at least this long in seconds (for drum hits written short)
+//     duty=0.5             pulse width of the square wave
+//     fm=RATIO:INDEX:DECAY phase modulation by a sine at RATIO x the pitch, index INDEX falling
+//                          with time constant DECAY seconds (0 = steady): bells, marimbas, keys
+//     noise=0.2            amount of noise mixed into the oscillator (breath, snare rattle)
+//     unison=8             a second oscillator detuned by this many cents (warmth)
+//     vib=RATE:SEMITONES[:DELAY]   vibrato in Hz, depth in semitones, starting after DELAY s
+//     trem=RATE:DEPTH      tremolo in Hz, depth 0..1
+//     drop=SEMITONES:TIME  each note starts SEMITONES above its pitch and glides down in TIME s
+//                          (negative values start below and glide up)
+//     bend=SEMITONES       pitch moves by this much over the length of the note (whooshes, slides)
+//     lp=HZ hp=HZ bp=HZ    per-note 2-pole low-, high- and band-pass filters; q=0.7 sets resonance
+//     lpto=HZ hpto=HZ bpto=HZ   the filter's cutoff moves there over the note (sweeps)
+//     formants=F1,F2[,F3]  parallel vowel resonances (q from q=); formantsto= moves them
+//     pan=-1..1            position in a stereo recipe
+//     echo=MIX:DELAY:FEEDBACK   echo on the instrument's bus (DELAY in beats or "0.2s")
+//     note=C2              pitch played by the note name "x" (drums)
+//
+//   pattern NAME TOKENS...  defines (or, repeated, extends) a named note sequence
+//   play INSTRUMENT [at TIME] [transpose N] [vel V] [times N] : TOKENS...
+//                          plays tokens on an instrument starting at TIME (default 0)
+//
+//   Tokens: a note C4, F#5, Bb3 (octave 4 holds middle C, A4 = 440 Hz), a chord C4+E4+G4, "x" for the
+//   instrument's own pitch, "r" for a rest, "-" to hold the previous note longer, or $NAME to insert a
+//   pattern. A token may end in ":BEATS" (its length, which then stays the default for the following
+//   tokens; the first default is 1) and "@VEL" (velocity 0..1 for this token only). Example:
+//     play bell at 4 : C5:0.5 E5 G5 C6:1@0.6 - r:2 $chorus
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace synth {
+
+inline constexpr int kSampleRate = 44100;
+
+enum class Wave { Sine, Triangle, Square, Saw, Noise, Pluck };
+
+struct Instrument {
+    std::string name;
+    Wave wave = Wave::Sine;
+    double gain = 0.5;
+    double attack = 0.002, decay = 0.3, sustain = 1.0, release = 0.05, hold = 0.0;
+    double duty = 0.5;
+    double fmRatio = 0.0, fmIndex = 0.0, fmDecay = 0.0;
+    double noise = 0.0;
+    double unisonCents = 0.0;
+    double vibRate = 0.0, vibDepth = 0.0, vibDelay = 0.0;
+    double tremRate = 0.0, tremDepth = 0.0;
+    double dropSemis = 0.0, dropTime = 0.0;
+    double bendSemis = 0.0;
+    double lowpass = 0.0, lowpassTo = 0.0, highpass = 0.0, highpassTo = 0.0;
+    double bandpass = 0.0, bandpassTo = 0.0, q = 0.707;
+    std::vector<double> formants, formantsTo;
+    double pan = 0.0;
+    double echoMix = 0.0, echoDelayBeats = 0.0, echoDelaySeconds = 0.0, echoFeedback = 0.0;
+    double notePitch = 36.0;  // MIDI number played by "x"
+};
+
+// One note as the sequencer scheduled it.
+struct NoteEvent {
+    int instrument = 0;
+    double startBeat = 0.0;
+    double lengthBeats = 1.0;
+    double midi = 60.0;
+    double velocity = 1.0;
+};
+
+struct Recipe {
+    double tempo = 60.0;
+    std::optional<double> lengthBeats;
+    bool loop = false;
+    int channels = 1;
+    std::optional<double> peakDb;
+    std::optional<double> fadeSeconds;
+    uint32_t seed = 1;
+    std::vector<Instrument> instruments;
+    std::vector<NoteEvent> notes;
+
+    [[nodiscard]] double secondsPerBeat() const { return 60.0 / tempo; }
+};
+
+// Parses a recipe. On failure returns nothing and sets error to "line N: what is wrong".
+[[nodiscard]] std::optional<Recipe> parseRecipe(std::string_view text, std::string& error);
+
+// Interleaved float samples in -1..1 at kSampleRate.
+struct Audio {
+    int channels = 1;
+    std::vector<float> samples;
+
+    [[nodiscard]] size_t frames() const { return channels > 0 ? samples.size() / channels : 0; }
+};
+
+[[nodiscard]] Audio render(const Recipe& recipe);
+
+// 16-bit PCM WAV (RIFF) bytes of the audio; samples are clamped to -1..1.
+[[nodiscard]] std::vector<uint8_t> encodeWav(const Audio& audio);
+// Reads a 16-bit PCM WAV; nothing when the bytes are not one (with error set).
+[[nodiscard]] std::optional<Audio> decodeWav(std::span<const uint8_t> bytes, std::string& error);
+
+struct Levels {
+    double seconds = 0.0;
+    double peakDb = -200.0;     // loudest sample, dBFS
+    double rmsDb = -200.0;      // RMS over the whole sound and all channels, dBFS
+    double firstDb = -200.0;    // loudest first sample of a channel (a one-shot should start near 0)
+    double lastDb = -200.0;     // loudest last sample of a channel (and end near 0)
+    double seamDb = -200.0;     // largest jump from the last sample back to the first (a loop's seam)
+    double maxStepDb = -200.0;  // largest jump between neighbouring samples inside the sound
+};
+
+// dB of a linear level; -200 for silence.
+[[nodiscard]] double toDb(double linear);
+
+[[nodiscard]] Levels measure(const Audio& audio);
+
+}  // namespace synth

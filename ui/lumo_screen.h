@@ -1,0 +1,66 @@
+// What every screen and dialog shares: the input-freeze flag, the closing target, the side margin,
+// the button menu, and the input listeners that call the screen's handlers.
+//
+// A screen is a layer in a scene of its own (tag 1, so the dialog manager finds it). Its own class
+// keeps its steps in view: it calls initScreen() from its init, builds its nodes, calls enterStage()
+// from onEnter to run playOpening 0.1 s later, and calls beginClosing() from playClosing before its
+// own music decision and afterClosing. Touch-began answers false while frozen, so a frozen screen
+// claims nothing. Main thread.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/input/event_dispatcher.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/button_menu.h"
+
+class LumoScreen : public engine::Layer {
+public:
+    static constexpr int kScreenTag = 1;
+    static constexpr float kEnterStageDelay = 0.1f;
+
+    // The factory pair: a new scene holding the screen layer under the screen tag; null when the
+    // screen could not be made.
+    template <class Screen>
+    static engine::RefPtr<engine::Scene> createScene() {
+        engine::RefPtr<Screen> screen = Screen::create();
+        if (!screen) return nullptr;
+        auto scene = engine::Scene::create();
+        scene->addChild(screen, 0, kScreenTag);
+        return scene;
+    }
+    // The screen factory: allocates the layer and runs its init; null when init fails.
+    template <class Screen>
+    static engine::RefPtr<Screen> createScreen() {
+        auto screen = engine::make<Screen>();
+        return screen->init() ? screen : nullptr;
+    }
+
+    bool isFrozen() const { return _freeze; }
+    void setFrozen(bool on) { _freeze = on; }
+    int closingTarget() const { return _closingTarget; }
+    engine::ButtonMenu* menu() const { return _menu.get(); }
+
+    virtual bool onTouchBegan(const engine::Touch& touch) { return !_freeze; }
+    virtual void onTouchMoved(const engine::Touch& touch) {}
+    virtual void onTouchEnded(const engine::Touch& touch) {}
+    virtual void onKeyPressed(engine::KeyCode key) {}
+    virtual void onKeyReleased(engine::KeyCode key) {}
+
+protected:
+    // Logs the screen to analytics, registers the swallowing touch listener and the keyboard listener
+    // (scene-graph priority for this layer), clears the flag and the target, copies the side margin
+    // and adds an empty button menu at (0, 0), z-order 1.
+    bool initScreen(const std::string& analyticsName);
+    // Runs `opening` after the entering-the-stage delay.
+    void enterStage(std::function<void()> opening);
+    // The shared start of leaving: freeze, stop this layer's actions, stop all effects, clean up the
+    // layer's timers.
+    void beginClosing();
+
+    bool _freeze = false;
+    int _closingTarget = 0;
+    float _margin = 0;
+    engine::RefPtr<engine::ButtonMenu> _menu;
+};

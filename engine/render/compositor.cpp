@@ -236,7 +236,9 @@ int compositorThreads() { return pool().threads(); }
 
 void composite(const std::vector<Renderer::Command>& commands, const RenderTarget& target) {
     ThreadPool& p = pool();
-    const int bands = std::max(1, std::min(target.height, p.threads() * 4));
+    // Eight bands per thread, pulled from a shared counter: small enough that uneven bands even out
+    // (measured better than four), large enough that per-command set-up stays small.
+    const int bands = std::max(1, std::min(target.height, p.threads() * 8));
     const int bandHeight = (target.height + bands - 1) / bands;
     std::atomic<int> next{0};
     p.run([&](int) {

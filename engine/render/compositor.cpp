@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "engine/render/turned_picture.h"
 
@@ -15,9 +16,55 @@
 namespace engine {
 namespace {
 
-// Worker threads that run one job at a time together with the calling thread.
+// Worker threads that share numbered tasks with the calling thread. Tasks are claimed from one
+// counter tagged with the job's number, so a worker that wakes late finds them all taken and goes
+// back to sleep: the caller waits only for tasks actually being run, never for a slow wake-up.
 class ThreadPool {
 public:
+    // Hands out the tasks of one job to one thread.
+    class Claim {
+    public:
+        // The next task for this thread; false when the job has none left.
+        bool next(int& task) {
+            if (pending_ >= 0) {
+                task = std::exchange(pending_, -1);
+                return true;
+            }
+            if (running_) pool_.finished_.fetch_add(1, std::memory_order_release);
+            running_ = take(task);
+            return running_;
+        }
+
+    private:
+        friend class ThreadPool;
+        Claim(ThreadPool& pool, uint32_t job) : pool_(pool), job_(job) {}
+        // Claims the first task before the job's function is touched (it is only valid while a
+        // task of the job is unfinished).
+        bool start() {
+            int t;
+            if (!take(t)) return false;
+            pending_ = t;
+            running_ = true;
+            return true;
+        }
+        bool take(int& task) {
+            uint64_t v = pool_.ticket_.load(std::memory_order_acquire);
+            for (;;) {
+                if (uint32_t(v >> 32) != job_ || int(uint32_t(v)) >= pool_.count_.load(std::memory_order_acquire))
+                    return false;
+                if (pool_.ticket_.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel)) {
+                    task = int(uint32_t(v));
+                    return true;
+                }
+            }
+        }
+        ThreadPool& pool_;
+        uint32_t job_;
+        int pending_ = -1;
+        bool running_ = false;
+    };
+    using Participate = std::function<void(Claim&)>;
+
     explicit ThreadPool(int threads) { setThreads(threads); }
     ~ThreadPool() { setThreads(1); }
 
@@ -33,54 +80,51 @@ public:
         workers_.clear();
         quit_ = false;
         threads_ = n;
-        for (int i = 1; i < n; ++i) workers_.emplace_back([this, g = generation_] { work(g); });
+        for (int i = 1; i < n; ++i) workers_.emplace_back([this, j = job_] { work(j); });
     }
     int threads() const { return threads_; }
 
-    // Runs job(threadIndex) on every thread; returns when all are done.
-    void run(const std::function<void(int)>& job) {
-        if (workers_.empty()) {
-            job(0);
-            return;
-        }
+    // Runs tasks 0..count-1: every thread calls participate, which takes tasks from its Claim.
+    void run(int count, const Participate& participate) {
+        uint32_t job;
         {
             std::lock_guard lock(mutex_);
-            job_ = &job;
-            busy_ = int(workers_.size());
-            ++generation_;
+            job = ++job_;
+            participate_ = &participate;
+            finished_.store(0, std::memory_order_relaxed);
+            count_.store(count, std::memory_order_relaxed);
+            ticket_.store(uint64_t(job) << 32, std::memory_order_release);
         }
         wake_.notify_all();
-        job(0);
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return busy_ == 0; });
-        job_ = nullptr;
+        Claim mine(*this, job);
+        if (mine.start()) participate(mine);
+        while (finished_.load(std::memory_order_acquire) < count) std::this_thread::yield();
     }
 
 private:
-    void work(uint64_t seen) {
+    void work(uint32_t seen) {
         for (;;) {
-            const std::function<void(int)>* job;
+            const Participate* participate;
+            uint32_t job;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+                wake_.wait(lock, [&] { return quit_ || job_ != seen; });
                 if (quit_) return;
-                seen = generation_;
-                job = job_;
+                seen = job = job_;
+                participate = participate_;
             }
-            (*job)(1);
-            {
-                std::lock_guard lock(mutex_);
-                if (--busy_ == 0) done_.notify_one();
-            }
+            Claim claim(*this, job);
+            if (claim.start()) (*participate)(claim);
         }
     }
 
     std::vector<std::thread> workers_;
     std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    const std::function<void(int)>* job_ = nullptr;
-    uint64_t generation_ = 0;
-    int busy_ = 0;
+    std::condition_variable wake_;
+    const Participate* participate_ = nullptr;
+    uint32_t job_ = 0;
+    std::atomic<uint64_t> ticket_{0};  // job number << 32 | next task
+    std::atomic<int> count_{0}, finished_{0};
     int threads_ = 1;
     bool quit_ = false;
 };
@@ -240,10 +284,9 @@ void composite(const std::vector<Renderer::Command>& commands, const RenderTarge
     // (measured better than four), large enough that per-command set-up stays small.
     const int bands = std::max(1, std::min(target.height, p.threads() * 8));
     const int bandHeight = (target.height + bands - 1) / bands;
-    std::atomic<int> next{0};
-    p.run([&](int) {
+    p.run(bands, [&](ThreadPool::Claim& claim) {
         SourceViews views(commands);
-        for (int b; (b = next.fetch_add(1)) < bands;) {
+        for (int b; claim.next(b);) {
             int y0 = b * bandHeight, y1 = std::min(target.height, y0 + bandHeight);
             if (y0 >= y1) continue;
             PixelRect band{0, y0, target.width, y1};

@@ -2,6 +2,8 @@
 
 #include "app/creative_wrapper_listener.h"
 #include "audio/lumo_audio.h"
+#include "config/settings.h"
+#include "core/encrypt_manager.h"
 #include "core/global_var.h"
 #include "core/lumo_user_data.h"
 #include "engine/base/log.h"
@@ -43,6 +45,10 @@ AppDelegate* AppDelegate::instance() { return gApp.get(); }
 void AppDelegate::setFirstScene(SceneFactory factory) { gFirstScene = std::move(factory); }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // Nothing is read from the asset store before decryption is on.
+    namespace settings = semba::settings;
+    EncryptManager::getInstance().setEncryptEnabled(true, settings::kAssetKey, settings::kAssetIv,
+                                                    static_cast<int>(settings::kAssetFlags));
     Director& director = Director::get();
     RenderSystem* render = RenderSystem::get();
     if (!render) render = &RenderSystem::install(kDefaultFrame);
@@ -55,6 +61,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Size visible = director.visibleSize();
     GlobalVar::winSize = visible;
     GlobalVar::relativeSize = {(visible.width - 1024) * 0.5f, (visible.height - kDesignHeight) * 0.5f};
+    engine::log("main", "visible %.2f x %.2f, side margin %.2f", visible.width, visible.height,
+                GlobalVar::relativeSize.x);
     LumoAudio::setMaxStream(kMaxSoundStreams);
     LumoUserData::init();
     engine::log("main", "package %s", GlobalVar::jniGetPackageName().c_str());

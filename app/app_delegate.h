@@ -1,7 +1,7 @@
 // The application object: the one instance the engine drives.
 //
 // libraryInit() runs when the engine's host loads the app (it replaces any earlier instance).
-// applicationDidFinishLaunching() runs the launch sequence: asset reading, frame interval, design
+// applicationDidFinishLaunching() runs the launch sequence: decrypting asset reading, frame interval, design
 // resolution and the published visible size and side margin, the sound limit, the stored settings,
 // then the first screen. The background and foreground callbacks pause and resume the frame loop and
 // the sound. Main thread.

@@ -9,8 +9,11 @@
 #include "engine/base/math.h"
 
 namespace engine {
+class Button;
+class Label;
 class Node;
-}
+class Sprite;
+}  // namespace engine
 
 enum LANG_ID {
     LANG_IN = 0,
@@ -53,6 +56,16 @@ public:
     static void addChildFromParent(engine::Node* child, engine::Node* parent, bool centred);
     static void addChildFromParent(engine::Node* child, engine::Node* parent, int zOrder);
     static void addChildFromParent(engine::Node* child, engine::Node* parent, float dx, float dy);
+    // Puts a label (or a sprite) on each of the button's three images: the node itself on the normal
+    // image, copies on the pressed and disabled ones, so it follows the button's look. Centred: each
+    // keeps its place relative to the button's centre; otherwise it sits at the centre + (dx, dy).
+    static void addChildNodeToButton(engine::Label* label, engine::Button* button, bool centred, float dx = 0,
+                                     float dy = 0);
+    static void addChildNodeToButton(engine::Sprite* sprite, engine::Button* button, bool centred, float dx = 0,
+                                     float dy = 0);
+    // Marks a link to outside content with the marker picture at the corner or edge the anchor names
+    // (moved out by half its size when `outside`).
+    static void addLabelAds(engine::Node* node, engine::Vec2 anchor, bool outside);
     // Stops a closing screen's actions and every scheduled callback, including its update.
     static void layerCleanup(engine::Node* layer);
     // Uniform integer from a to b, both included, from the engine's shared random engine.
@@ -67,4 +80,8 @@ public:
     static std::string jniGetDeviceOSVersion();
     static bool jniHasInternet();
     static int jniGetDeviceCapabilityCode();
+    // Not host calls: the link opener opens the address; the maker's social page; leaving the app.
+    static void jniShowUrl(const std::string& url);
+    static void jniShowFB();
+    static void jniExitApp();
 };

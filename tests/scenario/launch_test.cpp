@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_delegate.h"
+#include "core/encrypt_manager.h"
 #include "core/global_var.h"
 #include "engine/audio/audio_player.h"
 #include "engine/platform/director.h"
@@ -48,6 +49,7 @@ TEST_F(Launch, VisibleSizeAndSideMarginFollowTheDeviceShape) {
         EXPECT_NEAR(GlobalVar::relativeSize.x, c.margin, 0.01);
         EXPECT_EQ(GlobalVar::relativeSize.y, 0);
         EXPECT_EQ(AudioPlayer::get().maxStreams(), 15);
+        EXPECT_TRUE(EncryptManager::getInstance().enabled());
         ASSERT_NE(Director::get().runningScene(), nullptr);
         EXPECT_NE(Director::get().runningScene()->childByTag(1), nullptr);
         RenderSystem::uninstall();

@@ -12,7 +12,11 @@
 #include "engine/action/actions.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
+#include "engine/platform/director.h"
+#include "engine/platform/link_opener.h"
+#include "engine/scene/label.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/button_menu.h"
 #include "engine/testing/driver.h"
 
 namespace fs = std::filesystem;
@@ -155,4 +159,43 @@ TEST_F(GlobalVarTest, CopyScreenshotSendsTheCapturedFileAndADatedName) {
     EXPECT_TRUE(std::regex_match(host->calls[0],
                                  std::regex("copyFileToSD " + expectedSource + " coloring-20[0-9]{2}[1-9][0-9]?[1-9][0-9]?-[0-9]{1,6}\\.png")))
         << host->calls[0];
+}
+
+TEST_F(GlobalVarTest, ButtonsCarryALabelOnEachOfTheirImages) {
+    Driver driver;
+    auto normal = Node::create(), pressed = Node::create(), disabled = Node::create();
+    for (auto& n : {normal, pressed, disabled}) n->setContentSize({200, 100});
+    auto button = Button::create(normal, pressed, disabled);
+    button->setPosition(300, 300);
+    auto label = Label::create("Main", "fonts/none.ttf", 20);
+    label->setName("caption");
+    label->setPosition(310, 290);  // relative to the button's centre once it is on it
+    GlobalVar::addChildNodeToButton(label.get(), button.get(), true);
+    for (Node* image : {normal.get(), pressed.get(), disabled.get()}) {
+        ASSERT_EQ(image->childCount(), 1u);
+        Node* copy = image->children()[0].get();
+        EXPECT_EQ(copy->name(), "caption");
+        EXPECT_EQ(copy->position(), Vec2(110, 40));
+        EXPECT_TRUE(image->isCascadeColorEnabled());
+    }
+    EXPECT_EQ(normal->children()[0].get(), label.get());
+    auto other = Label::create("x", "fonts/none.ttf", 20);
+    auto button2 = Button::create(Node::create());
+    button2->normalImage()->setContentSize({100, 50});
+    button2->setNormalImage(button2->normalImage());
+    GlobalVar::addChildNodeToButton(other.get(), button2.get(), false, 5, -5);
+    EXPECT_EQ(other->position(), Vec2(55, 20));
+}
+
+TEST_F(GlobalVarTest, LinksAndLeavingGoThroughTheLinkOpenerAndTheDirector) {
+    Driver driver;
+    LinkOpener::clearOpened();
+    GlobalVar::jniShowUrl("https://www.example.org/page");
+    GlobalVar::jniShowFB();
+    auto opened = LinkOpener::opened();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], "https://www.example.org/page");
+    EXPECT_NE(opened[1].find("https://"), std::string::npos);
+    GlobalVar::jniExitApp();
+    EXPECT_TRUE(Director::get().hasEnded());
 }

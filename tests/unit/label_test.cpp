@@ -170,12 +170,13 @@ TEST(Label, RendersInItsTextColourWithAnOutlineAround) {
     EXPECT_GT(pixelsNear(plain->bitmap(), 0, 0, 255), 100);
 }
 
-// Serves one font under a made-up name from memory, as a decrypting service would.
+// Serves one font under a name no other test uses (fonts stay open for the whole run), from memory,
+// as a decrypting service would.
 class MemoryFonts : public FileService {
 public:
     std::optional<std::vector<uint8_t>> readBytes(const std::string& name) override {
         ++reads;
-        if (name == "fonts/milkrun.ttf") return FileService::readBytes(kFont);
+        if (name == "fonts/served_from_memory.ttf") return FileService::readBytes(kFont);
         return std::nullopt;
     }
     static inline int reads = 0;
@@ -184,8 +185,8 @@ public:
 TEST(Label, FontsComeThroughTheFileServiceAndAMissingOneIsLoggedOnce) {
     Driver driver;
     FileService::install(std::make_unique<MemoryFonts>());
-    auto label = Label::create("Terima kasih", "fonts/milkrun.ttf", 30);
-    auto again = Label::create("Thank You", "fonts/milkrun.ttf", 30);
+    auto label = Label::create("Terima kasih", "fonts/served_from_memory.ttf", 30);
+    auto again = Label::create("Thank You", "fonts/served_from_memory.ttf", 30);
     EXPECT_TRUE(label->hasFont());
     EXPECT_EQ(MemoryFonts::reads, 1) << "one read per font file";
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "config/settings.h"
+#include "tools/assetformat/cryptk.h"
 
 namespace assetformat {
 namespace {
@@ -53,10 +54,10 @@ CipherKeys appKeys() {
     return keys;
 }
 
-std::array<uint8_t, 16> deriveSignKey(const CipherKeys& keys) {
+std::array<uint8_t, 16> deriveSignKey(const CipherKeys& keys, size_t startKeyLength) {
     std::array<uint8_t, 16> s = keys.iv;
     std::array<uint8_t, 16> k{};
-    std::copy_n(keys.key.begin(), 16, k.begin());
+    std::copy_n(keys.key.begin(), std::min<size_t>(startKeyLength, 16), k.begin());
     const uint32_t rounds = std::max<uint32_t>(1, keys.flags >> 16);
     for (uint32_t i = 0; i < rounds; ++i) {
         std::array<uint8_t, 16> next{};
@@ -111,20 +112,44 @@ std::optional<Bytes> encryptAsset(std::span<const uint8_t> content, const Cipher
     return out;
 }
 
-Bytes decryptAsset(std::span<const uint8_t> data, const CipherKeys& keys) {
+namespace {
+
+// One reader for both buffer kinds the file service hands out.
+template <class Buffer>
+void decryptBuffer(Buffer& data, const CipherKeys& keys, const std::array<uint8_t, 16>& signKey) {
     SignInfo info;
-    if (data.empty() || !parseSignInfo(data, keys, deriveSignKey(keys), info))
-        return Bytes(data.begin(), data.end());
+    auto* bytes = reinterpret_cast<uint8_t*>(data.data());
+    if (data.empty() || !parseSignInfo({bytes, data.size()}, keys, signKey, info)) return;
     const size_t bodyLength = data.size() - (trailerMode(keys) ? kTrailerSize : 0);
-    if (bodyLength == 0 || bodyLength % 16 != 0) return {};
-    Bytes body(bodyLength);
-    if (!runCipher(EVP_aes_256_cbc(), false, keys.key.data(), keys.iv.data(), data.first(bodyLength),
-                   body.data()))
-        return {};
-    const size_t pad = body.back();
-    body.resize(pad < bodyLength ? bodyLength - pad : 0);
-    if (!info.compressed()) return body;
-    return zlibInflate(body, info.uncompressedSize).value_or(Bytes{});
+    if (bodyLength == 0 || bodyLength % 16 != 0 ||
+        !runCipher(EVP_aes_256_cbc(), false, keys.key.data(), keys.iv.data(), {bytes, bodyLength}, bytes)) {
+        Buffer().swap(data);
+        return;
+    }
+    const size_t pad = bytes[bodyLength - 1];
+    const size_t contentLength = pad < bodyLength ? bodyLength - pad : 0;
+    if (!info.compressed()) {
+        data.resize(contentLength);
+        return;
+    }
+    Buffer inflated;
+    (void)cryptk::zlib_inflate(bytes, contentLength, inflated, info.uncompressedSize);  // empty on failure
+    data.swap(inflated);
+}
+
+}  // namespace
+
+void decryptInPlace(Bytes& data, const CipherKeys& keys, const std::array<uint8_t, 16>& signKey) {
+    decryptBuffer(data, keys, signKey);
+}
+void decryptInPlace(std::string& data, const CipherKeys& keys, const std::array<uint8_t, 16>& signKey) {
+    decryptBuffer(data, keys, signKey);
+}
+
+Bytes decryptAsset(std::span<const uint8_t> data, const CipherKeys& keys) {
+    Bytes out(data.begin(), data.end());
+    decryptInPlace(out, keys, deriveSignKey(keys));
+    return out;
 }
 
 Bytes zlibDeflate(std::span<const uint8_t> data) {
@@ -138,23 +163,8 @@ Bytes zlibDeflate(std::span<const uint8_t> data) {
 }
 
 std::optional<Bytes> zlibInflate(std::span<const uint8_t> data, int32_t expectedSize) {
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) return std::nullopt;
     Bytes out;
-    out.reserve(expectedSize >= 0 ? static_cast<size_t>(expectedSize) : data.size() * 4);
-    zs.next_in = const_cast<Bytef*>(data.data());
-    zs.avail_in = static_cast<uInt>(data.size());
-    std::array<uint8_t, 512> chunk{};
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        zs.next_out = chunk.data();
-        zs.avail_out = static_cast<uInt>(chunk.size());
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) break;
-        out.insert(out.end(), chunk.data(), zs.next_out);
-    }
-    inflateEnd(&zs);
-    if (rc != Z_STREAM_END) return std::nullopt;
+    if (!cryptk::zlib_inflate(data.data(), data.size(), out, expectedSize)) return std::nullopt;
     return out;
 }
 

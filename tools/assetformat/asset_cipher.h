@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace assetformat {
@@ -32,9 +33,9 @@ struct CipherKeys {
 // The keys of this app (from the build settings).
 CipherKeys appKeys();
 
-// The AES-128 trailer key: S := IV, K := first 16 key bytes; R times (R = flags >> 16, at least once)
-// S := AES-128(K, S), K := S.
-std::array<uint8_t, 16> deriveSignKey(const CipherKeys& keys);
+// The AES-128 trailer key: S := IV, K := the first startKeyLength (at most 16) key bytes, zero-filled to
+// 16; R times (R = flags >> 16, at least once) S := AES-128(K, S), K := S.
+std::array<uint8_t, 16> deriveSignKey(const CipherKeys& keys, size_t startKeyLength = 16);
 
 struct SignInfo {
     uint32_t firstCheck = 0;
@@ -52,13 +53,17 @@ struct SignInfo {
 // the trailer says so. Returns nullopt only when the cipher library fails.
 std::optional<Bytes> encryptAsset(std::span<const uint8_t> content, const CipherKeys& keys, bool compress);
 
-// The reader: a file without a valid trailer is returned as it is; otherwise the decrypted content. A
-// damaged body (bad length, padding byte not below the body length, broken zlib stream) gives empty
-// content, never an exception.
+// The reader, in place on the bytes just read: a file that is empty or has no valid trailer is left as it
+// is; otherwise it is replaced by the decrypted content (the body is decrypted where it lies and an
+// uncompressed content is only shortened). A damaged body (length not a whole number of blocks,
+// padding byte not below the body length, broken zlib stream) gives empty content, never an exception.
+void decryptInPlace(Bytes& data, const CipherKeys& keys, const std::array<uint8_t, 16>& signKey);
+void decryptInPlace(std::string& data, const CipherKeys& keys, const std::array<uint8_t, 16>& signKey);
+
+// The same on a copy, deriving the sign key from keys.
 Bytes decryptAsset(std::span<const uint8_t> data, const CipherKeys& keys);
 
-// zlib stream helpers. inflate reserves expectedSize (or 4 x the input when -1) and gives nullopt on
-// any error, including a truncated stream.
+// zlib stream helpers. inflate is cryptk::zlib_inflate (capped reservation, nothing on error).
 Bytes zlibDeflate(std::span<const uint8_t> data);
 std::optional<Bytes> zlibInflate(std::span<const uint8_t> data, int32_t expectedSize = -1);
 

@@ -8,14 +8,63 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
+
+#include "engine/render/turned_picture.h"
 
 
 namespace engine {
 namespace {
 
-// Worker threads that run one job at a time together with the calling thread.
+// Worker threads that share numbered tasks with the calling thread. Tasks are claimed from one
+// counter tagged with the job's number, so a worker that wakes late finds them all taken and goes
+// back to sleep: the caller waits only for tasks actually being run, never for a slow wake-up.
 class ThreadPool {
 public:
+    // Hands out the tasks of one job to one thread.
+    class Claim {
+    public:
+        // The next task for this thread; false when the job has none left.
+        bool next(int& task) {
+            if (pending_ >= 0) {
+                task = std::exchange(pending_, -1);
+                return true;
+            }
+            if (running_) pool_.finished_.fetch_add(1, std::memory_order_release);
+            running_ = take(task);
+            return running_;
+        }
+
+    private:
+        friend class ThreadPool;
+        Claim(ThreadPool& pool, uint32_t job) : pool_(pool), job_(job) {}
+        // Claims the first task before the job's function is touched (it is only valid while a
+        // task of the job is unfinished).
+        bool start() {
+            int t;
+            if (!take(t)) return false;
+            pending_ = t;
+            running_ = true;
+            return true;
+        }
+        bool take(int& task) {
+            uint64_t v = pool_.ticket_.load(std::memory_order_acquire);
+            for (;;) {
+                if (uint32_t(v >> 32) != job_ || int(uint32_t(v)) >= pool_.count_.load(std::memory_order_acquire))
+                    return false;
+                if (pool_.ticket_.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel)) {
+                    task = int(uint32_t(v));
+                    return true;
+                }
+            }
+        }
+        ThreadPool& pool_;
+        uint32_t job_;
+        int pending_ = -1;
+        bool running_ = false;
+    };
+    using Participate = std::function<void(Claim&)>;
+
     explicit ThreadPool(int threads) { setThreads(threads); }
     ~ThreadPool() { setThreads(1); }
 
@@ -31,54 +80,51 @@ public:
         workers_.clear();
         quit_ = false;
         threads_ = n;
-        for (int i = 1; i < n; ++i) workers_.emplace_back([this, g = generation_] { work(g); });
+        for (int i = 1; i < n; ++i) workers_.emplace_back([this, j = job_] { work(j); });
     }
     int threads() const { return threads_; }
 
-    // Runs job(threadIndex) on every thread; returns when all are done.
-    void run(const std::function<void(int)>& job) {
-        if (workers_.empty()) {
-            job(0);
-            return;
-        }
+    // Runs tasks 0..count-1: every thread calls participate, which takes tasks from its Claim.
+    void run(int count, const Participate& participate) {
+        uint32_t job;
         {
             std::lock_guard lock(mutex_);
-            job_ = &job;
-            busy_ = int(workers_.size());
-            ++generation_;
+            job = ++job_;
+            participate_ = &participate;
+            finished_.store(0, std::memory_order_relaxed);
+            count_.store(count, std::memory_order_relaxed);
+            ticket_.store(uint64_t(job) << 32, std::memory_order_release);
         }
         wake_.notify_all();
-        job(0);
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return busy_ == 0; });
-        job_ = nullptr;
+        Claim mine(*this, job);
+        if (mine.start()) participate(mine);
+        while (finished_.load(std::memory_order_acquire) < count) std::this_thread::yield();
     }
 
 private:
-    void work(uint64_t seen) {
+    void work(uint32_t seen) {
         for (;;) {
-            const std::function<void(int)>* job;
+            const Participate* participate;
+            uint32_t job;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+                wake_.wait(lock, [&] { return quit_ || job_ != seen; });
                 if (quit_) return;
-                seen = generation_;
-                job = job_;
+                seen = job = job_;
+                participate = participate_;
             }
-            (*job)(1);
-            {
-                std::lock_guard lock(mutex_);
-                if (--busy_ == 0) done_.notify_one();
-            }
+            Claim claim(*this, job);
+            if (claim.start()) (*participate)(claim);
         }
     }
 
     std::vector<std::thread> workers_;
     std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    const std::function<void(int)>* job_ = nullptr;
-    uint64_t generation_ = 0;
-    int busy_ = 0;
+    std::condition_variable wake_;
+    const Participate* participate_ = nullptr;
+    uint32_t job_ = 0;
+    std::atomic<uint64_t> ticket_{0};  // job number << 32 | next task
+    std::atomic<int> count_{0}, finished_{0};
     int threads_ = 1;
     bool quit_ = false;
 };
@@ -125,8 +171,9 @@ public:
         pixman_image_t* v = c.kind == Renderer::Command::Kind::Mask
             ? pixman_image_create_bits(PIXMAN_a8, c.width, c.height,
                                        reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(c.mask)), c.stride)
-            : pixman_image_create_bits(PIXMAN_a8r8g8b8, c.width, c.height, const_cast<uint32_t*>(c.pixels),
-                                       c.stride);
+            // Opaque pictures drawn 1:1 as x8r8g8b8: pixman then copies instead of blending.
+            : pixman_image_create_bits(c.opaque && c.wholePixel ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, c.width,
+                                       c.height, const_cast<uint32_t*>(c.pixels), c.stride);
         if (c.pad) pixman_image_set_repeat(v, PIXMAN_REPEAT_PAD);
         if (!c.wholePixel) {
             pixman_transform_t t = toPixman(c.inverse);
@@ -186,6 +233,10 @@ void drawInBand(const Renderer::Command& c, size_t index, SourceViews& views, pi
         break;
     }
     case Kind::Picture: {
+        if (isTurnedPicture(c)) {
+            drawTurnedPicture(c, target, r);
+            break;
+        }
         pixman_image_t* src = views.get(index);
         int sx = c.wholePixel ? r.x0 - c.offsetX : r.x0, sy = c.wholePixel ? r.y0 - c.offsetY : r.y0;
         const uint8_t a = c.color.a;
@@ -206,6 +257,22 @@ void drawInBand(const Renderer::Command& c, size_t index, SourceViews& views, pi
     }
 }
 
+// Commands before the last one that paints every pixel of the band opaquely (or replaces them)
+// cannot show: the band starts there.
+size_t firstVisible(const std::vector<Renderer::Command>& commands, const PixelRect& band) {
+    using Kind = Renderer::Command::Kind;
+    for (size_t i = commands.size(); i-- > 0;) {
+        const Renderer::Command& c = commands[i];
+        const PixelRect& b = c.bounds;
+        if (b.x0 > band.x0 || b.y0 > band.y0 || b.x1 < band.x1 || b.y1 < band.y1) continue;
+        bool normal = c.blend == BlendMode::Normal;
+        if (c.kind == Kind::Clear || (c.kind == Kind::Fill && normal && c.color.a == 255) ||
+            (c.kind == Kind::Picture && normal && c.wholePixel && c.opaque && c.color.a == 255))
+            return i;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void setCompositorThreads(int threads) { pool().setThreads(threads); }
@@ -213,19 +280,20 @@ int compositorThreads() { return pool().threads(); }
 
 void composite(const std::vector<Renderer::Command>& commands, const RenderTarget& target) {
     ThreadPool& p = pool();
-    const int bands = std::max(1, std::min(target.height, p.threads() * 4));
+    // Eight bands per thread, pulled from a shared counter: small enough that uneven bands even out
+    // (measured better than four), large enough that per-command set-up stays small.
+    const int bands = std::max(1, std::min(target.height, p.threads() * 8));
     const int bandHeight = (target.height + bands - 1) / bands;
-    std::atomic<int> next{0};
-    p.run([&](int) {
+    p.run(bands, [&](ThreadPool::Claim& claim) {
         SourceViews views(commands);
-        for (int b; (b = next.fetch_add(1)) < bands;) {
+        for (int b; claim.next(b);) {
             int y0 = b * bandHeight, y1 = std::min(target.height, y0 + bandHeight);
             if (y0 >= y1) continue;
             PixelRect band{0, y0, target.width, y1};
             pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, target.width, y1 - y0,
                                                            target.pixels + size_t(y0) * size_t(target.stride),
                                                            target.stride * 4);
-            for (size_t i = 0; i < commands.size(); ++i) {
+            for (size_t i = firstVisible(commands, band); i < commands.size(); ++i) {
                 PixelRect r = commands[i].bounds.intersect(band);
                 if (!r.empty()) drawInBand(commands[i], i, views, dst, target, y0, r);
             }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 
@@ -103,6 +104,7 @@ std::optional<std::vector<uint8_t>> encodePng(const uint32_t* pixels, int width,
         return std::nullopt;
     }
     std::vector<uint8_t> out;
+    out.reserve(size_t(width) * size_t(height) + 1024);
     std::vector<uint8_t> row(size_t(width) * 4);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
@@ -119,6 +121,7 @@ std::optional<std::vector<uint8_t>> encodePng(const uint32_t* pixels, int width,
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);  // fast, and flat art compresses well
     png_set_filter(png, 0, PNG_FILTER_SUB);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {

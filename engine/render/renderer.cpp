@@ -12,6 +12,7 @@
 
 #include "engine/render/compositor.h"
 #include "engine/render/texture.h"
+#include "engine/render/turned_picture.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -64,6 +65,11 @@ AffineTransform Renderer::flipRoot(float height, float scale, Vec2 offset) {
     return {scale, 0, 0, -scale, offset.x, height - offset.y};
 }
 
+AffineTransform Renderer::stretched(const AffineTransform& t, Size from, Size to) {
+    if (from == to || from.width <= 0 || from.height <= 0) return t;
+    return t * AffineTransform{to.width / from.width, 0, 0, to.height / from.height, 0, 0};
+}
+
 PixelRect Renderer::currentClip() const { return clips_.back(); }
 
 size_t Renderer::pendingCommands() const { return commands_.size(); }
@@ -78,8 +84,8 @@ void Renderer::popClip() {
 
 // Builds the mapping from target pixels to the pixels of a w x h source (top-left origin) drawn as a
 // quad of that size in node space, y up.
-static void setSourceMapping(Renderer::Command& c, const AffineTransform& quadToTarget, int w, int h, bool flipX,
-                             bool flipY) {
+static void setSourceMapping(Renderer::Command& c, const AffineTransform& quadToTarget, bool flipX, bool flipY) {
+    const int w = c.width, h = c.height;
     // picture pixel (u, v) -> quad point
     AffineTransform pictureToQuad{flipX ? -1.0f : 1.0f, 0, 0, flipY ? 1.0f : -1.0f, flipX ? float(w) : 0.0f,
                                   flipY ? 0.0f : float(h)};
@@ -92,31 +98,46 @@ static void setSourceMapping(Renderer::Command& c, const AffineTransform& quadTo
     c.inverse = m.inverted();
 }
 
+// Target pixels a source drawn by `c` can touch: exactly its pixels when copied 1:1 (so pixman
+// keeps to its fast paths), to the nearest pixel for padded pieces, else up to half a source pixel
+// past its edges, where filtering fades it out.
+PixelRect Renderer::commandBounds(const Command& c, const AffineTransform& quadToTarget) const {
+    PixelRect b;
+    if (c.wholePixel)
+        b = {c.offsetX, c.offsetY, c.offsetX + c.width, c.offsetY + c.height};
+    else if (c.pad)
+        b = nearestPixelBounds(Rect(0, 0, float(c.width), float(c.height)), quadToTarget);
+    else
+        b = pixelBounds(Rect(-0.5f, -0.5f, float(c.width) + 1, float(c.height) + 1), quadToTarget);
+    return currentClip().intersect(b);
+}
+
 void Renderer::drawPicture(const PictureDraw& p) {
     if (!p.texture || p.opacity == 0) return;
     const Texture& tex = *p.texture;
     PixelRect s = sourceRect(p.source, tex.width(), tex.height());
     if (s.empty()) return;
-    int w = s.x1 - s.x0, h = s.y1 - s.y0;
-    Renderer::Command c;
+    Command c;
     c.kind = Command::Kind::Picture;
     c.blend = p.blend;
     c.pad = p.padEdges;
-    c.bounds = currentClip().intersect(p.padEdges ? nearestPixelBounds(Rect(0, 0, float(w), float(h)), p.transform)
-                                                  : pixelBounds(Rect(0, 0, float(w), float(h)), p.transform));
+    c.width = s.x1 - s.x0;
+    c.height = s.y1 - s.y0;
+    c.stride = tex.width() * 4;
+    c.color = {p.tint.r, p.tint.g, p.tint.b, p.opacity};
+    setSourceMapping(c, p.transform, p.flipX, p.flipY);
+    c.bounds = commandBounds(c, p.transform);
     if (c.bounds.empty()) return;
+    // Normal blending takes the tint from a cached tinted copy, except on the turned-picture loop,
+    // which applies it itself (so turned sprites of one picture share the picture in the cache).
     const uint32_t* pixels = tex.pixels();
-    if (p.blend == BlendMode::Normal && !(p.tint == Color3B::white())) {
+    if (p.blend == BlendMode::Normal && !(p.tint == Color3B::white()) && !isTurnedPicture(c)) {
         auto tinted = tex.tinted(p.tint);
         pixels = tinted->data();
         heldPixels_.push_back(std::move(tinted));
     }
     c.pixels = pixels + size_t(s.y0) * size_t(tex.width()) + size_t(s.x0);
-    c.width = w;
-    c.height = h;
-    c.stride = tex.width() * 4;
-    c.color = {p.tint.r, p.tint.g, p.tint.b, p.opacity};
-    setSourceMapping(c, p.transform, w, h, p.flipX, p.flipY);
+    c.opaque = tex.isOpaque();
     held_.emplace_back(const_cast<Texture*>(&tex));
     commands_.push_back(c);
 }
@@ -125,25 +146,24 @@ void Renderer::drawMask(const MaskDraw& m) {
     if (!m.mask || m.color.a == 0) return;
     PixelRect s = sourceRect(m.source, m.mask->width(), m.mask->height());
     if (s.empty()) return;
-    int w = s.x1 - s.x0, h = s.y1 - s.y0;
-    Renderer::Command c;
+    Command c;
     c.kind = Command::Kind::Mask;
     c.blend = m.blend;
-    c.bounds = currentClip().intersect(pixelBounds(Rect(0, 0, float(w), float(h)), m.transform));
-    if (c.bounds.empty()) return;
-    c.mask = m.mask->pixels() + size_t(s.y0) * size_t(m.mask->stride()) + size_t(s.x0);
-    c.width = w;
-    c.height = h;
+    c.width = s.x1 - s.x0;
+    c.height = s.y1 - s.y0;
     c.stride = m.mask->stride();
     c.color = m.color;
-    setSourceMapping(c, m.transform, w, h, false, false);
+    setSourceMapping(c, m.transform, false, false);
+    c.bounds = commandBounds(c, m.transform);
+    if (c.bounds.empty()) return;
+    c.mask = m.mask->pixels() + size_t(s.y0) * size_t(m.mask->stride()) + size_t(s.x0);
     held_.emplace_back(const_cast<AlphaMask*>(m.mask));
     commands_.push_back(c);
 }
 
 void Renderer::fillRect(const Rect& rect, const AffineTransform& t, Color4B color, BlendMode blend) {
     if (color.a == 0 || rect.size.width <= 0 || rect.size.height <= 0) return;
-    Renderer::Command c;
+    Command c;
     c.blend = blend;
     c.color = color;
     if (near(t.b, 0) && near(t.c, 0)) {
@@ -160,7 +180,7 @@ void Renderer::fillRect(const Rect& rect, const AffineTransform& t, Color4B colo
 }
 
 void Renderer::clear(Color4B color) {
-    Renderer::Command c;
+    Command c;
     c.kind = Command::Kind::Clear;
     c.color = color;
     c.bounds = currentClip();

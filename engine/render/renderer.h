@@ -101,6 +101,9 @@ public:
     // y flip of a `height`-pixel-high target with `scale` pixels per unit, origin offset in pixels:
     // the usual root transform.
     static AffineTransform flipRoot(float height, float scale = 1, Vec2 offsetPixels = {});
+    // `transform` followed by a stretch of a `from`-sized quad to `to` (nodes showing a picture at
+    // a content size other than its own).
+    static AffineTransform stretched(const AffineTransform& transform, Size from, Size to);
 
     const AffineTransform& rootTransform() const { return root_; }
     const RenderTarget& target() const { return target_; }
@@ -132,6 +135,7 @@ public:
 
 private:
     PixelRect currentClip() const;
+    PixelRect commandBounds(const Command& c, const AffineTransform& quadToTarget) const;
 
     RenderTarget target_;
     AffineTransform root_;

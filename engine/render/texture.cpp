@@ -9,8 +9,12 @@
 
 namespace engine {
 namespace {
-constexpr size_t kTintsKept = 8;
+// Tinted copies kept per texture: at least a few, more for small pictures (up to 16 MB of copies).
+size_t tintsKept(size_t pixels) {
+    constexpr size_t kBudgetBytes = size_t(16) << 20;
+    return std::clamp<size_t>(kBudgetBytes / std::max<size_t>(1, pixels * 4), 4, 64);
 }
+}  // namespace
 
 AlphaMask::AlphaMask(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), stride_((width_ + 3) & ~3),
@@ -39,8 +43,15 @@ RefPtr<Texture> Texture::create(int width, int height) {
     return create(width, height, std::vector<uint32_t>(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 0));
 }
 
+bool Texture::isOpaque() const {
+    if (opaque_ < 0)
+        opaque_ = std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return p >= 0xff000000u; }) ? 1 : 0;
+    return opaque_ == 1;
+}
+
 void Texture::markChanged() {
     ++version_;
+    opaque_ = -1;
     tints_.clear();
     alpha_ = nullptr;
 }
@@ -51,14 +62,15 @@ std::shared_ptr<const std::vector<uint32_t>> Texture::tinted(Color3B tint) const
             std::rotate(tints_.begin() + long(i), tints_.begin() + long(i) + 1, tints_.end());
             return tints_.back().pixels;
         }
-    auto copy = std::make_shared<std::vector<uint32_t>>(pixels_.size());
+    auto copy = std::make_shared<std::vector<uint32_t>>();
+    copy->resize(pixels_.size());
     const uint32_t tr = tint.r, tg = tint.g, tb = tint.b;
     auto mul = [](uint32_t c, uint32_t t) { uint32_t v = c * t + 128; return (v + (v >> 8)) >> 8; };
     for (size_t i = 0; i < pixels_.size(); ++i) {
         uint32_t p = pixels_[i];
         (*copy)[i] = (p & 0xff000000u) | mul(p >> 16 & 255, tr) << 16 | mul(p >> 8 & 255, tg) << 8 | mul(p & 255, tb);
     }
-    if (tints_.size() >= kTintsKept) tints_.erase(tints_.begin());
+    if (tints_.size() >= tintsKept(pixels_.size())) tints_.erase(tints_.begin());
     tints_.push_back({tint, copy});
     return copy;
 }

@@ -68,6 +68,9 @@ public:
     std::shared_ptr<const std::vector<uint32_t>> tinted(Color3B tint) const;
     // The alpha channel as a coverage mask (made on first use).
     const AlphaMask& alphaMask() const;
+    // Whether every pixel is fully opaque (worked out on first use); opaque pictures drawn 1:1 are
+    // copied rather than blended.
+    bool isOpaque() const;
 
     // The path it was loaded from ("" for made textures).
     const std::string& path() const { return path_; }
@@ -84,6 +87,7 @@ private:
     };
     mutable std::vector<Tinted> tints_;  // most recently used last
     mutable RefPtr<AlphaMask> alpha_;
+    mutable int8_t opaque_ = -1;  // unknown
 };
 
 // Textures by path. load() reads the bytes through the file service, decodes them once and keeps the

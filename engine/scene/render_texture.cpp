@@ -66,10 +66,7 @@ bool RenderTexture::saveToFile(const std::string& fileName, const SaveCallback& 
 void RenderTexture::draw(Renderer& renderer, const AffineTransform& transform) {
     PictureDraw p;
     p.texture = texture_.get();
-    Size fs = texture_->size(), cs = contentSize();
-    p.transform = transform;
-    if (!(fs == cs) && fs.width > 0 && fs.height > 0)
-        p.transform = transform * AffineTransform{cs.width / fs.width, 0, 0, cs.height / fs.height, 0, 0};
+    p.transform = Renderer::stretched(transform, texture_->size(), contentSize());
     p.tint = displayedColor();
     p.opacity = displayedOpacity();
     renderer.drawPicture(p);

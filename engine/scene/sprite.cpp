@@ -53,12 +53,10 @@ void Sprite::setSpriteFrame(RefPtr<SpriteFrame> frame) {
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
     if (!frame_) return;
     Size fs = frame_->size(), cs = contentSize();
-    if (fs.width <= 0 || fs.height <= 0) return;
     PictureDraw p;
     p.texture = frame_->texture();
     p.source = frame_->rect();
-    p.transform = transform;
-    if (!(fs == cs)) p.transform = transform * AffineTransform{cs.width / fs.width, 0, 0, cs.height / fs.height, 0, 0};
+    p.transform = Renderer::stretched(transform, fs, cs);
     p.tint = displayedColor();
     p.opacity = displayedOpacity();
     p.blend = blend_;

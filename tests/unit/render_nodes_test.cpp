@@ -183,6 +183,18 @@ TEST(RenderNodes, FrameAnimationShowsEachFrameOfAStripInTurn) {
         driver.step();
     }
     EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 0, 1, 2, 3}));
+    EXPECT_EQ(sprite->spriteFrame(), frames[3].get());  // ends on the last frame
+    // With restoreOriginalFrame the sprite gets its frame back when the animation ends.
+    auto once = Animation::createFromFrameNames({"bars2", "bars4", "nosuchframe"}, 0.05);
+    EXPECT_EQ(once->frames().size(), 2u);
+    EXPECT_TRUE(driver.logged("missing frame nosuchframe"));
+    once->setRestoreOriginalFrame(true);
+    sprite->setSpriteFrame(frames[0]);
+    sprite->runAction(animate(once));
+    driver.step(2);
+    EXPECT_EQ(sprite->spriteFrame(), frames[1].get());
+    driver.step(5);
+    EXPECT_EQ(sprite->spriteFrame(), frames[0].get());
     // Midway through the second frame, rendered.
     sprite->stopAllActions();
     sprite->setSpriteFrame(frames[2]);

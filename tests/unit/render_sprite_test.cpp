@@ -128,3 +128,58 @@ TEST(RenderSprite, AdditiveBlendingAddsTintedLight) {
     EXPECT_NEAR(g.g, std::min(255, 192 + 192 * 200 / 255), 1);
     expectGolden(f, "render_additive");
 }
+
+// Reference for turned pictures: exact bilinear sampling (texels outside count as transparent),
+// tint and opacity, then source over, in doubles.
+TEST(RenderSprite, TurnedPicturesMatchAnExactBilinearBlend) {
+    auto pic = quadrantPicture(37, 23);
+    struct Case {
+        float rotation, scale, x, y;
+        Color3B tint;
+        uint8_t opacity;
+    };
+    const Case cases[] = {{90, 1, 60, 40, {255, 255, 255}, 255}, {33, 1.7f, 60.3f, 40.6f, {255, 128, 40}, 200},
+                          {-71, 0.6f, 50, 41, {90, 255, 255}, 128}, {180, 1, 60, 40, {255, 255, 255}, 255},
+                          {12, 2.3f, 61, 39, {200, 200, 255}, 255}};
+    for (const Case& k : cases) {
+        auto root = Node::create();
+        auto s = Sprite::create(pic);
+        s->setPosition(k.x, k.y);
+        s->setRotation(k.rotation);
+        s->setScale(k.scale);
+        s->setColor(k.tint);
+        s->setOpacity(k.opacity);
+        root->addChild(s);
+        const int W = 120, H = 80;
+        FrameBuffer f = render(*root, W, H, {40, 40, 48, 255});
+        AffineTransform toPicture = (Renderer::flipRoot(H) * s->nodeToParentTransform() *
+                                     AffineTransform{1, 0, 0, -1, 0, float(pic->height())})
+                                        .inverted();
+        auto texel = [&](int x, int y, int ch) -> double {
+            if (x < 0 || y < 0 || x >= pic->width() || y >= pic->height()) return 0;
+            return double(pic->pixels()[size_t(y * pic->width() + x)] >> (8 * ch) & 255);
+        };
+        const double mult[4] = {k.tint.b / 255.0 * k.opacity / 255, k.tint.g / 255.0 * k.opacity / 255,
+                                k.tint.r / 255.0 * k.opacity / 255, k.opacity / 255.0};
+        int worst = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                Vec2 p = toPicture.apply(Vec2(float(x) + 0.5f, float(y) + 0.5f));
+                double u = p.x - 0.5, v = p.y - 0.5;
+                int tx = int(std::floor(u)), ty = int(std::floor(v));
+                double fx = u - tx, fy = v - ty;
+                double src[4];
+                for (int ch = 0; ch < 4; ++ch)
+                    src[ch] = ((texel(tx, ty, ch) * (1 - fx) + texel(tx + 1, ty, ch) * fx) * (1 - fy) +
+                               (texel(tx, ty + 1, ch) * (1 - fx) + texel(tx + 1, ty + 1, ch) * fx) * fy) *
+                              mult[ch];
+                const double bg[3] = {48, 40, 40};
+                for (int ch = 0; ch < 3; ++ch) {
+                    double want = src[ch] + bg[ch] * (1 - src[3] / 255);
+                    int got = int(f.pixel(x, y) >> (8 * ch) & 255);
+                    worst = std::max(worst, int(std::lround(std::fabs(got - want))));
+                }
+            }
+        EXPECT_LE(worst, 3) << "rotation " << k.rotation << " scale " << k.scale;
+    }
+}

@@ -1,0 +1,167 @@
+#include "engine/render/turned_picture.h"
+
+// The inner loop uses SSE4.1 (byte multiply-add, 32-bit multiply and extraction); machines without
+// it use pixman's path.
+#pragma GCC target("sse4.1")
+#include <smmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+constexpr uint32_t kLow = 0x00ff00ffu;
+
+// Four texels blended by 8-bit weights (fx, fy in 0..255 of 256); two channels per multiply.
+// Used at the picture's rim, where some texels lie outside and count as transparent.
+inline uint32_t bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy) {
+    uint32_t rb0 = ((p00 & kLow) * (256 - fy) + (p01 & kLow) * fy) >> 8 & kLow;
+    uint32_t rb1 = ((p10 & kLow) * (256 - fy) + (p11 & kLow) * fy) >> 8 & kLow;
+    uint32_t ag0 = ((p00 >> 8 & kLow) * (256 - fy) + (p01 >> 8 & kLow) * fy) >> 8 & kLow;
+    uint32_t ag1 = ((p10 >> 8 & kLow) * (256 - fy) + (p11 >> 8 & kLow) * fy) >> 8 & kLow;
+    uint32_t rb = (rb0 * (256 - fx) + rb1 * fx) >> 8 & kLow;
+    uint32_t ag = (ag0 * (256 - fx) + ag1 * fx) & ~kLow;
+    return rb | ag;
+}
+
+// The blend for an inner 2x2 block (rows at p and p + row) as four 32-bit lanes: rows mixed by a
+// byte multiply-add with the weights (64 - fy, fy) in every 16-bit lane of wy (6 bits: the byte
+// weights are signed), then each channel of the left column paired with the right one and mixed by
+// (128 - fx, fx) from every lane of wx.
+inline __m128i bilinearBlock(const uint32_t* p, size_t row, __m128i wy, __m128i wx) {
+    __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + row));
+    __m128i col = _mm_maddubs_epi16(_mm_unpacklo_epi8(top, bottom), wy);
+    col = _mm_shuffle_epi8(col, _mm_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15));
+    return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(col, wx), _mm_set1_epi32(1 << 12)), 13);
+}
+
+// Broadcasts 32-bit lane i, or its low 16 bits, to the whole register.
+template <int i>
+inline __m128i lane32(__m128i v) { return _mm_shuffle_epi32(v, i * 0x55); }
+template <int i>
+inline __m128i lane16(__m128i v) {
+    return _mm_shuffle_epi8(v, _mm_set1_epi16(short((4 * i + 1) << 8 | (4 * i))));
+}
+
+// x * m / 255 per 16-bit lane, rounded.
+inline __m128i mulDiv255(__m128i x, __m128i m) {
+    return _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(x, m), _mm_set1_epi16(128)), _mm_set1_epi16(257));
+}
+
+// Source over destination for premultiplied pixels in 16-bit lanes (any number of pixels per register).
+inline __m128i overLanes(__m128i s, __m128i d) {
+    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+    return _mm_add_epi16(s, mulDiv255(d, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
+}
+
+// The x range [lo, hi) of pixels whose sample s0 + ds * x lies in (a, b).
+inline void narrow(double s0, double ds, double a, double b, double& lo, double& hi) {
+    if (std::fabs(ds) < 1e-12) {
+        if (s0 <= a || s0 >= b) hi = lo;
+        return;
+    }
+    double xa = (a - s0) / ds, xb = (b - s0) / ds;
+    if (xa > xb) std::swap(xa, xb);
+    lo = std::max(lo, xa);
+    hi = std::min(hi, xb);
+}
+
+}  // namespace
+
+bool isTurnedPicture(const Renderer::Command& c) {
+    static const bool supported = __builtin_cpu_supports("sse4.1");
+    return supported && c.kind == Renderer::Command::Kind::Picture && c.blend == BlendMode::Normal && !c.wholePixel && !c.pad &&
+           (std::fabs(c.forward.b) > 1e-6f || std::fabs(c.forward.c) > 1e-6f);
+}
+
+void drawTurnedPicture(const Renderer::Command& c, const RenderTarget& target, const PixelRect& r) {
+    const AffineTransform& m = c.inverse;
+    const int w = c.width, h = c.height;
+    const size_t row = size_t(c.stride) / 4;
+    // Tint and opacity as one multiplier per channel (lanes in memory order: blue, green, red, alpha).
+    const uint32_t opacity = c.color.a;
+    auto times = [opacity](uint32_t t) { return short((t * opacity + 127) / 255); };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i multiplier = _mm_setr_epi16(times(c.color.b), times(c.color.g), times(c.color.r), short(opacity),
+                                              times(c.color.b), times(c.color.g), times(c.color.r), short(opacity));
+    const bool multiply = !(c.color.r == 255 && c.color.g == 255 && c.color.b == 255 && opacity == 255);
+    // Source position of each pixel centre in texel units, offset so that its integer part is the
+    // top-left texel of the 2x2 block sampled; 16.16 fixed point stepping along a row.
+    const double du = m.a, dv = m.b;
+    const int32_t dui = int32_t(std::lround(du * 65536)), dvi = int32_t(std::lround(dv * 65536));
+    auto texel = [&](int x, int y) -> uint32_t {
+        return (unsigned(x) < unsigned(w) && unsigned(y) < unsigned(h)) ? c.pixels[size_t(y) * row + size_t(x)] : 0;
+    };
+    // One pixel near the rim, with every texel checked.
+    auto rim = [&](uint32_t* dst, int32_t ui, int32_t vi) {
+        const int tx = ui >> 16, ty = vi >> 16;
+        if (tx < -1 || ty < -1 || tx >= w || ty >= h) return;
+        uint32_t s = bilinear(texel(tx, ty), texel(tx + 1, ty), texel(tx, ty + 1), texel(tx + 1, ty + 1),
+                              uint32_t(ui >> 8) & 255, uint32_t(vi >> 8) & 255);
+        if (s == 0) return;
+        __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(s)), zero);
+        if (multiply) v = mulDiv255(v, multiplier);
+        v = overLanes(v, _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*dst)), zero));
+        *dst = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+    };
+    for (int y = r.y0; y < r.y1; ++y) {
+        const double py = y + 0.5;
+        const double u0 = m.c * py + m.tx - 0.5 + du * 0.5, v0 = m.d * py + m.ty - 0.5 + dv * 0.5;
+        // Pixels touching the picture, and the inner ones whose whole 2x2 block lies inside it
+        // (kept a little away from the limits so fixed-point stepping cannot cross them).
+        double lo = r.x0, hi = r.x1;
+        narrow(u0, du, -1, w, lo, hi);
+        narrow(v0, dv, -1, h, lo, hi);
+        const int x0 = std::max(r.x0, int(std::floor(lo)) - 1), x1 = std::min(r.x1, int(std::ceil(hi)) + 1);
+        if (x0 >= x1) continue;
+        double ilo = r.x0, ihi = r.x1;
+        narrow(u0, du, 0.01, w - 1.01, ilo, ihi);
+        narrow(v0, dv, 0.01, h - 1.01, ilo, ihi);
+        int i0 = std::clamp(int(std::ceil(ilo)), x0, x1), i1 = std::clamp(int(std::floor(ihi)), i0, x1);
+        int32_t ui = int32_t(std::lround((u0 + du * x0) * 65536)), vi = int32_t(std::lround((v0 + dv * x0) * 65536));
+        uint32_t* dst = target.pixels + size_t(y) * size_t(target.stride);
+        int x = x0;
+        for (; x < i0; ++x, ui += dui, vi += dvi) rim(dst + x, ui, vi);
+        // Inner pixels four at a time: coordinates, weights and texel offsets of the four are worked
+        // out together, then each pair shares one pass of opacity and source-over.
+        if (x + 3 < i1) {
+            // Biased by half a weight step so that the weights round to nearest (the inner margin
+            // keeps the biased block inside the picture).
+            constexpr int32_t kBiasU = 1 << 8, kBiasV = 1 << 9;
+            __m128i u4 = _mm_add_epi32(_mm_set1_epi32(ui + kBiasU), _mm_mullo_epi32(_mm_set1_epi32(dui), _mm_setr_epi32(0, 1, 2, 3)));
+            __m128i v4 = _mm_add_epi32(_mm_set1_epi32(vi + kBiasV), _mm_mullo_epi32(_mm_set1_epi32(dvi), _mm_setr_epi32(0, 1, 2, 3)));
+            const __m128i du4 = _mm_set1_epi32(dui * 4), dv4 = _mm_set1_epi32(dvi * 4);
+            const __m128i rowLanes = _mm_set1_epi32(int(row)), mask7 = _mm_set1_epi32(127), full7 = _mm_set1_epi32(128);
+            const __m128i mask6 = _mm_set1_epi32(63), full6 = _mm_set1_epi32(64);
+            for (; x + 3 < i1; x += 4) {
+                __m128i offset = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(v4, 16), rowLanes), _mm_srai_epi32(u4, 16));
+                __m128i fx = _mm_and_si128(_mm_srli_epi32(u4, 9), mask7), fy = _mm_and_si128(_mm_srli_epi32(v4, 10), mask6);
+                __m128i wx = _mm_or_si128(_mm_slli_epi32(fx, 16), _mm_sub_epi32(full7, fx));
+                __m128i wy = _mm_or_si128(_mm_slli_epi32(fy, 8), _mm_sub_epi32(full6, fy));
+                const uint32_t* p = c.pixels;
+                __m128i a = bilinearBlock(p + _mm_cvtsi128_si32(offset), row, lane16<0>(wy), lane32<0>(wx));
+                __m128i b = bilinearBlock(p + _mm_extract_epi32(offset, 1), row, lane16<1>(wy), lane32<1>(wx));
+                __m128i e = bilinearBlock(p + _mm_extract_epi32(offset, 2), row, lane16<2>(wy), lane32<2>(wx));
+                __m128i f = bilinearBlock(p + _mm_extract_epi32(offset, 3), row, lane16<3>(wy), lane32<3>(wx));
+                __m128i s0 = _mm_packs_epi32(a, b), s1 = _mm_packs_epi32(e, f);
+                if (multiply) {
+                    s0 = mulDiv255(s0, multiplier);
+                    s1 = mulDiv255(s1, multiplier);
+                }
+                __m128i* out = reinterpret_cast<__m128i*>(dst + x);
+                __m128i d = _mm_loadu_si128(out);
+                __m128i r0 = overLanes(s0, _mm_unpacklo_epi8(d, zero)), r1 = overLanes(s1, _mm_unpackhi_epi8(d, zero));
+                _mm_storeu_si128(out, _mm_packus_epi16(r0, r1));
+                u4 = _mm_add_epi32(u4, du4);
+                v4 = _mm_add_epi32(v4, dv4);
+            }
+            ui = _mm_cvtsi128_si32(u4) - kBiasU;
+            vi = _mm_cvtsi128_si32(v4) - kBiasV;
+        }
+        for (; x < x1; ++x, ui += dui, vi += dvi) rim(dst + x, ui, vi);
+    }
+}
+
+}  // namespace engine

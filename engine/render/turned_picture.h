@@ -1,0 +1,19 @@
+// Internal to engine/render: the compositor's own loop for turned pictures (rotated or skewed), drawn
+// with bilinear filtering, tint and opacity applied per channel, and source-over blending, because
+// pixman's general transformed path costs several times more per pixel. It walks only the pixels
+// each row of the turned rectangle touches, four at a time with SSE4.1 inside the picture (7-bit
+// weights) and one at a time at its rim, where texels outside count as transparent so edges are
+// smooth as with pixman. It reads the untinted picture, so turned sprites sharing a picture share
+// its cache lines. Without SSE4.1, turned pictures go through pixman. Any thread, on disjoint rows.
+#pragma once
+
+#include "engine/render/compositor.h"
+
+namespace engine {
+
+// Whether the loop handles this command (normal blending, turned, no edge padding).
+bool isTurnedPicture(const Renderer::Command& c);
+// Draws the part of the command inside `region` (target pixels).
+void drawTurnedPicture(const Renderer::Command& c, const RenderTarget& target, const PixelRect& region);
+
+}  // namespace engine

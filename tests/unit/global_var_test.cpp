@@ -13,6 +13,7 @@
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
 #include "engine/platform/director.h"
+#include "engine/render/texture.h"
 #include "engine/platform/link_opener.h"
 #include "engine/scene/label.h"
 #include "engine/scene/scene.h"
@@ -198,4 +199,32 @@ TEST_F(GlobalVarTest, LinksAndLeavingGoThroughTheLinkOpenerAndTheDirector) {
     EXPECT_NE(opened[1].find("https://"), std::string::npos);
     GlobalVar::jniExitApp();
     EXPECT_TRUE(Director::get().hasEnded());
+}
+
+TEST_F(GlobalVarTest, TheOutsideLinkMarkerSitsWhereItsAnchorSays) {
+    Driver driver;
+    TextureCache::get().add("internal/AdColor.png", Texture::create(40, 20));
+    struct Case {
+        Vec2 anchor;
+        bool outside;
+        Vec2 expected;
+    };
+    // The node's box is 200 x 100; the marker is 40 x 20 (half: 20, 10).
+    const Case cases[] = {
+        {{0, 0}, false, {0, 0}},      {{1, 1}, false, {200, 100}},  {{0.5f, 1}, false, {100, 100}},
+        {{0, 0.5f}, true, {-20, 50}}, {{1, 0.5f}, true, {220, 60}}, {{0.5f, 0}, true, {100, -10}},
+        {{0.5f, 1}, true, {100, 110}}, {{0.3f, 0.3f}, false, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        auto node = Node::create();
+        node->setContentSize({200, 100});
+        GlobalVar::addLabelAds(node, c.anchor, c.outside);
+        ASSERT_EQ(node->childCount(), 1u);
+        Node* marker = node->children()[0].get();
+        EXPECT_EQ(marker->position(), c.expected) << c.anchor.x << "," << c.anchor.y << " outside " << c.outside;
+        EXPECT_EQ(marker->anchorPoint(), c.anchor);
+        EXPECT_FLOAT_EQ(marker->scale(), 0.7f);
+    }
+    GlobalVar::addLabelAds(nullptr, {0, 0}, false);
+    TextureCache::get().remove("internal/AdColor.png");
 }

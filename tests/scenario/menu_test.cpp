@@ -1,0 +1,195 @@
+// The main menu: the opening pop-ins, the title answering taps only after its voice, the character
+// shake that ignores taps while it runs, the buttons' targets and music, and the back key's dialogs.
+#include <gtest/gtest.h>
+
+#include "core/custom_var.h"
+#include "engine/scene/label.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/transition.h"
+#include "engine/ui/button_menu.h"
+#include "screens/scene_menu.h"
+#include "screens/stand_ins.h"
+#include "screen_test_support.h"
+
+using namespace engine;
+using screen_test::ScreenTest;
+
+namespace {
+
+class Menu : public ScreenTest {
+protected:
+    SceneMenu* menu = nullptr;
+
+    void SetUp() override {
+        ScreenTest::SetUp();
+        if (IsSkipped()) return;
+        SceneMenu::shouldShowExitAds = true;
+        SceneMenu::exitAdsLoaded = nullptr;
+        GlobalVar::relativeSize = {100, 0};
+        GlobalVar::winSize = {1224, 768};
+        driver->runScene(SceneMenu::createScene());
+        menu = running<SceneMenu>();
+        ASSERT_NE(menu, nullptr);
+    }
+    void TearDown() override {
+        SceneMenu::exitAdsLoaded = nullptr;
+        ScreenTest::TearDown();
+    }
+    Button* button(const char* name) const { return dynamic_cast<Button*>(menu->menu()->childByName(name)); }
+    std::string runningCaption() const {
+        auto* standIn = running<SceneStandIn>();
+        if (!standIn) return "";
+        auto* label = dynamic_cast<Label*>(standIn->childByName("caption"));
+        return label ? label->string() : "";
+    }
+    static double rearmAfter(int voice) { return voice == 1 ? 1.57 : voice == 2 ? 3.5 : 3.4; }
+    // The number of the title voice played last (0 = none yet).
+    static int lastTitleVoice() {
+        int n = 0;
+        for (const auto& e : AudioPlayer::get().history()) {
+            auto at = e.path.find("title_sub");
+            if (e.event == AudioPlayer::HistoryEntry::Event::Play && at != std::string::npos) n = e.path[at + 9] - '0';
+        }
+        return n;
+    }
+};
+
+TEST_F(Menu, OpensWithPopInsAndARisingCharacterAtTheirPlaces) {
+    EXPECT_TRUE(hostCalled("logEvent v4_SceneMenu"));
+    EXPECT_TRUE(CustomVar::SceneMoreFromMenu);
+    EXPECT_TRUE(CustomVar::TokoLumoFromMenu);
+    EXPECT_EQ(button("parents")->position(), Vec2(950 + 200, 65));
+    EXPECT_EQ(button("song")->position(), Vec2(412 + 100, 130));
+    EXPECT_EQ(button("game")->position(), Vec2(612 + 100, 130));
+    driver->step();
+    EXPECT_EQ(button("song")->scale(), 0);
+    EXPECT_EQ(menu->character()->opacity(), 0);
+    const float characterBottom = menu->character()->position().y;
+    EXPECT_FLOAT_EQ(characterBottom, -8 - menu->character()->contentSize().height / 2);
+    driver->runFor(1.3);
+    for (const char* name : {"parents", "song", "game"}) EXPECT_FLOAT_EQ(button(name)->scale(), 1) << name;
+    EXPECT_EQ(menu->character()->opacity(), 255);
+    EXPECT_FLOAT_EQ(menu->character()->position().y, characterBottom + 200);
+    // The first title animation ends 100 lower, where the drift starts.
+    driver->runFor(0.2);
+    EXPECT_NEAR(menu->title()->position().x, 512 + 100, 12);
+    EXPECT_NEAR(menu->title()->position().y, 573, 12);
+    EXPECT_EQ(menu->title()->localZOrder(), 1);
+    EXPECT_EQ(menu->titleStage(), 2);
+}
+
+TEST_F(Menu, TheTitleAnswersTapsOnlyAfterItsVoiceHasPlayed) {
+    driver->runFor(0.1 + Driver::kFrame);
+    EXPECT_FALSE(menu->titleReady());
+    EXPECT_EQ(screen_test::plays("sfx/title.ogg"), 1);
+    double started = driver->time() - Driver::kFrame;
+    std::set<int> voicesHeard;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        // The voice comes 1.3 s after the start of the animation.
+        const int before = screen_test::plays("title_sub");
+        driver->runUntil([&] { return screen_test::plays("title_sub") > before; }, 2);
+        EXPECT_NEAR(driver->time() - started, 1.3, 2 * Driver::kFrame);
+        const int voice = lastTitleVoice();
+        voicesHeard.insert(voice);
+        const double voiceAt = driver->time();
+        // Taps while the voice runs do nothing.
+        const int titles = screen_test::plays("sfx/title.ogg");
+        driver->runFor(rearmAfter(voice) - 0.2);
+        ASSERT_TRUE(driver->tapNode("title"));
+        EXPECT_EQ(screen_test::plays("sfx/title.ogg"), titles);
+        EXPECT_FALSE(menu->titleReady());
+        driver->runUntil([&] { return menu->titleReady(); }, 1);
+        EXPECT_NEAR(driver->time() - voiceAt, rearmAfter(voice), 2 * Driver::kFrame);
+        ASSERT_TRUE(driver->tapNode("title"));
+        EXPECT_EQ(screen_test::plays("sfx/title.ogg"), titles + 1);
+        EXPECT_FALSE(menu->titleReady());
+        started = driver->time() - 2 * Driver::kFrame;  // the tap went down one frame before
+    }
+    EXPECT_GE(voicesHeard.size(), 2u);
+    EXPECT_TRUE(LumoAudio::isBackgroundMusicPlaying());  // the first voice started the main theme
+}
+
+TEST_F(Menu, TheCharacterShakesOnceAndIgnoresTapsWhileItShakes) {
+    driver->runFor(1.5);
+    Sprite* character = menu->character();
+    const Vec2 rest = character->position();
+    ASSERT_TRUE(driver->tapNode("character"));
+    EXPECT_EQ(screen_test::plays("chara1_menu"), 1);
+    EXPECT_EQ(character->tag(), SceneMenu::kCharacterBusyTag);
+    driver->runFor(0.4);
+    ASSERT_TRUE(driver->tapNode("character"));
+    EXPECT_EQ(screen_test::plays("chara1_menu"), 1);
+    driver->runFor(0.6);  // five shakes of 0.2 s
+    EXPECT_EQ(character->tag(), SceneMenu::kCharacterTag);
+    EXPECT_FLOAT_EQ(character->position().y, rest.y);
+    ASSERT_TRUE(driver->tapNode("character"));
+    EXPECT_EQ(screen_test::plays("chara1_menu"), 2);
+}
+
+TEST_F(Menu, EachButtonLeadsToItsStandInWithItsMusic) {
+    struct Case {
+        const char* button;
+        StandIn target;
+        bool fades;
+        bool musicKeeps;
+    };
+    const Case cases[] = {{"parents", StandIn::Settings, true, true},
+                          {"game", StandIn::GameChooser, false, true},
+                          {"song", StandIn::Song, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        driver->runScene(SceneMenu::createScene());
+        driver->step();
+        menu = running<SceneMenu>();
+        ASSERT_NE(menu, nullptr);
+        driver->runFor(1.6);  // the main theme starts with the first voice
+        const int music = LumoAudio::_musicId;
+        ASSERT_NE(music, -1);
+        RefPtr<Button> pressed = button(c.button);
+        ASSERT_TRUE(driver->tapNode(std::string(c.button)));
+        pressed->activate();  // a second press starts no second closing
+        EXPECT_EQ(screen_test::plays("sfx/touch.ogg"), 1 + 2 * static_cast<int>(&c - cases));  // menu and home presses
+        EXPECT_EQ(dynamic_cast<TransitionFade*>(Director::get().runningScene()) != nullptr, c.fades);
+        driver->runFor(0.2);
+        EXPECT_EQ(runningCaption(), standInCaption(c.target));
+        EXPECT_EQ(AudioPlayer::get().state(music) == AudioPlayer::State::Playing, c.musicKeeps);
+        // The stand-in's home button leads back to a new menu.
+        driver->runFor(0.2);
+        ASSERT_TRUE(driver->tapNode("home"));
+        driver->runFor(0.3);
+        ASSERT_NE(running<SceneMenu>(), nullptr);
+    }
+}
+
+TEST_F(Menu, TheBackKeyAlternatesThePromotionAndTheExitQuestion) {
+    struct Case {
+        bool adsLoaded;
+        std::vector<LumoGUI::DIALOG_ID> dialogs;
+    };
+    const Case cases[] = {
+        {true, {LumoGUI::DIALOG_EXIT_ADS, LumoGUI::DIALOG_EXIT, LumoGUI::DIALOG_EXIT_ADS}},
+        {false, {LumoGUI::DIALOG_EXIT, LumoGUI::DIALOG_EXIT, LumoGUI::DIALOG_EXIT}},
+    };
+    driver->runFor(1.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.adsLoaded);
+        SceneMenu::shouldShowExitAds = true;
+        SceneMenu::exitAdsLoaded = [&c] { return c.adsLoaded; };
+        for (LumoGUI::DIALOG_ID expected : c.dialogs) {
+            driver->keyDown(KeyCode::Back);
+            EXPECT_EQ(LumoGUI::CURR_DIALOG, expected);
+            Layer* dialog = LumoGUI::_currDialog;
+            driver->keyUp(KeyCode::Back);
+            driver->runFor(0.3);
+            // Back again while the dialog is up opens nothing more; the stand-in closes.
+            driver->keyDown(KeyCode::Back);
+            EXPECT_EQ(LumoGUI::_currDialog == nullptr || LumoGUI::_currDialog == dialog, true);
+            driver->keyUp(KeyCode::Back);
+            driver->runFor(0.7);
+            EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+        }
+    }
+}
+
+}  // namespace

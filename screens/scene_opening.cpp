@@ -129,7 +129,10 @@ void SceneOpening::addSprite(RefPtr<Sprite>& out, const char* name, Vec2 at, int
     out = LumoRes::createSprite(name);
     if (!out) return;
     out->setPosition(at);
-    out->setName(name);
+    // Named after the picture ("HurufS" for "SceneOpening/HurufS.png"), for tests and scripts.
+    std::string_view n(name);
+    n = n.substr(n.rfind('/') + 1);
+    out->setName(std::string(n.substr(0, n.rfind('.'))));
     addChild(out, z);
 }
 

@@ -13,8 +13,8 @@ using namespace engine;
 namespace {
 constexpr const char* kFont = "fonts/milkrun.ttf";
 
-void addCaption(Node* parent, const char* text, Vec2 at, float size) {
-    auto label = LumoRes::createLabelTTF(text, kFont, size, {760, 200}, TextHAlign::Center, TextVAlign::Center);
+void addCaption(Node* parent, const char* text, Vec2 at, float size, float width) {
+    auto label = LumoRes::createLabelTTF(text, kFont, size, {width, 200}, TextHAlign::Center, TextVAlign::Center);
     label->setOverflow(TextOverflow::Shrink);
     label->setTextColor({60, 40, 30, 255});
     label->setPosition(at);
@@ -53,9 +53,9 @@ bool SceneStandIn::init(StandIn which) {
     }
     if (auto box = LumoRes::createSprite("Box.png")) {
         box->setPosition(512 + _margin, 420);
-        addChild(box, 1);
+        addChild(box);
     }
-    addCaption(this, standInCaption(which), {512 + _margin, 470}, 64);
+    addCaption(this, standInCaption(which), {512 + _margin, 470}, 64, 640);
     if (auto home = LumoRes::createButton("ButtonHome1.png", [this](MenuItem& b) { ButtonHomeCallback(b); })) {
         home->setPosition(512 + _margin, 290);
         home->setName("home");
@@ -83,7 +83,7 @@ bool DialogStandIn::init(LumoGUI::DIALOG_ID id) {
         panel->setScale(0.8f);
         addChild(panel);
     }
-    addCaption(this, standInCaption(id), {512 + _margin, 420}, 52);
+    addCaption(this, standInCaption(id), {512 + _margin, 410}, 52, 500);
     if (auto close = LumoRes::createButton("ButtonClose1.png", [this](MenuItem& b) { ButtonCloseCallback(b); })) {
         close->setPosition(512 + _margin, 270);
         close->setName("close");

@@ -146,9 +146,13 @@ TEST_F(Menu, EachButtonLeadsToItsStandInWithItsMusic) {
         driver->runFor(1.6);  // the main theme starts with the first voice
         const int music = LumoAudio::_musicId;
         ASSERT_NE(music, -1);
-        RefPtr<Button> pressed = button(c.button);
-        ASSERT_TRUE(driver->tapNode(std::string(c.button)));
-        pressed->activate();  // a second press starts no second closing
+        Button* pressed = button(c.button);
+        const Vec2 at = Driver::centreOf(*pressed);
+        driver->touchDown(at);
+        driver->step();
+        driver->touchUp(at);
+        pressed->activate();  // a second press before the switch starts no second closing
+        driver->step();
         EXPECT_EQ(screen_test::plays("sfx/touch.ogg"), 1 + 2 * static_cast<int>(&c - cases));  // menu and home presses
         EXPECT_EQ(dynamic_cast<TransitionFade*>(Director::get().runningScene()) != nullptr, c.fades);
         driver->runFor(0.2);

@@ -76,8 +76,8 @@ TEST_F(Splash, UnpackedResourcesFillTheBarAtOnceAndTheOpeningFollowsAtTPlus236) 
     EXPECT_EQ(splash->loadingBar()->percentage(), 100);
     EXPECT_FLOAT_EQ(splash->loadingPanel()->scaleY(), 1);
     EXPECT_EQ(splash->statusLabel()->string(), "");
-    EXPECT_NEAR(untilOpening(3), T + 2.36, 2 * Driver::kFrame);
     EXPECT_EQ(splash->unzipAttempts(), 0);
+    EXPECT_NEAR(untilOpening(3), T + 2.36, 2 * Driver::kFrame);
 }
 
 TEST_F(Splash, FirstStartUnpacksTheBuiltPackageShowingItsProgress) {

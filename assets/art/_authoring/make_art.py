@@ -22,7 +22,7 @@ def art(path, w, h):
 
 def main():
     flt = sys.argv[1] if len(sys.argv) > 1 else ""
-    import shared, menu, splash, opening, songscene1  # noqa: F401  (they register their pictures)
+    import shared, menu, splash, opening, songscene1, songscene2, songlyrics  # noqa: F401  (they register their pictures)
     for path, w, h, fn in REGISTRY:
         if flt not in path:
             continue

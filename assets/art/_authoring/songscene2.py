@@ -7,7 +7,7 @@ from songfarm import *  # noqa: F403
 from songrig import cut, single, Part
 from songscene1 import wide, W1
 
-HEAD2 = (849, 190, 0.78)   # grandfather's face centre and scale in scene 2
+HEAD2 = (849, 196, 0.75)   # grandfather's face centre and scale in scene 2
 WALL_TOP = 362             # top rail of the pen wall (world y)
 
 

@@ -43,11 +43,11 @@ def draw_meadow():
 def windmill_tower(x, hub_y, base_y):
     """Cream tower with a red cap; the wheel (a picture of its own) turns on the hub."""
     top = hub_y + 22
-    b = [outlined(f"M {x - 62} {base_y} L {x - 36} {top} L {x + 36} {top} L {x + 62} {base_y} Z", CREAM, 6)]
+    b = [outlined(f"M {x - 70} {base_y} L {x - 38} {top} L {x + 38} {top} L {x + 70} {base_y} Z", "#cfd8e6", 6)]
     for i in range(1, 4):
         yy = top + (base_y - top) * i / 4
-        half = 36 + 26 * i / 4
-        b.append(f'<path d="M {x - half + 6} {yy:.1f} L {x + half - 6} {yy:.1f}" {st(3, "#e3d3b0")}/>')
+        half = 38 + 32 * i / 4
+        b.append(f'<path d="M {x - half + 6} {yy:.1f} L {x + half - 6} {yy:.1f}" {st(3, "#aab4c6")}/>')
     b.append(outlined(f"M {x - 16} {base_y} L {x - 16} {base_y - 34} Q {x} {base_y - 50} {x + 16} {base_y - 34} L {x + 16} {base_y} Z", WOOD, 5))
     b.append(f'<circle cx="{x}" cy="{top + 40}" r="11" fill="{SKY_TOP}" {st(5)}/>')
     b.append(outlined(f"M {x - 46} {top + 4} Q {x - 48} {hub_y - 34} {x} {hub_y - 40} Q {x + 48} {hub_y - 34} {x + 46} {top + 4} Z", RED, 6))

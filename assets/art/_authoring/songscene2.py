@@ -43,11 +43,12 @@ def hen_house(cx, base, ridge):
     for k in (0.35, 0.7):
         b.append(f'<path d="M {cx - 34 + 6 * k} {base + 24 * k} L {cx + 34 - 6 * k} {base + 24 * k}" {st(3, WOOD_DARK)}/>')
     b.append(f'<path d="M {cx} {eave + 14} c -10 -14 -26 -2 0 16 c 26 -18 10 -30 0 -16 Z" fill="{PINK}" {st(4)}/>')
-    b.append(outlined(f"M {l - 4} {eave + 6} L {cx} {ridge} L {r + 4} {eave + 6} L {r - 8} {eave + 16} L {cx} {ridge + 20} "
-                      f"L {l + 8} {eave + 16} Z", RED, 6))
-    for k in (0.35, 0.65):
-        b.append(f'<path d="M {cx - (cx - l) * k:.1f} {ridge + (eave - ridge) * k + 4:.1f} L {cx + (r - cx) * k:.1f} '
-                 f'{ridge + (eave - ridge) * k + 4:.1f}" {st(3, RED_DARK)}/>')
+    b.append(outlined(f"M {l + 12} {eave + 2} L {cx} {ridge + 16} L {r - 12} {eave + 2} Z", CREAM, 6))
+    b.append(f'<circle cx="{cx}" cy="{ridge + 62}" r="13" fill="{WOOD_DARK}" {st(5)}/>')
+    b.append(outlined(f"M {l - 8} {eave + 8} L {cx} {ridge} L {r + 8} {eave + 8} L {r - 6} {eave + 26} L {cx} {ridge + 30} "
+                      f"L {l + 6} {eave + 26} Z", RED, 6))
+    b.append(f'<path d="M {l + 4} {eave + 12} L {cx} {ridge + 10} L {r - 4} {eave + 12}" fill="none" '
+             f'stroke="#fff" stroke-opacity="0.35" stroke-width="5" stroke-linejoin="round"/>')
     return "".join(b)
 
 
@@ -98,8 +99,9 @@ def hen_body():
     for x in (308, 328):
         b.append(f'<path d="M {x} 226 L {x} 244" {st(12)}/><path d="M {x} 226 L {x} 244" {st(5, ORANGE)}/>')
         b.append(f'<path d="M {x - 10} 247 L {x + 8} 247" {st(9)}/><path d="M {x - 10} 247 L {x + 8} 247" {st(4, ORANGE)}/>')
-    b.append(outlined("M 372 190 C 376 166 390 150 404 146 C 402 160 404 170 410 178 C 398 178 392 188 386 198 Z", WHITE, 5))
-    b.append(outlined("M 366 180 C 374 160 384 150 396 150 C 392 164 394 176 398 186 Z", "#f4efe6", 4.5))
+    for ang in (-30, 0, 30):   # three round tail feathers fanned up behind
+        b.append(f'<g transform="rotate({ang},378,196)">'
+                 + outlined("M 370 196 C 362 172 368 146 380 140 C 392 146 396 172 386 196 Z", WHITE if ang else "#f4efe6", 5) + '</g>')
     body = "M 276 196 C 276 166 300 156 326 158 C 356 160 378 170 386 192 C 392 220 370 238 332 238 C 296 238 276 222 276 196 Z"
     b.append(outlined(body, WHITE, 6))
     b.append(f'<path d="M 290 222 Q 330 240 372 218" fill="none" {st(4, "#ece4d6")}/>')

@@ -44,7 +44,8 @@ std::string programDir() {
 
 void setUpFiles(const CommandLine& cl) {
     auto& files = engine::FileService::get();
-    std::string assets = cl.assetDir.empty() ? programDir() + "/../assets" : cl.assetDir;
+    // The shipped layout by default: encrypted pictures, sounds unpacked from the archive on first start.
+    std::string assets = cl.assetDir.empty() ? programDir() + "/../package/assets" : cl.assetDir;
     files.setSearchPaths({fs::weakly_canonical(assets).string()});
     if (!cl.dataDir.empty()) {
         if (!files.createDirectories(cl.dataDir)) std::fprintf(stderr, "semba: cannot create %s\n", cl.dataDir.c_str());

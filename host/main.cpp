@@ -45,7 +45,9 @@ std::string programDir() {
 void setUpFiles(const CommandLine& cl) {
     auto& files = engine::FileService::get();
     // The shipped layout by default: encrypted pictures, sounds unpacked from the archive on first start.
-    std::string assets = cl.assetDir.empty() ? programDir() + "/../package/assets" : cl.assetDir;
+    // A screen started directly skips the splash screen and its unpacking, so it reads the plain tree.
+    const char* builtTree = cl.screen.empty() ? "/../package/assets" : "/../assets";
+    std::string assets = cl.assetDir.empty() ? programDir() + builtTree : cl.assetDir;
     files.setSearchPaths({fs::weakly_canonical(assets).string()});
     if (!cl.dataDir.empty()) {
         if (!files.createDirectories(cl.dataDir)) std::fprintf(stderr, "semba: cannot create %s\n", cl.dataDir.c_str());

@@ -10,7 +10,7 @@
 #include "engine/platform/director.h"
 #include "engine/scene/particle_emitter.h"
 #include "engine/scene/transition.h"
-#include "screens/main_menu.h"
+#include "screens/scene_menu.h"
 #include "song/song_moves.h"
 
 using namespace engine;
@@ -532,7 +532,7 @@ void Lagu8::afterClosing() {
         case CLOSE_TO_REPLAY: next = createScene(); break;
         case CLOSE_TO_MENU:
             LumoAudio::playMainTheme();
-            next = createMainMenuScene();
+            next = SceneMenu::createScene();
             break;
         default: return;
     }

@@ -11,6 +11,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/view.h"
 #include "engine/scene/scene.h"
+#include "screens/scene_splash.h"
 
 using engine::Director;
 using engine::RenderSystem;
@@ -25,14 +26,6 @@ constexpr float kDesignHeight = 768;
 constexpr float kWidestDesign = 1664;
 constexpr double kFrameInterval = 1.0 / 60.0;
 constexpr int kMaxSoundStreams = 15;
-
-// Until the splash screen exists: an empty screen layer (tag 1) in a scene of its own.
-engine::RefPtr<engine::Scene> emptyFirstScene() {
-    auto scene = engine::Scene::create();
-    auto layer = engine::Layer::create();
-    scene->addChild(layer, 0, 1);
-    return scene;
-}
 }  // namespace
 
 void AppDelegate::libraryInit() {
@@ -66,7 +59,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     LumoAudio::setMaxStream(kMaxSoundStreams);
     LumoUserData::init();
     engine::log("main", "package %s", GlobalVar::jniGetPackageName().c_str());
-    director.runWithScene(gFirstScene ? gFirstScene() : emptyFirstScene());
+    director.runWithScene(gFirstScene ? gFirstScene() : SceneSplash::createScene());
     return true;
 }
 

@@ -62,6 +62,8 @@ void fadeAway(Node* node, int depth) {
 
 void LumoGUI::registerDialog(DIALOG_ID id, DialogFactory factory) { factories()[id] = std::move(factory); }
 
+bool LumoGUI::hasDialog(DIALOG_ID id) { return factories().count(id) > 0; }
+
 Layer* LumoGUI::runningScreen() {
     engine::Scene* scene = Director::get().runningScene();
     if (!scene) return nullptr;

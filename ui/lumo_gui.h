@@ -44,6 +44,7 @@ public:
 
     // The dialog class that showDialog creates for an id.
     static void registerDialog(DIALOG_ID id, DialogFactory factory);
+    static bool hasDialog(DIALOG_ID id);
     static void showDialog(engine::Node* parent, DIALOG_ID id, bool dim = true, bool onTop = false);
     static void closeDialog(engine::Node* dialog);
     static void addBasicUI(engine::Node* layer, bool animate);

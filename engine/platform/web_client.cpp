@@ -18,7 +18,9 @@ void WebClient::get(const std::string& url, Callback done) {
     threads_.start([this, url, done = std::move(done)]() mutable {
         http::TransferResult r = http::runGet(url, options_, threads_.cancelled());
         if (r.cancelled) return;
-        if (!r.completed) log("WebClient", "GET %s failed: %s", url.c_str(), r.error.c_str());
+        // The query may carry access keys: only the address without it goes to the log.
+        if (!r.completed)
+            log("WebClient", "GET %s failed: %s", url.substr(0, url.find('?')).c_str(), r.error.c_str());
         if (!done) return;
         HttpResponse response{r.completed, r.status, std::move(r.body), std::move(r.error)};
         threads_.postToMain([done = std::move(done), response = std::move(response)] { done(response); });

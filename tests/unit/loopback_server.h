@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testing_support {
 
@@ -72,6 +73,14 @@ public:
                 return sink.write(chunk.data(), chunk.size());
             });
         });
+        // Any path under /record/ answers "ok" and is kept with its decoded query (reports).
+        server_.Get(R"(/record/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+            Recorded r{req.path.substr(7), {}};
+            for (const auto& [name, value] : req.params) r.params.emplace_back(name, value);
+            std::lock_guard lock(mutex_);
+            recorded_.push_back(std::move(r));
+            res.set_content("ok", "text/plain");
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         // Connections wait in the listen backlog until the thread accepts them.
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -93,6 +102,20 @@ public:
 
     std::atomic<size_t> trickled{0};
 
+    struct Recorded {
+        std::string path;  // without the "/record" in front
+        std::vector<std::pair<std::string, std::string>> params;
+        std::string param(const std::string& name) const {
+            for (const auto& [n, v] : params)
+                if (n == name) return v;
+            return {};
+        }
+    };
+    std::vector<Recorded> recorded() {
+        std::lock_guard lock(mutex_);
+        return recorded_;
+    }
+
 private:
     bool released() {
         std::lock_guard lock(mutex_);
@@ -109,6 +132,7 @@ private:
     std::mutex mutex_;
     std::condition_variable cv_;
     bool released_ = false;
+    std::vector<Recorded> recorded_;
 };
 
 // An address where nothing listens: a port that was free a moment ago.

@@ -1,0 +1,249 @@
+#include "screens/scene_splash.h"
+
+#include "app/app_settings.h"
+#include "app/lumo_analytics.h"
+#include "audio/lumo_audio.h"
+#include "core/global_var.h"
+#include "core/lumo_res.h"
+#include "core/lumo_user_data.h"
+#include "engine/action/actions.h"
+#include "engine/action/ease.h"
+#include "engine/base/log.h"
+#include "engine/platform/director.h"
+#include "engine/platform/file_service.h"
+#include "engine/platform/key_value_store.h"
+#include "engine/platform/random.h"
+#include "engine/platform/web_client.h"
+#include "engine/scene/clip_node.h"
+#include "engine/scene/color_layer.h"
+#include "engine/scene/progress_bar.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/transition.h"
+#include "screens/scene_opening.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* kTag = "SceneSplash";
+constexpr Color3B kGrey{127, 127, 127};
+constexpr int kLines = 7;
+}  // namespace
+
+bool SceneSplash::init() {
+    if (!initScreen("scn_splash")) return false;
+    sendReports();
+    if (resourcesChanged()) LumoUserData::SaveBoolData("assetLoaded", false);
+    LumoAudio::preloadEffect(kLogoSound, true);
+    bool lowEnd = GlobalVar::jniGetDeviceCapabilityCode() == 1 && LumoRes::USING_DOUBLE_RESOURCES;
+    _gfx = lowEnd ? "splash/sd_gfx/" : "splash/hd_gfx/";
+    buildLogo();
+    buildLines();
+    buildLoadingBar();
+
+    _assetLoaded = LumoUserData::LoadBoolData("assetLoaded", false);
+    runAction(sequence({delay(1.5), call([] { LumoAudio::playEffect(kLogoSound, false, true); }),
+                        delay(_linesTime + 0.25), call([this] {
+                            if (!_assetLoaded) _label->setString("Initializing...");
+                        }),
+                        delay(0.25), call([this] { loadingDecision(); })}));
+    return true;
+}
+
+void SceneSplash::sendReports() {
+    if (!GlobalVar::jniHasInternet()) return;
+    const AppSettings& settings = AppSettings::get();
+    const WebClient::Query query = {
+        {"key", settings.contentServerKey}, {"platform", "android"}, {"package", GlobalVar::jniGetPackageName()}};
+    KeyValueStore& store = KeyValueStore::get();
+    if (store.getBool("f_st", true)) {
+        store.setBool("f_st", false);
+        WebClient::shared().get(settings.contentServerUrl + "/api/app_install", query);
+    }
+    WebClient::shared().get(settings.contentServerUrl + "/api/app_open", query);
+}
+
+bool SceneSplash::resourcesChanged() {
+    bool changed = false;
+    const std::string& version = AppSettings::get().appVersion;
+    if (LumoUserData::LoadStringData("APP_VERSION", "1.0.0") != version) {
+        LumoUserData::SaveBoolData("shouldAlertUpdateAtMenu", true);
+        LumoUserData::SaveStringData("APP_VERSION", version);
+        changed = true;
+    }
+    FileService& files = FileService::get();
+    if (files.exists(kDataPackage)) {
+        const int stored = LumoUserData::LoadIntData("ZIP_STRING_CHECKER", 0);
+        const auto text = files.readBytes(kDataPackage);
+        const int length = text ? static_cast<int>(text->size()) : 0;
+        if (length != stored) {
+            LumoUserData::SaveIntData("ZIP_STRING_CHECKER", length);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void SceneSplash::buildLogo() {
+    const Size win = GlobalVar::winSize;
+    const float cx = win.width * 0.5f;
+    const float edge = cx - 165;
+    addChild(ColorLayer::create({255, 255, 255, 255}, win), -1);
+
+    auto left = ClipNode::create(Rect(0, 0, edge, win.height));
+    auto right = ClipNode::create(Rect(edge, 0, win.width - edge, win.height));
+    addChild(left);
+    addChild(right);
+
+    if (auto divider = LumoRes::createSprite(_gfx + "GarisLumo.png", true)) {
+        divider->setScale(1, 1.2f);
+        divider->setOpacity(0);
+        divider->setPosition(edge, 684);
+        divider->runAction(sequence({delay(0.1), together({fadeIn(0.15), easeSineOut(moveBy(0.25, {0, -300}))})}));
+        addChild(divider);
+    }
+    if (auto logo = LumoRes::createSprite(_gfx + "LogoLumo.png", true)) {
+        logo->setPosition(cx - 25, 384);
+        logo->runAction(sequence({delay(0.35), easeSineOut(moveBy(0.5, {-300, 0}))}));
+        left->addChild(logo);
+    }
+    const std::pair<const char*, float> words[] = {{"TextLumo.png", cx - 645}, {"TextStudio.png", cx - 345}};
+    for (const auto& [name, x] : words) {
+        if (auto word = LumoRes::createSprite(_gfx + name, true)) {
+            word->setPosition(x, 384);
+            word->runAction(sequence({delay(1.0), easeSineOut(moveBy(0.5, {650, 0}))}));
+            right->addChild(word);
+        }
+    }
+    struct Rising {
+        const char* name;
+        Vec2 at;
+        double after;
+    };
+    for (const Rising& r : {Rising{"TextWeb.png", {cx + 160, 124}, 1.35}, Rising{"TextSlogan.png", {cx + 165, 94}, 1.5}}) {
+        if (auto text = LumoRes::createSprite(_gfx + r.name, true)) {
+            text->setAnchorPoint({0.5f, 1});
+            text->setOpacity(0);
+            text->setPosition(r.at);
+            text->runAction(sequence({delay(r.after), together({moveBy(0.25, {0, 200}), fadeIn(0.15)}),
+                                      scaleTo(0.1, 1, 0.8f), easeBackOut(scaleTo(0.5, 1))}));
+            addChild(text);
+        }
+    }
+}
+
+void SceneSplash::buildLines() {
+    float t = 1.5f;
+    for (int k = 0; k < kLines; ++k) {
+        if (auto line = LumoRes::createSprite(_gfx + "GarisLumo.png", true)) {
+            line->setColor(kGrey);
+            line->setOpacity(155);
+            line->setScale(1, 2);
+            line->setRotation(90);
+            const float y = static_cast<float>(GlobalVar::getRandom(184, 584));
+            line->setPosition(-line->contentSize().height * 2, y);
+            line->runAction(sequence({delay(t), together({moveTo(0.5, {1500, y}), sequence({delay(0.35), fadeTo(0.15, 0)})})}));
+            addChild(line, -1);
+        }
+        t += 0.2f + random01() * 0.2f;
+    }
+    _linesTime = t;
+}
+
+void SceneSplash::buildLoadingBar() {
+    const Vec2 at{512 + GlobalVar::relativeSize.x, 180 + GlobalVar::relativeSize.y};
+    if (auto panel = LumoRes::createSprite(_gfx + "LoadingBarPanel.png", true)) {
+        panel->setPosition(at);
+        panel->setScale(1, 0);
+        _panel = panel.get();
+        addChild(panel);
+    }
+    if (auto picture = LumoRes::createSprite(_gfx + "LoadingBar.png", true)) {
+        auto bar = ProgressBar::create(picture);
+        bar->setMidpoint({0, 0.5f});
+        bar->setBarChangeRate({1, 0});
+        bar->setPercentage(0);
+        bar->setPosition(at);
+        bar->setScale(1, 0);
+        _bar = bar.get();
+        addChild(bar);
+    }
+    auto label = LumoRes::createLabelTTF("", "splash/fonts/glenbold.ttf", 20, {}, TextHAlign::Center, TextVAlign::Center);
+    label->setTextColor({kGrey.r, kGrey.g, kGrey.b, 255});
+    label->setPosition(512 + _margin, 180);
+    _label = label.get();
+    addChild(label, 25);
+}
+
+void SceneSplash::loadingDecision() {
+    if (_assetLoaded) {
+        _label->setPosition(_label->position() + Vec2(0, -40));
+        loadAsset();
+    } else {
+        startUnpacking();
+        scheduleUpdate();
+    }
+}
+
+void SceneSplash::startUnpacking() {
+    ++_attempts;
+    _workerEndedLastFrame = false;
+    LumoRes::unzipResources();
+}
+
+void SceneSplash::update(float) {
+    _label->setString("Preparing for first use " + LumoRes::getUnzipProgress());
+    if (LumoRes::getUnzIsDone()) {
+        unscheduleUpdate();
+        _label->setVisible(false);
+        LumoUserData::SaveBoolData("assetLoaded", true);
+        loadAsset();
+        return;
+    }
+    // The worker clears its running flag just before it reports success, so an ended worker counts as
+    // failed only when it is still not done one frame later.
+    const bool ended = !LumoRes::getUnzIsRunning();
+    if (ended && _workerEndedLastFrame) unpackingFailed();
+    else _workerEndedLastFrame = ended;
+}
+
+void SceneSplash::unpackingFailed() {
+    if (_attempts < kUnzipAttempts) {
+        log(kTag, "unpacking the resources failed, trying once more");
+        startUnpacking();
+        return;
+    }
+    log(kTag, "unpacking the resources failed again; going on without them");
+    unscheduleUpdate();
+    _label->setString(kFailureText);
+    runAction(sequence({delay(kFailureNoticeSeconds), call([this] { loadAsset(); })}));
+}
+
+void SceneSplash::loadAsset() {
+    for (Node* node : {static_cast<Node*>(_panel), static_cast<Node*>(_bar)})
+        if (node) node->runAction(easeSineOut(scaleTo(0.15, 1)));
+    runAction(sequence({delay(0.16), call([this] { loadStep(0); })}));
+}
+
+void SceneSplash::loadStep(int index) {
+    // The plan's only step loads nothing; it fills the bar.
+    if (_bar) _bar->setPercentage(100.0f / kLoadSteps * static_cast<float>(index + 1));
+    if (index + 1 == kLoadSteps) runAction(sequence({delay(0.2), call([this] { finish(); })}));
+}
+
+void SceneSplash::finish() {
+    LumoAudio::unloadEffect(kLogoSound, true);
+    if (LumoUserData::LoadBoolData("bLang", true)) {
+        LumoUserData::SaveBoolData("bLang", false);
+        int language = GlobalVar::language;
+        if (!GlobalVar::isEqualLanguageCode(GlobalVar::getLanguageCode(language))) language = LANG_EN;
+        LumoAnalytics::addParameter("new_language", language == LANG_IN ? "id" : "en");
+        LumoAnalytics::addParameter("action_trigger", "first_time_launch_");
+        LumoAnalytics::addParameter("current_screen", AnalyticsScreen::CURRENT_SCREEN);
+        LumoAnalytics::addParameter("item_category", "action");
+        LumoAnalytics::logEvent("set_language");
+        GlobalVar::setLanguage(language);
+    } else {
+        GlobalVar::getLanguage();
+    }
+    Director::get().replaceScene(TransitionFade::create(0.25, SceneOpening::createScene()));
+}

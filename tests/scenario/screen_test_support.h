@@ -1,0 +1,107 @@
+// Shared set-up of the navigation screen tests: the built asset tree (plain, or the shipped package
+// with decryption on), a fresh store and writable directory, a recording host bridge, and the headless
+// driver.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/app_settings.h"
+#include "app/host_bridge.h"
+#include "audio/lumo_audio.h"
+#include "config/settings.h"
+#include "core/encrypt_manager.h"
+#include "core/global_var.h"
+#include "core/lumo_res.h"
+#include "engine/audio/audio_player.h"
+#include "engine/platform/director.h"
+#include "engine/platform/file_service.h"
+#include "engine/platform/key_value_store.h"
+#include "engine/testing/driver.h"
+#include "ui/lumo_gui.h"
+#include "../unit/test_support.h"
+
+namespace screen_test {
+
+inline std::string builtAssets() {
+    const char* env = std::getenv("SEMBA_ASSET_DIR");
+    return env ? env : SEMBA_BUILD_ASSET_DIR;
+}
+inline std::string builtPackage() { return builtAssets() + "/../package/assets"; }
+
+// How many times a sound whose path contains `part` was started.
+inline int plays(const std::string& part) {
+    int n = 0;
+    for (const auto& e : engine::AudioPlayer::get().history())
+        if (e.event == engine::AudioPlayer::HistoryEntry::Event::Play && e.path.find(part) != std::string::npos) ++n;
+    return n;
+}
+
+class ScreenTest : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+    std::unique_ptr<engine::Driver> driver;
+    RecordingHostBridge* host = nullptr;
+
+    void SetUp() override { useAssets(builtAssets(), false); }
+
+    // Points the file service at an asset tree; skips the test when the assets were not built.
+    void useAssets(const std::string& root, bool encrypted) {
+        if (!std::filesystem::exists(root + "/gfx/Title.png")) GTEST_SKIP() << "assets not built: " << root;
+        auto& files = engine::FileService::get();
+        oldWritable_ = files.writablePath();
+        files.setWritablePath(dir / "writable/");
+        files.setSearchPaths({root});
+        if (encrypted)
+            EncryptManager::getInstance().setEncryptEnabled(true, semba::settings::kAssetKey, semba::settings::kAssetIv,
+                                                            static_cast<int>(semba::settings::kAssetFlags));
+        engine::KeyValueStore::reset(dir / "settings.sqlite");
+        auto bridge = std::make_unique<RecordingHostBridge>();
+        host = bridge.get();
+        HostBridge::install(std::move(bridge));
+        driver = std::make_unique<engine::Driver>();
+        GlobalVar::winSize = {1024, 768};
+        GlobalVar::relativeSize = {0, 0};
+        GlobalVar::language = LANG_IN;
+        LumoAudio::resetState();
+        LumoRes::respath.clear();
+        LumoGUI::resetState();
+        LumoGUI::CURR_DIALOG = LumoGUI::PREV_DIALOG = LumoGUI::DIALOG_NONE;
+        LumoGUI::sDialog = -1;
+        AppSettings::reset();
+        restore_ = true;
+    }
+
+    void TearDown() override {
+        if (!restore_) return;
+        LumoGUI::resetState();
+        LumoAudio::resetState();
+        driver.reset();
+        EncryptManager::getInstance().setEncryptEnabled(false, {}, {}, 0);
+        HostBridge::install(std::make_unique<RecordingHostBridge>());
+        engine::FileService::install(std::make_unique<engine::FileService>());
+        engine::FileService::get().setWritablePath(oldWritable_);
+        engine::KeyValueStore::reset();
+        AppSettings::reset();
+        GlobalVar::relativeSize = {0, 0};
+        LumoRes::respath.clear();
+    }
+
+    // The running screen layer, as its class (null when another screen runs).
+    template <class Screen>
+    Screen* running() const {
+        return dynamic_cast<Screen*>(LumoGUI::runningScreen());
+    }
+    bool hostCalled(const std::string& call) const {
+        return std::find(host->calls.begin(), host->calls.end(), call) != host->calls.end();
+    }
+
+private:
+    std::string oldWritable_;
+    bool restore_ = false;
+};
+
+}  // namespace screen_test

@@ -16,6 +16,10 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& out) {
         ->check(CLI::IsMember({"id", "en", "in"}));
     app.add_option("--size", size, "window or device frame size, WIDTHxHEIGHT");
     app.add_option("--screenshot", out.screenshot, "headless: save the last frame as PNG");
+    app.add_option("--screen", out.screen, "start directly on this screen")->check(CLI::IsMember({"song"}));
+    app.add_option("--record", out.record,
+                   "render the song screen with its sound, headless at 60 frames per second, to this video "
+                   "file (ffmpeg; the container follows the extension, e.g. .mp4)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -32,6 +36,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& out) {
         out.size = {static_cast<float>(w), static_cast<float>(h)};
         out.sizeGiven = true;
     }
-    if (!out.script.empty()) out.headless = true;
+    out.secondsGiven = app.count("--seconds") > 0;
+    if (!out.script.empty() || !out.record.empty()) out.headless = true;
+    if (!out.record.empty()) out.screen = "song";
     return std::nullopt;
 }

@@ -16,6 +16,9 @@ struct CommandLine {
     engine::Size size{1280, 720};
     bool sizeGiven = false;
     std::string screenshot;  // headless: the last frame as PNG
+    std::string screen;      // start on this screen instead of the splash screen ("song")
+    std::string record;      // render the song screen with its sound to this video file (headless)
+    bool secondsGiven = false;
 };
 
 // Parses argv; on --help or an error prints to stdout/stderr and answers the exit code to leave with.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,8 @@
 #include "host/desktop_host_bridge.h"
 #include "host/host_settings.h"
 #include "host/script.h"
+#include "host/video_recorder.h"
+#include "song/lagu8_old_mac_donald_had_a_farm.h"
 
 namespace fs = std::filesystem;
 using engine::Director;
@@ -42,7 +45,9 @@ std::string programDir() {
 void setUpFiles(const CommandLine& cl) {
     auto& files = engine::FileService::get();
     // The shipped layout by default: encrypted pictures, sounds unpacked from the archive on first start.
-    std::string assets = cl.assetDir.empty() ? programDir() + "/../package/assets" : cl.assetDir;
+    // A screen started directly skips the splash screen and its unpacking, so it reads the plain tree.
+    const char* builtTree = cl.screen.empty() ? "/../package/assets" : "/../assets";
+    std::string assets = cl.assetDir.empty() ? programDir() + builtTree : cl.assetDir;
     files.setSearchPaths({fs::weakly_canonical(assets).string()});
     if (!cl.dataDir.empty()) {
         if (!files.createDirectories(cl.dataDir)) std::fprintf(stderr, "semba: cannot create %s\n", cl.dataDir.c_str());
@@ -67,6 +72,42 @@ KeyCode keyFor(SDL_Keycode key) {
         case SDLK_MENU: return KeyCode::Menu;
         default: return KeyCode::None;
     }
+}
+
+// The first screen named on the command line (the splash screen when none is).
+void chooseFirstScreen(const CommandLine& cl) {
+    if (cl.screen == "song") AppDelegate::setFirstScene([] { return Lagu8OldMacDonaldHadAFarm::createScene(); });
+}
+
+// The whole song and its end card: 0.1 s to the opening, 60.65 s of timeline, the card's entrance.
+constexpr double kRecordSeconds = 64;
+
+// Renders the song screen headless, frame by frame at 60 per second, with the mixed sound, into a video.
+int runRecord(const CommandLine& cl) {
+    engine::Driver driver;
+    engine::RenderSystem::install(cl.sizeGiven ? cl.size : engine::Size{1280, 720});
+    AppDelegate::libraryInit();
+    AppDelegate::instance()->applicationDidFinishLaunching();
+    engine::FrameBuffer& frame = engine::RenderSystem::get()->frame();
+    VideoRecorder recorder;
+    if (!recorder.start(cl.record, frame.width(), frame.height(), 60)) {
+        std::fprintf(stderr, "semba: cannot start recording (is ffmpeg installed?)\n");
+        return EXIT_FAILURE;
+    }
+    engine::AudioPlayer::get().setRecording(true);
+    const int frames = static_cast<int>(std::lround((cl.secondsGiven ? cl.seconds : kRecordSeconds) * 60));
+    for (int i = 0; i < frames; ++i) {
+        driver.step();
+        if (!recorder.addFrame(frame.pixels())) return EXIT_FAILURE;
+    }
+    if (!engine::AudioPlayer::get().writeRecording(recorder.soundPath()))
+        std::fprintf(stderr, "semba: the sound track could not be written; the video will be silent\n");
+    bool ok = recorder.finish();
+    engine::AudioPlayer::get().end();
+    engine::RenderSystem::uninstall();
+    if (!ok) return EXIT_FAILURE;
+    std::printf("semba: recorded %d frames to %s\n", frames, cl.record.c_str());
+    return EXIT_SUCCESS;
 }
 
 int runHeadless(const CommandLine& cl) {
@@ -203,6 +244,12 @@ int main(int argc, char** argv) {
     CommandLine cl;
     if (auto code = parseCommandLine(argc, argv, cl)) return *code;
     setUpFiles(cl);
+    chooseFirstScreen(cl);
+    if (!cl.record.empty()) {
+        engine::LinkOpener::setHeadless(true);
+        engine::MessageBox::setHeadless(true);
+        return runRecord(cl);
+    }
     if (cl.headless) {
         engine::LinkOpener::setHeadless(true);
         engine::MessageBox::setHeadless(true);

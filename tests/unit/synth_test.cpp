@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 #include "tools/synth/synth.h"
@@ -118,6 +119,53 @@ TEST(Synth, SequencesExpandPatternsHoldsAndRepeats) {
     EXPECT_DOUBLE_EQ(recipe.notes[6].startBeat, 10.0);  // the second time round
 }
 
+TEST(Synth, TempoChangesMoveLaterNotesAndTheLength) {
+    // Two beats at 60 bpm (2 s), then 120 bpm: beat 4 sounds at 3 s, and "5s" is beat 8.
+    auto recipe = parse("tempo 60\ntempo 120 at 2\nlength 5s\ninstrument a gain=1 a=0.001 r=0.001\n"
+                        "play a at 1 : A4:2 r:1 A4:1");
+    EXPECT_DOUBLE_EQ(recipe.secondsAt(4), 3.0);
+    EXPECT_DOUBLE_EQ(recipe.beatAt(3.0), 4.0);
+    EXPECT_DOUBLE_EQ(recipe.beatAt(1.5), 1.5);
+    ASSERT_TRUE(recipe.lengthBeats.has_value());
+    EXPECT_DOUBLE_EQ(*recipe.lengthBeats, 8.0);
+    auto audio = synth::render(recipe);
+    EXPECT_EQ(audio.frames(), static_cast<size_t>(5 * synth::kSampleRate));
+    // The first note spans the change: 1 s at 60 bpm plus 0.5 s at 120 bpm, so it ends at 2.5 s.
+    EXPECT_GT(peakBetween(audio, 2.4, 2.49), 0.9);
+    EXPECT_LT(peakBetween(audio, 2.52, 2.98), 0.001);
+    EXPECT_GT(peakBetween(audio, 3.01, 3.49), 0.9);  // the second note: 3 s to 3.5 s
+    EXPECT_LT(peakBetween(audio, 3.52, 5.0), 0.001);
+}
+
+// Level of one frequency in channel 0 (Goertzel), relative units.
+double levelAt(const synth::Audio& audio, double hz) {
+    const double w = 2.0 * std::numbers::pi * hz / synth::kSampleRate, c = 2.0 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (size_t i = 0; i < audio.frames(); ++i) {
+        double s0 = audio.samples[i * static_cast<size_t>(audio.channels)] + c * s1 - s2;
+        s2 = s1, s1 = s0;
+    }
+    return std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - c * s1 * s2));
+}
+
+TEST(Synth, SungVowelsReplaceTheInstrumentsResonances) {
+    const std::string voice = "instrument v wave=saw gain=0.5 a=0.02 r=0.05 formants=700,1200 q=2.5\n";
+    auto recipe = parse(voice + "play v : C5:1~i G4~ai C4");
+    ASSERT_EQ(recipe.notes.size(), 3u);
+    EXPECT_EQ(recipe.notes[0].formants, (std::vector<double>{320, 2500, 3200}));
+    EXPECT_TRUE(recipe.notes[0].formantsTo.empty());
+    ASSERT_EQ(recipe.notes[0].formantLevels.size(), 3u);
+    EXPECT_LT(recipe.notes[0].formantLevels[1], recipe.notes[0].formantLevels[0]);  // upper ones weaker
+    EXPECT_EQ(recipe.notes[1].formants, (std::vector<double>{850, 1250, 2800}));
+    EXPECT_EQ(recipe.notes[1].formantsTo, (std::vector<double>{320, 2500, 3200}));
+    EXPECT_TRUE(recipe.notes[2].formants.empty());  // no vowel: the instrument's own
+    // On the same pitch (C5, 523 Hz) "ee" rings on its fifth harmonic near 2500 Hz, "oo" hardly.
+    auto ee = synth::render(parse(voice + "play v : C5:1~i"));
+    auto oo = synth::render(parse(voice + "play v : C5:1~u"));
+    const double c5 = 523.25;
+    EXPECT_GT(levelAt(ee, 5 * c5) / levelAt(ee, c5), 2 * levelAt(oo, 5 * c5) / levelAt(oo, c5));
+}
+
 TEST(Synth, BadRecipesAreRejectedWithTheirLine) {
     struct Case {
         const char* text;
@@ -133,6 +181,11 @@ TEST(Synth, BadRecipesAreRejectedWithTheirLine) {
         {"instrument a\nplay a : C4:0", "bad length"},
         {"instrument a echo=0.5:0.1:1.5", "bad echo"},
         {"peak 3", "bad peak"},
+        {"tempo 90 at 4\ntempo 100 at 2", "line 2: tempo changes must come in order"},
+        {"tempo 90 at 4\ntempo 100", "line 2: the starting tempo comes before"},
+        {"tempo 90 after 4", "a tempo change is written"},
+        {"instrument a\nplay a : C4~x", "line 2: bad vowel"},
+        {"instrument a\nplay a : C4~aei", "bad vowel"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -1,3 +1,4 @@
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -53,6 +54,25 @@ std::optional<double> parseNoteName(std::string_view text) {
     return 12.0 * (octave + 1) + semitone;
 }
 
+// The first three resonances of sung vowels, for a bright, young voice, with their gains: the upper
+// ones are weaker, most of all in the dark vowels "o" and "u".
+struct VowelFormants {
+    char name;
+    std::array<double, 3> hz;
+    std::array<double, 3> level;
+};
+constexpr VowelFormants kVowels[] = {
+    {'a', {850, 1250, 2800}, {1.0, 0.63, 0.16}}, {'e', {550, 1900, 2650}, {1.0, 0.32, 0.2}},
+    {'i', {320, 2500, 3200}, {1.0, 0.2, 0.16}},  {'o', {500, 850, 2700}, {1.0, 0.56, 0.05}},
+    {'u', {350, 750, 2600}, {1.0, 0.32, 0.02}},
+};
+
+const VowelFormants* findVowel(char name) {
+    for (const auto& v : kVowels)
+        if (v.name == name) return &v;
+    return nullptr;
+}
+
 class Parser {
 public:
     std::optional<Recipe> run(std::string_view text, std::string& error) {
@@ -92,7 +112,23 @@ private:
         if (seconds) text.remove_suffix(1);
         auto value = parseNumber(text);
         if (!value || *value < 0) return std::nullopt;
-        return seconds ? *value / recipe_.secondsPerBeat() : *value;
+        return seconds ? recipe_.beatAt(*value) : *value;
+    }
+
+    bool tempo(const std::vector<std::string_view>& w) {
+        double bpm = 0;
+        if ((w.size() != 2 && w.size() != 4) || !number(w[1], bpm, 10, 400, "tempo")) return fail("bad tempo");
+        if (w.size() == 2) {
+            if (!recipe_.tempoChanges.empty()) return fail("the starting tempo comes before the tempo changes");
+            recipe_.tempo = bpm;
+            return true;
+        }
+        auto beat = w[2] == "at" ? parseTime(w[3]) : std::nullopt;
+        if (!beat) return fail("a tempo change is written 'tempo BPM at TIME'");
+        double last = recipe_.tempoChanges.empty() ? 0.0 : recipe_.tempoChanges.back().beat;
+        if (*beat <= last) return fail("tempo changes must come in order, after beat 0");
+        recipe_.tempoChanges.push_back({*beat, bpm});
+        return true;
     }
 
     bool number(std::string_view text, double& out, double low, double high, std::string_view what) {
@@ -136,7 +172,7 @@ private:
 
     bool statement(const std::vector<std::string_view>& w) {
         std::string_view key = w[0];
-        if (key == "tempo") return w.size() == 2 && number(w[1], recipe_.tempo, 10, 400, "tempo");
+        if (key == "tempo") return tempo(w);
         if (key == "length") {
             auto t = w.size() == 2 ? parseTime(w[1]) : std::nullopt;
             if (!t || *t <= 0) return fail("bad length");
@@ -334,6 +370,15 @@ private:
             if (!number(token.substr(at + 1), velocity, 0, 4, "velocity")) return false;
             token = token.substr(0, at);
         }
+        const VowelFormants* vowel = nullptr;
+        const VowelFormants* vowelTo = nullptr;
+        if (size_t tilde = token.find('~'); tilde != std::string_view::npos) {
+            std::string_view v = token.substr(tilde + 1);
+            vowel = v.size() == 1 || v.size() == 2 ? findVowel(v[0]) : nullptr;
+            vowelTo = v.size() == 2 ? findVowel(v[1]) : nullptr;
+            if (!vowel || (v.size() == 2 && !vowelTo)) return fail("bad vowel in '" + std::string(token) + "'");
+            token = token.substr(0, tilde);
+        }
         if (size_t colon = token.find(':'); colon != std::string_view::npos) {
             auto len = parseNumber(token.substr(colon + 1));
             if (!len || *len <= 0) return fail("bad length in '" + std::string(token) + "'");
@@ -360,7 +405,12 @@ private:
             if (!midi) return fail("bad note '" + std::string(name) + "'");
             if (recipe_.notes.size() >= kMaxNotes) return fail("too many notes");
             recipe_.notes.push_back(
-                {seq.instrument, seq.cursor, seq.length, *midi + seq.transpose, velocity * seq.velocity});
+                {seq.instrument, seq.cursor, seq.length, *midi + seq.transpose, velocity * seq.velocity, {}, {}});
+            if (vowel) {
+                recipe_.notes.back().formants.assign(vowel->hz.begin(), vowel->hz.end());
+                recipe_.notes.back().formantLevels.assign(vowel->level.begin(), vowel->level.end());
+            }
+            if (vowelTo) recipe_.notes.back().formantsTo.assign(vowelTo->hz.begin(), vowelTo->hz.end());
             ++seq.lastCount;
             if (plus == std::string_view::npos) break;
             token.remove_prefix(plus + 1);
@@ -377,6 +427,29 @@ private:
 };
 
 }  // namespace
+
+double Recipe::secondsAt(double beat) const {
+    double seconds = 0.0, from = 0.0, bpm = tempo;
+    for (const auto& change : tempoChanges) {
+        if (beat <= change.beat) break;
+        seconds += (change.beat - from) * 60.0 / bpm;
+        from = change.beat;
+        bpm = change.bpm;
+    }
+    return seconds + (beat - from) * 60.0 / bpm;
+}
+
+double Recipe::beatAt(double seconds) const {
+    double at = 0.0, from = 0.0, bpm = tempo;
+    for (const auto& change : tempoChanges) {
+        double next = at + (change.beat - from) * 60.0 / bpm;
+        if (seconds <= next) break;
+        at = next;
+        from = change.beat;
+        bpm = change.bpm;
+    }
+    return from + (seconds - at) * bpm / 60.0;
+}
 
 std::optional<Recipe> parseRecipe(std::string_view text, std::string& error) {
     return Parser().run(text, error);

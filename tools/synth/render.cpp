@@ -133,16 +133,19 @@ void renderVoice(const Instrument& ins, const NoteEvent& note, double gate, uint
                  std::span<float> out) {
     Noise noise(seed);
     const size_t frames = out.size();
-    const bool sweeping = ins.lowpassTo > 0 || ins.highpassTo > 0 || ins.bandpassTo > 0 || !ins.formantsTo.empty();
+    // A sung vowel replaces the instrument's resonances.
+    const auto& formantsFrom = note.formants.empty() ? ins.formants : note.formants;
+    const auto& formantsTo = note.formants.empty() ? ins.formantsTo : note.formantsTo;
+    const bool sweeping = ins.lowpassTo > 0 || ins.highpassTo > 0 || ins.bandpassTo > 0 || !formantsTo.empty();
     Biquad lp, hp, bp;
-    std::vector<Biquad> formants(ins.formants.size());
+    std::vector<Biquad> formants(formantsFrom.size());
     auto updateFilters = [&](double progress) {
         if (ins.lowpass > 0) lp.set(FilterKind::Low, sweep(ins.lowpass, ins.lowpassTo, progress), ins.q);
         if (ins.highpass > 0) hp.set(FilterKind::High, sweep(ins.highpass, ins.highpassTo, progress), ins.q);
         if (ins.bandpass > 0) bp.set(FilterKind::Band, sweep(ins.bandpass, ins.bandpassTo, progress), ins.q);
         for (size_t f = 0; f < formants.size(); ++f) {
-            double to = f < ins.formantsTo.size() ? ins.formantsTo[f] : 0.0;
-            formants[f].set(FilterKind::Band, sweep(ins.formants[f], to, progress), ins.q);
+            double to = f < formantsTo.size() ? formantsTo[f] : 0.0;
+            formants[f].set(FilterKind::Band, sweep(formantsFrom[f], to, progress), ins.q);
         }
     };
     updateFilters(0.0);
@@ -213,7 +216,8 @@ void renderVoice(const Instrument& ins, const NoteEvent& note, double gate, uint
         if (ins.bandpass > 0) value = bp.process(value);
         if (!formants.empty()) {
             double sum = 0.0;
-            for (auto& f : formants) sum += f.process(value);
+            for (size_t f = 0; f < formants.size(); ++f)
+                sum += formants[f].process(value) * (f < note.formantLevels.size() ? note.formantLevels[f] : 1.0);
             value = sum;
         }
 
@@ -278,18 +282,18 @@ void trimSilentTail(Audio& audio) {
 
 Audio render(const Recipe& recipe) {
     const double spb = recipe.secondsPerBeat();
-    std::vector<double> gates(recipe.notes.size());
+    std::vector<double> starts(recipe.notes.size()), gates(recipe.notes.size());
     double lastEnd = 0.0;
     for (size_t i = 0; i < recipe.notes.size(); ++i) {
         const auto& note = recipe.notes[i];
         const auto& ins = recipe.instruments[static_cast<size_t>(note.instrument)];
         // A percussive note (no sustain) rings out its whole decay however short it is written.
         double ring = ins.sustain <= 0.0 ? ins.attack + ins.decay : 0.0;
-        gates[i] = std::max({note.lengthBeats * spb, ins.hold, ring, 0.001});
-        lastEnd = std::max(lastEnd, note.startBeat * spb + gates[i] + ins.release +
-                                        echoTail(ins, spb));
+        starts[i] = recipe.secondsAt(note.startBeat);
+        gates[i] = std::max({recipe.secondsAt(note.startBeat + note.lengthBeats) - starts[i], ins.hold, ring, 0.001});
+        lastEnd = std::max(lastEnd, starts[i] + gates[i] + ins.release + echoTail(ins, spb));
     }
-    const size_t frames = recipe.lengthBeats ? static_cast<size_t>(std::llround(*recipe.lengthBeats * spb * kSr))
+    const size_t frames = recipe.lengthBeats ? static_cast<size_t>(std::llround(recipe.secondsAt(*recipe.lengthBeats) * kSr))
                                              : static_cast<size_t>(std::ceil(lastEnd * kSr)) + 1;
     Audio audio;
     audio.channels = recipe.channels;
@@ -302,7 +306,7 @@ Audio render(const Recipe& recipe) {
         for (size_t i = 0; i < recipe.notes.size(); ++i) {
             const auto& note = recipe.notes[i];
             if (static_cast<size_t>(note.instrument) != insIndex) continue;
-            size_t start = static_cast<size_t>(std::llround(note.startBeat * spb * kSr));
+            size_t start = static_cast<size_t>(std::llround(starts[i] * kSr));
             std::vector<float> voice(voiceFrames(ins, gates[i]), 0.0f);
             renderVoice(ins, note, gates[i], mixSeed(recipe.seed, static_cast<uint32_t>(i)), voice);
             for (size_t n = 0; n < voice.size(); ++n) {

@@ -3,13 +3,16 @@
 // A recipe describes one sound effect or one music loop: global settings, instruments and timed note
 // sequences. Rendering is pure and deterministic (noise comes from a seeded generator), so the same
 // recipe always gives the same samples. Any thread may call these functions; nothing is shared.
-// Times are in beats of the recipe's tempo unless written with an "s" suffix (seconds); levels are
+// Times are in beats of the recipe's tempo unless written with an "s" suffix (seconds, converted
+// through the tempo and tempo changes written above them); levels are
 // linear gains 0..1 unless named in dB. WAV files are 16-bit PCM, mono or stereo.
 //
 // Recipe format (one statement per line; words are separated by spaces; a word starting with "#"
 // starts a comment):
 //
 //   tempo 120              beats per minute (default 60, so one beat = one second)
+//   tempo 132 at 16        a tempo change: from beat 16 (or "4.8s") on, 132 beats per minute; changes
+//                          come in order, after the starting tempo, and hold until the next one
 //   length 16              total length in beats (or "2.5s"); default: until the sound has fallen
 //                          60 dB below its peak
 //   loop                   the sound is a seamless loop of exactly `length`: tails of notes and
@@ -38,7 +41,8 @@
 //     bend=SEMITONES       pitch moves by this much over the length of the note (whooshes, slides)
 //     lp=HZ hp=HZ bp=HZ    per-note 2-pole low-, high- and band-pass filters; q=0.7 sets resonance
 //     lpto=HZ hpto=HZ bpto=HZ   the filter's cutoff moves there over the note (sweeps)
-//     formants=F1,F2[,F3]  parallel vowel resonances (q from q=); formantsto= moves them
+//     formants=F1,F2[,F3]  parallel vowel resonances (q from q=); formantsto= moves them; a note
+//                          written with a vowel ("~a", below) uses that vowel's resonances instead
 //     pan=-1..1            position in a stereo recipe
 //     echo=MIX:DELAY:FEEDBACK   echo on the instrument's bus (DELAY in beats or "0.2s")
 //     note=C2              pitch played by the note name "x" (drums)
@@ -50,8 +54,11 @@
 //   Tokens: a note C4, F#5, Bb3 (octave 4 holds middle C, A4 = 440 Hz), a chord C4+E4+G4, "x" for the
 //   instrument's own pitch, "r" for a rest, "-" to hold the previous note longer, or $NAME to insert a
 //   pattern. A token may end in ":BEATS" (its length, which then stays the default for the following
-//   tokens; the first default is 1) and "@VEL" (velocity 0..1 for this token only). Example:
+//   tokens; the first default is 1), "~V" (the vowel a note is sung on: one of a e i o u, or two of
+//   them for a glide from the first to the second over the note, "~ai") and "@VEL" (velocity 0..1 for
+//   this token only), in that order. Example:
 //     play bell at 4 : C5:0.5 E5 G5 C6:1@0.6 - r:2 $chorus
+//     play voice : C5:1~o G4~ai@0.8
 #pragma once
 
 #include <cstdint>
@@ -95,10 +102,19 @@ struct NoteEvent {
     double lengthBeats = 1.0;
     double midi = 60.0;
     double velocity = 1.0;
+    // The sung vowel: resonances (Hz), where they glide to, and their gains; empty: the instrument's.
+    std::vector<double> formants, formantsTo, formantLevels;
+};
+
+// From `beat` on the recipe plays at `bpm` beats per minute.
+struct TempoChange {
+    double beat = 0.0;
+    double bpm = 60.0;
 };
 
 struct Recipe {
-    double tempo = 60.0;
+    double tempo = 60.0;                    // the starting tempo
+    std::vector<TempoChange> tempoChanges;  // later changes, in order of their beats
     std::optional<double> lengthBeats;
     bool loop = false;
     int channels = 1;
@@ -108,7 +124,11 @@ struct Recipe {
     std::vector<Instrument> instruments;
     std::vector<NoteEvent> notes;
 
+    // Length of a beat at the starting tempo (echo delays written in beats use it).
     [[nodiscard]] double secondsPerBeat() const { return 60.0 / tempo; }
+    // Time of a beat and beat of a time, following the tempo changes.
+    [[nodiscard]] double secondsAt(double beat) const;
+    [[nodiscard]] double beatAt(double seconds) const;
 };
 
 // Parses a recipe. On failure returns nothing and sets error to "line N: what is wrong".

@@ -1,6 +1,7 @@
 """Writes the app's SVG art into assets/art/ (each file's path is its built PNG path with .svg).
 
-Run with: python3 assets/art/_authoring/make_art.py [NAME_FILTER]
+Run with: python3 assets/art/_authoring/make_art.py [--sizes] [NAME_FILTER]
+With --sizes the SIZE column of assets/manifest is set to the size of every picture written.
 The SVG files are the sources the asset pipeline renders; this script is how they were drawn.
 """
 import os
@@ -21,8 +22,10 @@ def art(path, w, h):
 
 
 def main():
-    flt = sys.argv[1] if len(sys.argv) > 1 else ""
-    import shared, menu, splash, opening  # noqa: F401  (they register their pictures)
+    args = [a for a in sys.argv[1:] if a != "--sizes"]
+    flt = args[0] if args else ""
+    written = {}
+    import shared, menu, splash, opening, songscene1, songscene2, songlyrics  # noqa: F401  (they register their pictures)
     for path, w, h, fn in REGISTRY:
         if flt not in path:
             continue
@@ -32,7 +35,22 @@ def main():
         body, defs = (res if isinstance(res, tuple) else (res, ""))
         with open(out, "w") as f:
             f.write(svg(w, h, body, defs))
+        written[path] = f"{w}x{h}"
         print(out)
+    if "--sizes" in sys.argv:
+        set_manifest_sizes(written)
+
+
+def set_manifest_sizes(sizes):
+    manifest = os.path.join(ART, "..", "manifest")
+    lines = open(manifest, encoding="utf-8").read().split("\n")
+    for i, line in enumerate(lines):
+        f = line.split("\t")
+        if len(f) == 4 and f[0] in sizes:
+            f[2] = sizes[f[0]]
+            lines[i] = "\t".join(f)
+    with open(manifest, "w", encoding="utf-8") as fh:
+        fh.write("\n".join(lines))
 
 
 if __name__ == "__main__":

@@ -42,6 +42,37 @@ def background_menu(w, h):
     return "".join(b), defs
 
 
+def farmer_head():
+    """Old MacDonald's head in the menu picture's own coordinates (face centre (150, 188), about
+    228 x 238 from hat to chin): ears, kind face, white eyebrows and moustache, straw hat."""
+    cx = 150.0
+    b = []
+    b.append(f'<circle cx="76" cy="196" r="20" fill="{SKIN}" {st(6)}/><circle cx="224" cy="196" r="20" fill="{SKIN}" {st(6)}/>')
+    b.append(f'<ellipse cx="{cx}" cy="188" rx="78" ry="82" fill="{SKIN}" {st(6)}/>')
+    b.append(f'<circle cx="104" cy="214" r="14" fill="{PINK}" opacity="0.55"/><circle cx="196" cy="214" r="14" fill="{PINK}" opacity="0.55"/>')
+    # eyes with shine, eyebrows
+    for ex in (120, 180):
+        b.append(f'<ellipse cx="{ex}" cy="180" rx="11" ry="15" fill="{OL}"/><circle cx="{ex + 4}" cy="174" r="4.5" fill="#fff"/>')
+    b.append(f'<path d="M 102 154 Q 118 144 134 152 M 166 152 Q 182 144 198 154" fill="none" {st(15)}/>')
+    b.append(f'<path d="M 102 154 Q 118 144 134 152 M 166 152 Q 182 144 198 154" fill="none" {st(8, "#f2f2f2")}/>')
+    # big smile, moustache, nose
+    b.append(outlined("M 118 232 Q 150 272 182 232 Q 150 244 118 232 Z", "#b83a3a", 5))
+    b.append(f'<path d="M 128 240 Q 150 262 172 240 Q 150 256 128 240 Z" fill="#ff8f8f"/>')
+    b.append(outlined("M 150 214 C 132 200 104 206 100 226 C 112 222 124 230 150 224 C 176 230 188 222 200 226 "
+                      "C 196 206 168 200 150 214 Z", "#f7f7f7", 5))
+    b.append(f'<ellipse cx="{cx}" cy="204" rx="17" ry="14" fill="#ffb488" {st(5)}/>')
+    b.append(highlight_ellipse(144, 199, 6, 4, 0.6))
+    # straw hat
+    b.append(outlined("M 36 118 C 60 92 240 92 264 118 C 270 134 236 140 150 140 C 64 140 30 134 36 118 Z", "#f6cf62", 6))
+    b.append(outlined("M 88 118 C 84 70 100 34 150 32 C 200 34 216 70 212 118 C 180 126 120 126 88 118 Z", "#f6cf62", 6))
+    b.append(outlined("M 90 100 C 120 110 180 110 210 100 L 211 118 C 180 127 120 127 89 118 Z", RED, 4))
+    for x in (110, 132, 160, 186):
+        b.append(f'<path d="M {x} 52 L {x + 4} 96" {st(3, "#d9a93a")}/>')
+    b.append(f'<path d="M 56 122 Q 150 112 244 122" fill="none" {st(3, "#d9a93a")}/>')
+    b.append(outlined("M 196 104 C 206 86 224 88 226 100 C 226 112 210 114 196 104 Z", YELLOW, 3))
+    return "".join(b)
+
+
 def farmer_body(w, h, waving=True):
     """Old MacDonald from the knees up: straw hat, kind face, white moustache, checked shirt, overalls."""
     cx = w / 2
@@ -67,29 +98,7 @@ def farmer_body(w, h, waving=True):
     b.append(f'<circle cx="248" cy="404" r="20" fill="{SKIN}" {st(6)}/>')
     # neck and head
     b.append(outlined("M 126 262 L 174 262 L 178 292 L 150 306 L 122 292 Z", SKIN_DARK, 5))
-    b.append(f'<circle cx="76" cy="196" r="20" fill="{SKIN}" {st(6)}/><circle cx="224" cy="196" r="20" fill="{SKIN}" {st(6)}/>')
-    b.append(f'<ellipse cx="{cx}" cy="188" rx="78" ry="82" fill="{SKIN}" {st(6)}/>')
-    b.append(f'<circle cx="104" cy="214" r="14" fill="{PINK}" opacity="0.55"/><circle cx="196" cy="214" r="14" fill="{PINK}" opacity="0.55"/>')
-    # eyes with shine, eyebrows
-    for ex in (120, 180):
-        b.append(f'<ellipse cx="{ex}" cy="180" rx="11" ry="15" fill="{OL}"/><circle cx="{ex + 4}" cy="174" r="4.5" fill="#fff"/>')
-    b.append(f'<path d="M 102 154 Q 118 144 134 152 M 166 152 Q 182 144 198 154" fill="none" {st(15)}/>')
-    b.append(f'<path d="M 102 154 Q 118 144 134 152 M 166 152 Q 182 144 198 154" fill="none" {st(8, "#f2f2f2")}/>')
-    # big smile, moustache, nose
-    b.append(outlined("M 118 232 Q 150 272 182 232 Q 150 244 118 232 Z", "#b83a3a", 5))
-    b.append(f'<path d="M 128 240 Q 150 262 172 240 Q 150 256 128 240 Z" fill="#ff8f8f"/>')
-    b.append(outlined("M 150 214 C 132 200 104 206 100 226 C 112 222 124 230 150 224 C 176 230 188 222 200 226 "
-                      "C 196 206 168 200 150 214 Z", "#f7f7f7", 5))
-    b.append(f'<ellipse cx="{cx}" cy="204" rx="17" ry="14" fill="#ffb488" {st(5)}/>')
-    b.append(highlight_ellipse(144, 199, 6, 4, 0.6))
-    # straw hat
-    b.append(outlined("M 36 118 C 60 92 240 92 264 118 C 270 134 236 140 150 140 C 64 140 30 134 36 118 Z", "#f6cf62", 6))
-    b.append(outlined("M 88 118 C 84 70 100 34 150 32 C 200 34 216 70 212 118 C 180 126 120 126 88 118 Z", "#f6cf62", 6))
-    b.append(outlined("M 90 100 C 120 110 180 110 210 100 L 211 118 C 180 127 120 127 89 118 Z", RED, 4))
-    for x in (110, 132, 160, 186):
-        b.append(f'<path d="M {x} 52 L {x + 4} 96" {st(3, "#d9a93a")}/>')
-    b.append(f'<path d="M 56 122 Q 150 112 244 122" fill="none" {st(3, "#d9a93a")}/>')
-    b.append(outlined("M 196 104 C 206 86 224 88 226 100 C 226 112 210 114 196 104 Z", YELLOW, 3))
+    b.append(farmer_head())
     if waving:
         arm = "M 98 300 C 62 286 40 250 36 206"
         b.append(f'<path d="{arm}" fill="none" {st(46)}/><path d="{arm}" fill="none" {st(32, "#e8453c")}/>')

@@ -62,6 +62,112 @@ def size_of(tree, p):
     return png_size(os.path.join(tree, p))
 
 
+def compose_nodes(tree, out_png, width, items, bg="#000"):
+    """items: (path, (x, y_up), (ax, ay), rotation, (sx, sy)[, opacity]) placed like the engine's nodes."""
+    s = [f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+         f'width="{width}" height="768"><rect width="{width}" height="768" fill="{bg}"/>']
+    for p, (x, y), (ax, ay), rot, (sx, sy), *rest in items:
+        f = os.path.join(tree, p)
+        w, h = png_size(f)
+        data = base64.b64encode(open(f, "rb").read()).decode()
+        op = rest[0] if rest else 1
+        s.append(f'<g transform="translate({x},{768 - y}) rotate({rot}) scale({sx},{sy})" opacity="{op}">'
+                 f'<image x="{-ax * w}" y="{-(1 - ay) * h}" width="{w}" height="{h}" '
+                 f'xlink:href="data:image/png;base64,{data}"/></g>')
+    s.append("</svg>")
+    svg = out_png[:-4] + ".svg"
+    with open(svg, "w") as fh:
+        fh.write("".join(s))
+    subprocess.run(["rsvg-convert", svg, "-o", out_png], check=True)
+    os.remove(svg)
+
+
+# Dance poses to check the joints: node picture -> (turn, (dx, dy)) added to the start state.
+SONG_POSES = {
+    "rest": {},
+    "swing": {"Scene1KakekTanganKanan": (15, (0, 0)), "Scene1KakekTanganKiri": (20, (0, 0)),
+              "Scene1KakekKepala": (-10, (0, 0)), "Scene1Sapi2Kepala": (7, (0, 0)), "Scene1Sapi3Kepala": (-10, (0, 0)),
+              "Scene2KakekKepala": (-10, (0, 0)), "Scene2KakekTanganKanan": (-10, (0, 0)),
+              "Scene2KakekTanganKiri": (10, (0, 0)), "Scene2AyamKepala": (7, (0, -7)),
+              "Scene2BabiLumpurKepala": (-10, (0, 0)), "Scene2BabiLumpurEkor": (15, (0, 0)),
+              "Scene2BabiMakanKepala": (10, (0, 0)), "Scene2BabiPopKepala1": (8, (0, 0)), "Scene2BabiPopKepala2": (-8, (0, 0))},
+    "other": {"Scene1KakekTanganKanan": (-5, (0, 0)), "Scene1KakekTanganKiri": (5, (0, 0)),
+              "Scene1KakekKepala": (10, (0, 0)), "Scene1Sapi2Kepala": (-7, (0, 0)), "Scene1Sapi3Kepala": (10, (0, 0)),
+              "Scene2KakekKepala": (10, (0, 0)), "Scene2KakekTanganKanan": (5, (0, 0)),
+              "Scene2KakekTanganKiri": (-5, (0, 0)), "Scene2BabiLumpurKepala": (6, (0, 0)),
+              "Scene2BabiLumpurEkor": (-15, (0, 0)), "Scene2BabiMakanKepala": (-10, (0, 0))},
+}
+
+
+def song_mockups(out, mk):
+    """Both farm scenes at 1024 and 1664 wide, in the start state and in two dance poses, with the
+    lyric strip of one line half wiped, the title sweep, and the end card."""
+    import songrig
+    D = songrig.DIR
+    lyric = {1: ("Scene1LirikA3", "Scene1LirikB3"), 2: ("Scene2LirikA7", "Scene2LirikB7")}
+    for scene in (1, 2):
+        for width in (1024, 1664):
+            m = (width - 1024) / 2
+            for pose, moves in SONG_POSES.items():
+                if width == 1664 and pose != "rest":
+                    continue
+                items = []
+                for name, pos, anchor, rot, scale, sc in songrig.NODES:
+                    if sc not in (0, scene):
+                        continue
+                    p = D + name + ".png"
+                    if not os.path.exists(os.path.join(out, p)):
+                        continue
+                    if pos is None:
+                        pos = (512, size_of(out, p)[1] / 2)
+                    x, y = pos
+                    r, (dx, dy) = moves.get(name, (0, (0, 0)))
+                    items.append((p, (x + dx + m, y + dy), anchor, rot + r, scale))
+                a, b = lyric[scene]
+                pa, pb = D + a + ".png", D + b + ".png"
+                if os.path.exists(os.path.join(out, pa)):
+                    items.append((pa, (512 + m, 705), (0.5, 0.5), 0, (1, 1)))
+                items.append(("gfx/ButtonHome1.png", (70, 700), (0.5, 0.5), 0, (1, 1)))  # at the left edge
+                tmp = f"{mk}/song{scene}_{width}_{pose}.png"
+                compose_nodes(out, tmp, width, items)
+                if os.path.exists(os.path.join(out, pb)):
+                    wipe_half(out, tmp, pb, m)
+    # the peeking cows at their furthest in, over scene 1
+    items = [(D + "Safi2.png", (80, 100), (0.5, 0.5), 30, (-1, 1)), (D + "Safi2.png", (944, 100), (0.5, 0.5), -30, (1, 1)),
+             (D + "Safi2.png", (262, 700), (0.5, 0.5), 0, (1, -1)), (D + "Safi2.png", (762, 700), (0.5, 0.5), 0, (-1, -1))]
+    base = f"{mk}/song1_1024_rest.png"
+    compose_nodes(out, f"{mk}/song1_peeking.png", 1024, [("mockups/song1_1024_rest.png", (512, 384), (0.5, 0.5), 0, (1, 1))] + items) \
+        if os.path.exists(base) and os.path.exists(os.path.join(out, D + "Safi2.png")) else None
+    if os.path.exists(os.path.join(out, "mockups/song2_1024_rest.png")):
+        compose_nodes(out, f"{mk}/song_endcard.png", 1024, [
+            ("mockups/song2_1024_rest.png", (512, 384), (0.5, 0.5), 0, (1, 1)),
+            ("gfx/DialogResults/Glow1.png", (512, 384), (0.5, 0.5), 0, (1.3, 1.3)),
+            ("gfx/DialogResults/Glow2.png", (512, 384), (0.5, 0.5), 0, (1.3, 1.3)),
+            ("gfx/Box.png", (512, 384), (0.5, 0.5), 0, (0.75, 0.75)), ("gfx/Title.png", (512, 464), (0.5, 0.5), 0, (0.75, 0.75)),
+            ("gfx/ButtonHome1.png", (422, 275), (0.5, 0.5), 0, (1, 1)), ("gfx/ButtonReplay1.png", (602, 275), (0.5, 0.5), 0, (1, 1))])
+        compose_nodes(out, f"{mk}/song_title.png", 1024, [
+            ("mockups/song1_1024_rest.png", (512, 384), (0.5, 0.5), 0, (1, 1)),
+            ("gfx/TextLagu8.png", (512, 660), (0.5, 0.5), 0, (1, 1))])
+
+
+def wipe_half(out, png, bar, m):
+    """Redraws the coloured strip over the plain one only on its left half, as the wipe shows it mid-line."""
+    w, h = size_of(out, bar)
+    data = base64.b64encode(open(os.path.join(out, bar), "rb").read()).decode()
+    base = base64.b64encode(open(png, "rb").read()).decode()
+    W, _ = png_size(png)
+    x0, y0 = 512 + m - w / 2, 768 - 705 - h / 2
+    s = (f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="{W}" height="768">'
+         f'<image width="{W}" height="768" xlink:href="data:image/png;base64,{base}"/>'
+         f'<clipPath id="c"><rect x="{x0 - 1}" y="{y0}" width="{w / 2 + 1}" height="{h}"/></clipPath>'
+         f'<image clip-path="url(#c)" x="{x0}" y="{y0}" width="{w}" height="{h}" xlink:href="data:image/png;base64,{data}"/></svg>')
+    svg = png[:-4] + ".svg"
+    with open(svg, "w") as fh:
+        fh.write(s)
+    subprocess.run(["rsvg-convert", svg, "-o", png], check=True)
+    os.remove(svg)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "/tmp/semba-art"
     render_all(out)
@@ -107,6 +213,8 @@ def main():
                                            ("gfx/ButtonClose1.png", 897, 584), ("gfx/TextSavedPicture.png", 512, 470),
                                            ("gfx/ButtonReplay1.png", 400, 330), ("gfx/ButtonBack1.png", 512, 330),
                                            ("gfx/ButtonHome1.png", 624, 330)])
+    sys.path.insert(0, os.path.dirname(__file__))
+    song_mockups(out, mk)
     print(f"rendered tree and mock-ups in {out} (mock-ups in {mk})")
 
 

@@ -1,0 +1,115 @@
+// Frame time of the song screen, headless, over the whole song (63 s = 3780 frames at 60 per second):
+// every frame's logic (actions, dances, particles, sound mixing) and its drawing into a 1280 x 720
+// frame buffer, as --record does. The references run in the same process: the same frames with the
+// logic only (no drawing), and an empty screen drawn on the same frame buffer. Median and 99th
+// percentile per frame are printed, with the ratios against the references.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/app_delegate.h"
+#include "engine/platform/director.h"
+#include "engine/platform/file_service.h"
+#include "engine/platform/key_value_store.h"
+#include "engine/render/render_system.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/driver.h"
+#include "song/lagu8_old_mac_donald_had_a_farm.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+constexpr int kFrames = 63 * 60;
+constexpr Size kFrame{1280, 720};
+
+struct Percentiles {
+    double median = 0, p99 = 0;
+};
+std::map<std::string, Percentiles> gResults;
+
+enum class Run { SongDrawn, SongLogicOnly, EmptyDrawn };
+const char* const kRunName[] = {"song drawn", "song logic only", "empty screen drawn"};
+
+void setUpFiles() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    fs::path assets = exe.parent_path() / ".." / "assets";
+    FileService::get().setSearchPaths({fs::weakly_canonical(assets).string()});
+    fs::path data = fs::temp_directory_path() / "semba-song-bench";
+    fs::create_directories(data, ec);
+    FileService::get().setWritablePath(data.string() + "/");
+    KeyValueStore::reset((data / "settings.sqlite").string());
+}
+
+void songFrames(benchmark::State& state, Run run) {
+    setUpFiles();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        Driver driver;
+        RenderSystem::install(kFrame);
+        AppDelegate::libraryInit();
+        if (run == Run::EmptyDrawn)
+            AppDelegate::setFirstScene([] {
+                auto scene = Scene::create();
+                scene->addChild(Layer::create(), 0, 1);
+                return scene;
+            });
+        else
+            AppDelegate::setFirstScene([] { return Lagu8OldMacDonaldHadAFarm::createScene(); });
+        AppDelegate::instance()->applicationDidFinishLaunching();
+        if (run == Run::SongLogicOnly) Director::get().setDrawFunction(nullptr);
+        ms.clear();
+        ms.reserve(kFrames);
+        for (int i = 0; i < kFrames; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            driver.step();
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        RenderSystem::uninstall();
+    }
+    std::sort(ms.begin(), ms.end());
+    Percentiles p{ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)]};
+    gResults[kRunName[static_cast<int>(run)]] = p;
+    state.counters["median_ms"] = p.median;
+    state.counters["p99_ms"] = p.p99;
+}
+
+void BM_SongFramesDrawn(benchmark::State& state) { songFrames(state, Run::SongDrawn); }
+void BM_Reference_SongFramesLogicOnly(benchmark::State& state) { songFrames(state, Run::SongLogicOnly); }
+void BM_Reference_EmptyScreenDrawn(benchmark::State& state) { songFrames(state, Run::EmptyDrawn); }
+
+BENCHMARK(BM_SongFramesDrawn)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Reference_SongFramesLogicOnly)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Reference_EmptyScreenDrawn)->Iterations(1)->Unit(benchmark::kSecond);
+
+void ratio(const char* reference) {
+    auto ours = gResults.find(kRunName[0]);
+    auto ref = gResults.find(reference);
+    if (ours == gResults.end() || ref == gResults.end()) return;
+    std::printf("song frame vs %-18s median %.2f / %.2f ms (ratio %.2f), p99 %.2f / %.2f ms (ratio %.2f)\n", reference,
+                ours->second.median, ref->second.median, ours->second.median / ref->second.median, ours->second.p99,
+                ref->second.p99, ours->second.p99 / ref->second.p99);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ratio(kRunName[1]);
+    ratio(kRunName[2]);
+    std::printf("frame budget at 60 fps: 16.67 ms\n");
+    return 0;
+}

@@ -1,0 +1,154 @@
+// The song screen: the animated music video of "Old MacDonald Had a Farm".
+//
+// A title sweep, then the song track once, with a fixed timeline of 24 timed steps run as one action
+// sequence on the screen layer (not tied to the audio clock): each step colours in one lyric line
+// (a bar-type progress display over the plain line) and starts the dances of scene 1 (grandfather,
+// windmill, three cows, hay bales) or, after the switch at 33.55 s, scene 2 (grandfather, chicken,
+// pigs). At 60.65 s an end card offers replay and home. Touches draw a trail of stars at any time.
+//
+// The layer shifts itself right by the side margin m, so centred positions need no margin and
+// left-edge elements subtract it. All pictures are made at creation; scene 2 is switched on by
+// visibility and opacity only. Each timeline step writes one "Lagu8" log line ("step N name").
+// Times are action seconds from the start of the timeline (0.1 s after entering the stage); angles
+// are degrees clockwise. Main thread only.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "engine/input/event_dispatcher.h"
+#include "engine/scene/progress_bar.h"
+#include "engine/scene/sprite.h"
+#include "ui/lumo_screen.h"
+
+namespace engine {
+class ParticleEmitter;
+}
+
+class Lagu8OldMacDonaldHadAFarm : public LumoScreen {
+public:
+    enum CLOSING_TARGET { CLOSE_TO_MENU = 0, CLOSE_TO_REPLAY = 1 };
+    static constexpr int kLines = 10;
+    static constexpr float kFadeTime = 0.35f;
+    static constexpr double kEndCardTime = 60.65;
+
+    static engine::RefPtr<engine::Scene> createScene();
+    static engine::RefPtr<Lagu8OldMacDonaldHadAFarm> create();
+    ~Lagu8OldMacDonaldHadAFarm() override;
+
+    bool init();
+    void onEnter() override;
+    bool onTouchBegan(const engine::Touch& touch) override;
+    void onTouchMoved(const engine::Touch& touch) override;
+    void onTouchEnded(const engine::Touch& touch) override;
+    void onKeyPressed(engine::KeyCode key) override;
+
+    virtual void ButtonHomeCallback(engine::MenuItem& button);
+    virtual void ButtonReplayCallback(engine::MenuItem& button);
+
+    // Lifecycle and set-up.
+    void playOpening();
+    void startState();
+    void PartikelOpening();
+    void afterOpening();
+    void playClosing();
+    void afterClosing();
+    void unfreeze();
+
+    // Timeline steps.
+    void frameIntro1();
+    void frame1A();
+    void frame2A();
+    void frame3A();
+    void frame4A();
+    void frame5A();
+    void frame6A();
+    void frame7A();
+    void frame8A();
+    void frame9A();
+    void frame10A();
+    void frameIntro2();
+    void inFrame2();
+    void frame1B();
+    void frame2B();
+    void frame3B();
+    void frame4B();
+    void frame5B();
+    void frame6B();
+    void frame7B();
+    void frame8B();
+    void frame9B();
+    void frame10B();
+    void vfinish();
+    void AnimasiRepeatResult();
+    void MunculSapi();
+    void GerakanBabi();
+
+    // One step of the song timeline: the pause before it and what it does.
+    struct TimelineStep {
+        const char* name;
+        double waitBefore;
+        void (Lagu8OldMacDonaldHadAFarm::*run)();
+    };
+    static std::span<const TimelineStep> timeline();
+
+private:
+    using SpriteP = engine::Sprite*;
+
+    void buildLyrics();
+    void buildScene1();
+    void buildScene2();
+    void buildEndCard();
+    void buildTouchTrail();
+    // Adds a scene picture "Lagu8OldMacDonaldHadAFarm/<picture>.png" at z-order 0 under `name`.
+    SpriteP addScenePicture(const std::string& picture, const std::string& name, engine::Vec2 position,
+                            engine::Vec2 anchor = {0.5f, 0.5f});
+    // The karaoke wipe of line n (1..10) of scene s (1 or 2) over `wipeTime` seconds.
+    void wipeLyric(int scene, int line, double wipeTime);
+    void startCloudsAndWindmill();
+    std::vector<engine::Node*> scene1Nodes() const;
+    std::vector<engine::Node*> scene2Nodes() const;
+
+    // Dances of scene 1 and the interlude (lagu8_scene1_dances.cpp).
+    void danceIntro(unsigned fastArm, unsigned cowHeads13, unsigned cowHead2, unsigned hay14, unsigned hay5);
+    void danceRefrain1();
+    void danceHereAndThere1();
+    void danceEverywhere1();
+    // Dances of scene 2 (lagu8_scene2_dances.cpp).
+    void danceRefrain2(bool first);
+    void danceHereAndThere2(bool firstHalf);
+    void danceEverywhere2();
+    void danceFinalRefrain2();
+
+    std::array<SpriteP, kLines> _lirikA1{}, _lirikA2{};
+    std::array<engine::ProgressBar*, kLines> _lirikB1{}, _lirikB2{};
+
+    // Scene 1.
+    SpriteP _bg1 = nullptr, _bg2 = nullptr, _bg3 = nullptr;
+    std::array<SpriteP, 4> _awan{};
+    std::array<SpriteP, 5> _jerami1{};
+    SpriteP _bayanganGaru = nullptr, _bayanganKakek = nullptr;
+    SpriteP _kakekTanganKanan = nullptr, _kakekTanganKiri = nullptr, _kakekBadan = nullptr, _kakekKepala = nullptr;
+    SpriteP _kincir = nullptr;
+    std::array<SpriteP, 3> _bayanganSapi{};
+    SpriteP _sapi1Ekor = nullptr, _sapi1Badan = nullptr, _sapi1Kepala = nullptr;
+    SpriteP _sapi2Badan = nullptr, _sapi2Kepala = nullptr;
+    SpriteP _sapi3Ekor = nullptr, _sapi3Badan = nullptr, _sapi3Kepala = nullptr;
+    SpriteP _semak = nullptr;
+    // Scene 2.
+    SpriteP _bg2Scene = nullptr;
+    SpriteP _ayamBadan = nullptr, _ayamKepala = nullptr, _ayamSayap = nullptr;
+    SpriteP _bayanganBabi = nullptr, _bayanganBabiLumpur = nullptr;
+    SpriteP _babiLumpurEkor = nullptr, _babiLumpurBadan = nullptr, _babiLumpurKepala = nullptr;
+    SpriteP _babiMakanBadan = nullptr, _babiMakanKepala = nullptr, _makan = nullptr;
+    SpriteP _babiPopBadan1 = nullptr, _babiPopKepala1 = nullptr, _babiPopBadan2 = nullptr, _babiPopKepala2 = nullptr;
+    std::array<SpriteP, 3> _jerami2{};
+    SpriteP _kakek2Kepala = nullptr, _kakek2TanganKanan = nullptr, _kakek2TanganKiri = nullptr;
+
+    // End card and controls.
+    SpriteP _box = nullptr, _title = nullptr, _glow1 = nullptr, _glow2 = nullptr;
+    engine::Button* _buttonHome = nullptr;
+    engine::Button* _buttonReplay = nullptr;
+    engine::RefPtr<engine::ParticleEmitter> _touchTrail;
+    bool _closing = false;  // playClosing has run: a second press must not leave twice
+};

@@ -1,0 +1,283 @@
+// The song screen on the headless driver with the built asset tree: the timeline's frames, the lyric
+// wipe, the dances returning home, leaving mid-song, the end card's replay and the star trail.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "audio/lumo_audio.h"
+#include "core/global_var.h"
+#include "core/lumo_res.h"
+#include "engine/audio/audio_player.h"
+#include "engine/platform/director.h"
+#include "engine/platform/file_service.h"
+#include "engine/platform/key_value_store.h"
+#include "engine/scene/particle_emitter.h"
+#include "engine/scene/progress_bar.h"
+#include "engine/scene/transition.h"
+#include "engine/testing/driver.h"
+#include "engine/ui/button_menu.h"
+#include "song/lagu8_old_mac_donald_had_a_farm.h"
+#include "../unit/test_support.h"
+
+using namespace engine;
+using Lagu8 = Lagu8OldMacDonaldHadAFarm;
+
+namespace {
+
+constexpr float kMargin = 170.5f;  // a 16:9 screen: everything is laid out in the shifted layer
+
+class Song : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+    std::vector<std::string> oldPaths = FileService::get().searchPaths();
+    std::unique_ptr<Driver> driver;
+    Lagu8* screen = nullptr;
+    uint64_t openingFrame = 0;  // the frame that ran playOpening: the timeline's time 0
+
+    void SetUp() override {
+        FileService::get().setSearchPaths({SEMBA_BUILD_ASSET_DIR});
+        KeyValueStore::reset(dir / "settings.sqlite");
+        driver = std::make_unique<Driver>();
+        LumoAudio::resetState();
+        LumoRes::respath.clear();
+        GlobalVar::relativeSize = {kMargin, 0};
+        Director::get().setDesignSize({1024 + 2 * kMargin, 768});
+    }
+    void TearDown() override {
+        driver.reset();
+        LumoAudio::resetState();
+        GlobalVar::relativeSize = {0, 0};
+        FileService::get().setSearchPaths(oldPaths);
+        KeyValueStore::reset();
+    }
+
+    void start(bool alreadyRunning = false) {
+        if (!alreadyRunning) driver->runScene(Lagu8::createScene());
+        screen = runningSong();
+        ASSERT_NE(screen, nullptr);
+        // playOpening puts the home button above the top-left corner for its slide in.
+        ASSERT_TRUE(driver->runUntil([&] { return node("ButtonHome")->position() == Vec2{-80 - kMargin, 850}; }, 1));
+        openingFrame = driver->frame();
+    }
+    static Lagu8* runningSong() {
+        Scene* scene = Director::get().runningScene();
+        return scene ? dynamic_cast<Lagu8*>(scene->childByTag(LumoScreen::kScreenTag)) : nullptr;
+    }
+    Node* node(const std::string& name) const {
+        Node* n = driver->find(name);
+        EXPECT_NE(n, nullptr) << name;
+        return n;
+    }
+    // Runs to `t` seconds of timeline time (the frame nearest it).
+    void runTo(double t) {
+        const auto target = openingFrame + static_cast<uint64_t>(std::lround(t * 60));
+        ASSERT_GE(target, driver->frame());
+        driver->step(static_cast<int>(target - driver->frame()));
+    }
+    std::vector<std::string> stepsLogged() const {
+        std::vector<std::string> steps;
+        for (const auto& line : driver->logLines())
+            if (line.tag == "Lagu8" && line.text.rfind("step ", 0) == 0) steps.push_back(line.text.substr(5));
+        return steps;
+    }
+    static bool played(const std::string& part) {
+        for (const auto& e : AudioPlayer::get().history())
+            if (e.event == AudioPlayer::HistoryEntry::Event::Play && e.path.find(part) != std::string::npos) return true;
+        return false;
+    }
+    static int lastPlayId(const std::string& part) {
+        int id = -1;
+        for (const auto& e : AudioPlayer::get().history())
+            if (e.event == AudioPlayer::HistoryEntry::Event::Play && e.path.find(part) != std::string::npos) id = e.id;
+        return id;
+    }
+};
+
+}  // namespace
+
+TEST_F(Song, EveryTimelineStepRunsOnTheFrameNearestItsTime) {
+    const std::pair<const char*, double> expected[] = {
+        {"PartikelOpening", 0},  {"frameIntro1", 2.25}, {"frame1A", 7.05},  {"frame2A", 9.65},   {"frame3A", 12.15},
+        {"frame4A", 14.75},      {"frame5A", 17.35},    {"frame6A", 18.75}, {"frame7A", 20.35},  {"frame8A", 21.65},
+        {"frame9A", 23.05},      {"frame10A", 25.65},   {"frameIntro2", 27.65}, {"inFrame2", 33.55}, {"frame1B", 33.55},
+        {"frame2B", 36.15},      {"frame3B", 38.65},    {"frame4B", 41.25}, {"frame5B", 43.85},  {"frame6B", 45.25},
+        {"frame7B", 46.85},      {"frame8B", 48.15},    {"frame9B", 49.55}, {"frame10B", 52.15}, {"vfinish", 60.65},
+    };
+    start();
+    std::vector<std::pair<std::string, uint64_t>> seen;
+    size_t known = 0;
+    double songStartedAt = -1;
+    for (int i = 0; i < 62 * 60; ++i) {
+        driver->step();
+        auto steps = stepsLogged();
+        for (; known < steps.size(); ++known) seen.emplace_back(steps[known], driver->frame() - openingFrame);
+        if (songStartedAt < 0 && played("song8_semba_oldmcdonald")) songStartedAt = driver->time();
+    }
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, expected[i].first);
+        // A step at time 0 runs in the sequence's first frame.
+        const auto frame = std::max<int64_t>(1, std::lround(expected[i].second * 60));
+        EXPECT_EQ(static_cast<int64_t>(seen[i].second), frame) << expected[i].first;
+    }
+    // The song track starts in the frame of frameIntro1 and is never looped.
+    EXPECT_NEAR(songStartedAt, (openingFrame + 135) / 60.0, 1e-9);
+    EXPECT_TRUE(played("sfx/title"));
+    EXPECT_TRUE(played("ux_music_theme"));  // the end card's main theme
+}
+
+TEST_F(Song, TheLyricWipeColoursEachLineAndTheLastLineLeavesByItself) {
+    start();
+    auto bar = [&](const std::string& name) { return static_cast<ProgressBar*>(node(name)); };
+    runTo(7.05 + 1.15);  // half way through line 1 (2.3 s)
+    EXPECT_NEAR(bar("Scene1LirikB1")->percentage(), 50, 1.5);
+    EXPECT_EQ(node("Scene1LirikA1")->opacity(), 255);
+    EXPECT_EQ(node("Scene1LirikA2")->opacity(), 0);
+    runTo(9.65 + 0.5);
+    EXPECT_FALSE(node("Scene1LirikA1")->isVisible());
+    EXPECT_FALSE(node("Scene1LirikB1")->isVisible());
+    EXPECT_FLOAT_EQ(bar("Scene1LirikB2")->percentage(), 25);
+    runTo(25.65 + 2.6);
+    EXPECT_TRUE(node("Scene1LirikA10")->isVisible());
+    runTo(25.65 + 2.75);
+    EXPECT_FALSE(node("Scene1LirikA10")->isVisible());
+    EXPECT_FALSE(node("Scene1LirikB10")->isVisible());
+    EXPECT_EQ(node("Scene2LirikA1")->opacity(), 0);  // scene 2's first line is still to come
+}
+
+TEST_F(Song, AfterTheFirstVerseEverySceneOneNodeIsBackAtItsStartPlace) {
+    const char* names[] = {
+        "Scene1BayanganGaru", "Scene1BayanganKakek", "Scene1KakekTanganKanan", "Scene1KakekTanganKiri",
+        "Scene1KakekBadan",   "Scene1KakekKepala",   "Scene1Kincir",           "Scene1BayanganSapi1",
+        "Scene1BayanganSapi2", "Scene1BayanganSapi3", "Scene1Sapi1Ekor",       "Scene1Sapi1Badan",
+        "Scene1Sapi1Kepala",  "Scene1Sapi2Badan",    "Scene1Sapi2Kepala",      "Scene1Sapi3ekor",
+        "Scene1Sapi3Badan",   "Scene1Sapi3Kepala",   "Scene1Jerami1",          "Scene1Jerami2",
+        "Scene1Jerami3",      "Scene1Jerami4",       "Scene1Jerami5",          "Scene1Semak"};
+    start();
+    std::map<std::string, Vec2> startPlace;
+    for (const char* name : names) startPlace[name] = node(name)->position();
+    EXPECT_EQ(startPlace["Scene1KakekKepala"], (Vec2{512, 517}));
+    runTo(20.35 + 1.0);  // in the middle of the everywhere dance things have moved
+    EXPECT_NE(node("Scene1Jerami5")->position(), startPlace["Scene1Jerami5"]);
+    runTo(35);  // the interlude's tail has ended (27.65 + 6.8)
+    for (const char* name : names) {
+        Node* n = node(name);
+        EXPECT_NEAR(n->position().x, startPlace[name].x, 0.01) << name;
+        EXPECT_NEAR(n->position().y, startPlace[name].y, 0.01) << name;
+        EXPECT_EQ(n->numberOfRunningActions(), std::string(name) == "Scene1Kincir" ? 1u : 0u) << name;
+        EXPECT_FALSE(n->isVisible()) << name;
+    }
+    EXPECT_TRUE(node("Scene1Background1")->isVisible());  // the sky serves both scenes
+    EXPECT_EQ(node("Scene2Background")->opacity(), 255);
+    // The clouds of scene 1 stay out of scene 2's sky even when their drift shows them again.
+    runTo(45);
+    EXPECT_EQ(node("Scene1Awan1")->opacity(), 0);
+    EXPECT_EQ(node("Scene1Awan3")->opacity(), 255);
+}
+
+TEST_F(Song, ThePigsComeInFromOffScreenAndStayWhereTheyArrived) {
+    start();
+    EXPECT_EQ(node("Scene2BabiMakanBadan")->position(), (Vec2{-105 - kMargin, 309}));
+    EXPECT_EQ(node("Scene2BayanganBabi")->position(), (Vec2{-105 - kMargin, 269}));
+    runTo(43.85 + 4.0);  // the trough pig's walk ends 4 s into frame5B
+    EXPECT_NEAR(node("Scene2BabiMakanBadan")->position().x, 75, 0.01);
+    EXPECT_NEAR(node("Scene2BabiMakanKepala")->position().x, 96, 0.01);
+    EXPECT_NEAR(node("Scene2BayanganBabi")->position().x, 75, 0.01);
+    runTo(60.5);  // every pig dance is over (the pop-up pigs sway until about 60.31 s)
+    const std::pair<const char*, Vec2> rest[] = {
+        {"Scene2BabiPopBadan1", {67, -59}},   {"Scene2BabiPopKepala1", {113, 110}},
+        {"Scene2BabiPopBadan2", {955, -58}},  {"Scene2BabiPopKepala2", {910, 111}},
+        {"Scene2BabiMakanBadan", {75, 309}},  {"Scene2BabiMakanKepala", {96, 286}},
+        {"Scene2BabiLumpurBadan", {527, 283}}, {"Scene2BabiLumpurKepala", {486, 255}},
+        {"Scene2BayanganBabiLumpur", {527, 228}}, {"Scene2AyamBadan", {318, 517}},
+    };
+    for (const auto& [name, at] : rest) {
+        EXPECT_NEAR(node(name)->position().x, at.x, 0.01) << name;
+        EXPECT_NEAR(node(name)->position().y, at.y, 0.01) << name;
+        EXPECT_EQ(node(name)->numberOfRunningActions(), 0u) << name;
+    }
+}
+
+TEST_F(Song, LeavingMidSongStopsTheSongAndTheTimeline) {
+    struct Case {
+        bool byBackKey, musicOn;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.byBackKey ? "back key, music off" : "home button, music on");
+        driver.reset();
+        SetUp();
+        LumoAudio::setMusicEnabled(c.musicOn);
+        start();
+        runTo(20);
+        const int song = lastPlayId("song8_semba_oldmcdonald");
+        ASSERT_GE(song, 0);  // the song plays whatever the music switch says
+        EXPECT_EQ(AudioPlayer::get().state(song), AudioPlayer::State::Playing);
+        const size_t stepsBefore = stepsLogged().size();
+        if (c.byBackKey)
+            driver->keyPress(KeyCode::Back);
+        else
+            ASSERT_TRUE(driver->tapNode("ButtonHome"));
+        EXPECT_EQ(AudioPlayer::get().state(song), AudioPlayer::State::Invalid);
+        EXPECT_EQ(played("ux_music_theme"), c.musicOn);
+        EXPECT_TRUE(played("sfx/touch"));
+        EXPECT_NE(dynamic_cast<TransitionFade*>(Director::get().runningScene()), nullptr);
+        driver->runFor(0.4);  // the 0.35 s fade
+        EXPECT_EQ(runningSong(), nullptr);
+        ASSERT_NE(Director::get().runningScene()->childByTag(LumoScreen::kScreenTag), nullptr);  // the menu
+        driver->runFor(45);
+        EXPECT_EQ(stepsLogged().size(), stepsBefore);
+    }
+}
+
+TEST_F(Song, ReplayIsOnlyPossibleOnceTheEndCardEnablesItAndRebuildsTheScreen) {
+    driver->runScene(Lagu8::createScene());
+    const std::string created = driver->dump(runningSong());
+    start(true);
+    runTo(Lagu8::kEndCardTime + 0.9);  // the replay button is sliding in, already half visible
+    auto* replay = static_cast<MenuItem*>(node("ButtonReplay"));
+    EXPECT_GT(replay->opacity(), 0);
+    EXPECT_FALSE(replay->isEnabled());
+    const Vec2 at = Driver::centreOf(*replay);
+    driver->tap(at);
+    EXPECT_EQ(runningSong(), screen);
+    EXPECT_FALSE(played("sfx/touch"));
+    runTo(Lagu8::kEndCardTime + 1.15);  // 0.6 s wait + 0.5 s slide, then AnimasiRepeatResult
+    EXPECT_TRUE(replay->isEnabled());
+    EXPECT_EQ(node("Glow1")->opacity(), 255);
+    const int theme = lastPlayId("ux_music_theme");
+    ASSERT_GE(theme, 0);
+    ASSERT_TRUE(driver->tapNode("ButtonReplay"));
+    EXPECT_TRUE(played("sfx/touch"));
+    EXPECT_EQ(AudioPlayer::get().state(theme), AudioPlayer::State::Invalid);  // stopped by playClosing
+    auto* fade = dynamic_cast<TransitionFade*>(Director::get().runningScene());
+    ASSERT_NE(fade, nullptr);
+    auto* again = dynamic_cast<Lagu8*>(fade->inScene()->childByTag(LumoScreen::kScreenTag));
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, screen);
+    EXPECT_EQ(driver->dump(again), created);
+    driver->runFor(0.5);
+    EXPECT_EQ(runningSong(), again);
+    EXPECT_NE(driver->find("TextLagu8"), nullptr);  // the title sweep runs again
+}
+
+TEST_F(Song, AHeldTouchDrawsStarsAcrossTheSceneSwitchUntilLifted) {
+    start();
+    runTo(33);
+    auto* trail = static_cast<ParticleEmitter*>(node("TouchTrail"));
+    const Vec2 finger{700, 400};
+    driver->touchDown(finger);
+    EXPECT_EQ(trail->config().emissionRate, 15);
+    EXPECT_EQ(trail->position(), (finger - Vec2{kMargin, 0}));  // in the shifted layer's space
+    driver->touchMove(finger + Vec2{50, 0});
+    runTo(34.5);
+    EXPECT_TRUE(node("Scene2Background")->isVisible());
+    EXPECT_GT(trail->particleCount(), 15u);
+    driver->touchUp(finger);
+    EXPECT_EQ(trail->config().emissionRate, 0);
+    const size_t alive = trail->particleCount();
+    driver->runFor(0.5);
+    EXPECT_LE(trail->particleCount(), alive);
+    driver->runFor(6);  // the flower preset's longest life is 5 s
+    EXPECT_EQ(trail->particleCount(), 0u);
+}

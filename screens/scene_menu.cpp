@@ -13,6 +13,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
 #include "screens/stand_ins.h"
+#include "song/lagu8_old_mac_donald_had_a_farm.h"
 #include "ui/lumo_gui.h"
 
 using namespace engine;
@@ -225,7 +226,7 @@ void SceneMenu::afterClosing() {
             break;
         case TARGET_GAMES: director.replaceScene(SceneStandIn::createScene(StandIn::GameChooser)); break;
         case TARGET_SONG:
-            director.replaceScene(TransitionFade::create(kFade, SceneStandIn::createScene(StandIn::Song)));
+            director.replaceScene(TransitionFade::create(kFade, Lagu8OldMacDonaldHadAFarm::createScene()));
             break;
         default: break;
     }

@@ -3,7 +3,8 @@
 // game and parents' buttons. The back key opens the exit question, or every other time (when its
 // content is loaded) the exit dialog with the promotion of other apps.
 //
-// Screens the menu leads to that do not exist yet are clearly marked stand-ins (screens/stand_ins.h).
+// The song button leads to the song screen; the settings and the game chooser, which do not exist yet,
+// are clearly marked stand-ins (screens/stand_ins.h), and so are the exit dialogs.
 // Main thread.
 #pragma once
 

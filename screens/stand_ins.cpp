@@ -27,7 +27,6 @@ const char* standInCaption(StandIn which) {
     switch (which) {
         case StandIn::Settings: return "Settings \u2014 coming soon";
         case StandIn::GameChooser: return "Games \u2014 coming soon";
-        case StandIn::Song: return "Song screen \u2014 coming soon";
     }
     return "";
 }

@@ -12,7 +12,7 @@ class MenuItem;
 class Scene;
 }  // namespace engine
 
-enum class StandIn { Settings, GameChooser, Song };
+enum class StandIn { Settings, GameChooser };
 
 class SceneStandIn : public LumoScreen {
 public:

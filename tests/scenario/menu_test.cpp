@@ -2,6 +2,8 @@
 // shake that ignores taps while it runs, the buttons' targets and music, and the back key's dialogs.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "core/custom_var.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
@@ -9,6 +11,7 @@
 #include "engine/ui/button_menu.h"
 #include "screens/scene_menu.h"
 #include "screens/stand_ins.h"
+#include "song/lagu8_old_mac_donald_had_a_farm.h"
 #include "screen_test_support.h"
 
 using namespace engine;
@@ -127,16 +130,16 @@ TEST_F(Menu, TheCharacterShakesOnceAndIgnoresTapsWhileItShakes) {
     EXPECT_EQ(screen_test::plays("chara1_menu"), 2);
 }
 
-TEST_F(Menu, EachButtonLeadsToItsStandInWithItsMusic) {
+TEST_F(Menu, EachButtonLeadsToItsScreenWithItsMusic) {
     struct Case {
         const char* button;
-        StandIn target;
+        std::optional<StandIn> standIn;  // none: the song screen
         bool fades;
         bool musicKeeps;
     };
     const Case cases[] = {{"parents", StandIn::Settings, true, true},
                           {"game", StandIn::GameChooser, false, true},
-                          {"song", StandIn::Song, true, false}};
+                          {"song", std::nullopt, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         driver->runScene(SceneMenu::createScene());
@@ -156,8 +159,12 @@ TEST_F(Menu, EachButtonLeadsToItsStandInWithItsMusic) {
         EXPECT_EQ(screen_test::plays("sfx/touch.ogg"), 1 + 2 * static_cast<int>(&c - cases));  // menu and home presses
         EXPECT_EQ(dynamic_cast<TransitionFade*>(Director::get().runningScene()) != nullptr, c.fades);
         driver->runFor(0.2);
-        EXPECT_EQ(runningCaption(), standInCaption(c.target));
         EXPECT_EQ(AudioPlayer::get().state(music) == AudioPlayer::State::Playing, c.musicKeeps);
+        if (!c.standIn) {
+            EXPECT_NE(running<Lagu8OldMacDonaldHadAFarm>(), nullptr);
+            continue;
+        }
+        EXPECT_EQ(runningCaption(), standInCaption(*c.standIn));
         // The stand-in's home button leads back to a new menu.
         driver->runFor(0.2);
         ASSERT_TRUE(driver->tapNode("home"));

@@ -14,6 +14,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& out) {
     app.add_option("--asset-dir", out.assetDir, "directory holding the asset tree");
     app.add_option("--lang", out.language, "device language the host reports (id or en)")
         ->check(CLI::IsMember({"id", "en", "in"}));
+    app.add_flag("--offline", out.offline, "the host reports no network connection (nothing is sent)");
     app.add_option("--size", size, "window or device frame size, WIDTHxHEIGHT");
     app.add_option("--screenshot", out.screenshot, "headless: save the last frame as PNG");
     app.add_option("--screen", out.screen, "start directly on this screen")->check(CLI::IsMember({"song"}));

@@ -13,6 +13,7 @@ struct CommandLine {
     std::string dataDir;     // writable directory; empty = the XDG data directory
     std::string assetDir;    // where the asset tree is; empty = next to the program
     std::string language;    // device language the host reports ("id", "en"); empty = the locale
+    bool offline = false;    // the host reports no network connection
     engine::Size size{1280, 720};
     bool sizeGiven = false;
     std::string screenshot;  // headless: the last frame as PNG

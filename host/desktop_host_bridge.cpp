@@ -104,6 +104,7 @@ std::string DesktopHostBridge::getDeviceOSVersion() {
 }
 
 bool DesktopHostBridge::hasInternetAccess() {
+    if (settings_.offline) return false;
     // A default route in the routing table means the network can reach beyond this machine.
     std::ifstream routes("/proc/net/route");
     std::string line;

@@ -20,6 +20,8 @@ struct DesktopHostSettings {
     std::string picturesDir;
     // Overrides the locale's language, e.g. "en" or "id" (--lang).
     std::string language;
+    // Reports no network connection whatever the machine has (--offline).
+    bool offline = false;
 };
 
 class DesktopHostBridge : public HostBridge {

@@ -53,7 +53,9 @@ void setUpFiles(const CommandLine& cl) {
         if (!files.createDirectories(cl.dataDir)) std::fprintf(stderr, "semba: cannot create %s\n", cl.dataDir.c_str());
         files.setWritablePath(fs::absolute(cl.dataDir).string());
     }
-    HostBridge::install(std::make_unique<DesktopHostBridge>(desktopHostSettings(cl.language)));
+    DesktopHostSettings host = desktopHostSettings(cl.language);
+    host.offline = cl.offline;
+    HostBridge::install(std::make_unique<DesktopHostBridge>(host));
 }
 
 KeyCode keyFor(SDL_Keycode key) {

@@ -1,5 +1,6 @@
 #include "host/script.h"
 
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -65,6 +66,18 @@ bool ScriptRunner::step(const std::string& line, std::string& error) {
         double seconds = 0;
         if (!(in >> seconds) || seconds < 0) return error = "wait needs seconds", false;
         driver_.runFor(seconds);
+    } else if (verb == "until") {
+        // Frame by frame until the node is there, for steps that wait on work off the main thread
+        // (unpacking); gives up after the given seconds of real time.
+        std::string path;
+        double limit = 30;
+        in >> path >> limit;
+        if (path.empty()) return error = "until needs a node path", false;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+        while (!driver_.find(path)) {
+            if (std::chrono::steady_clock::now() > deadline) return error = "no node at " + path + " in time", false;
+            driver_.step();
+        }
     } else if (verb == "frames") {
         int n = 0;
         if (!(in >> n) || n < 0) return error = "frames needs a count", false;

@@ -3,6 +3,8 @@
 // One step per line; '#' starts a comment; coordinates are design units (x right, y up).
 //   wait SECONDS            run the app for that much action time
 //   frames N                run N frames
+//   until PATH [SECONDS]    run frame by frame until the node exists (work on other threads, such as
+//                           unpacking, takes real time); fails after SECONDS of real time (default 30)
 //   tap X Y | tap PATH      press and lift a finger at a point or at a node's centre
 //   down X Y / move X Y / up X Y
 //   drag X1 Y1 X2 Y2 [SECONDS]

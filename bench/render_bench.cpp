@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kW = 1664, kH = 768, kSprites = 100, kSide = 200;
 
-struct SpriteSpec {
+struct SpriteSetup {
     float x, y, rotation, scale;
     Color3B tint;
     uint8_t opacity;
@@ -83,7 +83,7 @@ RefPtr<Texture> toTexture(const Picture& p) {
 struct SceneData {
     std::vector<Picture> backgrounds, sprites;
     std::vector<RefPtr<Texture>> bgTextures, spriteTextures;
-    std::vector<SpriteSpec> specs;
+    std::vector<SpriteSetup> setups;
 };
 
 SceneData& data() {
@@ -96,7 +96,7 @@ SceneData& data() {
         std::mt19937 rng(7);
         auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
         for (int i = 0; i < kSprites; ++i) {
-            SpriteSpec sp;
+            SpriteSetup sp;
             sp.x = std::round(uni(0, kW));
             sp.y = std::round(uni(0, kH));
             sp.rotation = uni(0, 360);
@@ -104,7 +104,7 @@ SceneData& data() {
             sp.tint = {uint8_t(uni(120, 255)), uint8_t(uni(120, 255)), uint8_t(uni(120, 255))};
             sp.opacity = uint8_t(uni(150, 230));
             sp.picture = i % 4;
-            s.specs.push_back(sp);
+            s.setups.push_back(sp);
         }
         return s;
     }();
@@ -137,7 +137,7 @@ RefPtr<Node> engineScene(bool turned) {
         s->setAnchorPoint({0, 0});
         root->addChild(s);
     }
-    for (auto& sp : d.specs) {
+    for (auto& sp : d.setups) {
         auto s = Sprite::create(d.spriteTextures[size_t(sp.picture)]);
         s->setPosition(sp.x, sp.y);
         s->setColor(sp.tint);
@@ -183,7 +183,7 @@ void sdlFrames(benchmark::State& state, const std::string& key, SDL_Renderer* re
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         for (auto* t : bgs) SDL_RenderCopy(renderer, t, nullptr, nullptr);
-        for (auto& sp : d.specs) {
+        for (auto& sp : d.setups) {
             SDL_Texture* t = sprites[size_t(sp.picture)];
             SDL_SetTextureColorMod(t, sp.tint.r, sp.tint.g, sp.tint.b);
             SDL_SetTextureAlphaMod(t, sp.opacity);
@@ -312,7 +312,7 @@ int largestDifferenceAgainstExactBlend() {
             uint32_t s = d.backgrounds[0].straight[size_t(y) * kW + size_t(x)];
             for (int c = 0; c < 3; ++c) ref[(size_t(y) * w + size_t(x)) * 3 + size_t(c)] = double(s >> (16 - 8 * c) & 255);
         }
-    const SpriteSpec few[] = {{100, 100, 0, 1, {255, 128, 64}, 200, 0},
+    const SpriteSetup few[] = {{100, 100, 0, 1, {255, 128, 64}, 200, 0},
                               {180, 140, 0, 1, {64, 255, 200}, 128, 1},
                               {260, 180, 0, 1, {200, 200, 255}, 255, 2},
                               {220, 120, 0, 1, {255, 255, 255}, 90, 3}};

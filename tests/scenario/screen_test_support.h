@@ -26,10 +26,7 @@
 
 namespace screen_test {
 
-inline std::string builtAssets() {
-    const char* env = std::getenv("SEMBA_ASSET_DIR");
-    return env ? env : SEMBA_BUILD_ASSET_DIR;
-}
+inline std::string builtAssets() { return testing_support::builtAssetDir(); }
 inline std::string builtPackage() { return builtAssets() + "/../package/assets"; }
 
 // How many times a sound whose path contains `part` was started.

@@ -36,7 +36,7 @@ protected:
     uint64_t openingFrame = 0;  // the frame that ran playOpening: the timeline's time 0
 
     void SetUp() override {
-        FileService::get().setSearchPaths({SEMBA_BUILD_ASSET_DIR});
+        FileService::get().setSearchPaths({testing_support::builtAssetDir()});
         KeyValueStore::reset(dir / "settings.sqlite");
         driver = std::make_unique<Driver>();
         LumoAudio::resetState();

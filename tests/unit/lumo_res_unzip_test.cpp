@@ -316,8 +316,7 @@ namespace {
 
 // The real packaged archive of the built asset tree (encrypted, marked), when the assets were built.
 TEST_F(UnzipResources, BuiltPackageUnpacksToTheBuiltSounds) {
-    const char* env = std::getenv("SEMBA_ASSET_DIR");
-    const std::string assets = env ? env : SEMBA_BUILD_ASSET_DIR;
+    const std::string assets = testing_support::builtAssetDir();
     const std::string package = assets + "/../package/assets/";
     if (!fs::exists(package + "internal/data/lumo.app")) GTEST_SKIP() << "assets not built";
     engine::FileService::get().setSearchPaths({package});

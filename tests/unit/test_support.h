@@ -66,4 +66,11 @@ inline int runInChild(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The built asset tree (plain): SEMBA_ASSET_DIR when set (the sanitizer build reads the main build's),
+// otherwise this build's own.
+inline std::string builtAssetDir() {
+    const char* env = std::getenv("SEMBA_ASSET_DIR");
+    return env ? env : SEMBA_BUILD_ASSET_DIR;
+}
+
 }  // namespace testing_support

@@ -1,1 +1,0 @@
-// Keeps the product library non-empty until the product sources arrive.

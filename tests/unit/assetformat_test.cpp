@@ -188,7 +188,15 @@ TEST(ResourceArchive, EntriesNeedThePassword) {
     zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &err);
     ASSERT_NE(za, nullptr);
     EXPECT_EQ(zip_get_num_entries(za, 0), 3);
-    EXPECT_EQ(zip_fopen_encrypted(za, "Resources/sfx/touch.ogg", 0, "wrong"), nullptr);
+    // A wrong password is refused by the header check, or (for about one archive in 256, whose random
+    // encryption header happens to pass it) when the entry's data is read and checked.
+    if (zip_file_t* wrong = zip_fopen_encrypted(za, "Resources/sfx/touch.ogg", 0, "wrong")) {
+        af::Bytes junk(6000);
+        const zip_int64_t got = zip_fread(wrong, junk.data(), junk.size());
+        junk.resize(size_t(std::max<zip_int64_t>(got, 0)));
+        EXPECT_TRUE(got < 0 || junk != counting(5000));
+        zip_fclose(wrong);
+    }
     zip_file_t* f = zip_fopen_encrypted(za, "Resources/sfx/touch.ogg", 0, "fixedpart1234567variable");
     ASSERT_NE(f, nullptr);
     af::Bytes read(6000);

@@ -9,13 +9,11 @@
 #include "engine/base/log.h"
 #include "engine/platform/director.h"
 #include "engine/render/render_system.h"
-#include "engine/render/view.h"
 #include "engine/scene/scene.h"
 #include "screens/scene_splash.h"
 
 using engine::Director;
 using engine::RenderSystem;
-using engine::ResolutionPolicy;
 using engine::Size;
 
 namespace {
@@ -23,7 +21,6 @@ std::unique_ptr<AppDelegate> gApp;
 AppDelegate::SceneFactory gFirstScene;
 
 constexpr float kDesignHeight = 768;
-constexpr float kWidestDesign = 1664;
 constexpr double kFrameInterval = 1.0 / 60.0;
 constexpr int kMaxSoundStreams = 15;
 }  // namespace
@@ -46,11 +43,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     RenderSystem* render = RenderSystem::get();
     if (!render) render = &RenderSystem::install(kDefaultFrame);
     director.setAnimationInterval(kFrameInterval);
-    engine::View& view = render->view();
-    view.setDesignResolution({kWidestDesign, kDesignHeight}, ResolutionPolicy::FixedHeight);
-    if (view.visibleSize().width > kWidestDesign)
-        view.setDesignResolution({kWidestDesign, kDesignHeight}, ResolutionPolicy::ShowAll);
-    render->setFrameSize(view.frameSize());  // the frame buffer covers the visible area
+    // 1664 x 768 with the fixed height, show-all beyond 13:6 (the one rule, also applied when a
+    // window changes size); the frame buffer follows the visible area.
+    render->setFrameSize(render->view().frameSize());
     Size visible = director.visibleSize();
     GlobalVar::winSize = visible;
     GlobalVar::relativeSize = {(visible.width - 1024) * 0.5f, (visible.height - kDesignHeight) * 0.5f};

@@ -93,12 +93,7 @@ protected:
         FileService::get().setSearchPaths(oldPaths);
         KeyValueStore::reset();
     }
-    void writeOgg(const std::string& name, double seconds) {
-        std::filesystem::create_directories(std::filesystem::path(dir / (name + ".ogg")).parent_path());
-        auto bytes = testing_support::encodeSineOgg(seconds, 440, 0.3f, 22050, 1);
-        std::ofstream(dir / (name + ".ogg"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    void writeOgg(const std::string& name, double seconds) { testing_support::writeSineOgg(dir.path(), name, seconds); }
     static Node* holderOf(Layer* dialog) { return dialog ? dialog->parent() : nullptr; }
 };
 

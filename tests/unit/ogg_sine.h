@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <numbers>
 #include <vector>
 
@@ -24,6 +27,15 @@ inline std::vector<uint8_t> encodeSineOgg(double seconds, double frequency, floa
         for (int c = 0; c < channels; ++c) pcm.samples[i * static_cast<size_t>(channels) + static_cast<size_t>(c)] = v;
     }
     return assetformat::encodeVorbis(pcm, 0.4f, {}).value_or(std::vector<uint8_t>{});
+}
+
+// Writes a short quiet mono tone as `<dir>/<name>.ogg` (a stand-in for a sound file of the asset tree).
+inline void writeSineOgg(const std::string& dir, const std::string& name, double seconds) {
+    const std::filesystem::path path = std::filesystem::path(dir) / (name + ".ogg");
+    std::filesystem::create_directories(path.parent_path());
+    const auto bytes = encodeSineOgg(seconds, 440, 0.3f, 22050, 1);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace testing_support

@@ -11,20 +11,14 @@
 #include "engine/platform/director.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/driver.h"
+#include "node_on_stage.h"
 
 using namespace engine;
 
 namespace {
 
-struct Fixture {
-    Driver driver;
-    RefPtr<Scene> scene = Scene::create();
-    RefPtr<Node> node = Node::create();
-    Fixture() {
-        node->setPosition(100, 200);
-        scene->addChild(node);
-        driver.runScene(scene);
-    }
+struct Fixture : testing_support::NodeOnStage {
+    Fixture() : NodeOnStage({100, 200}) {}
 };
 
 struct ActionCase {

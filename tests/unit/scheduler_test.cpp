@@ -5,19 +5,12 @@
 #include "engine/platform/scheduler.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/driver.h"
+#include "node_on_stage.h"
 
 using namespace engine;
 
 namespace {
-struct Fixture {
-    Driver driver;
-    RefPtr<Scene> scene = Scene::create();
-    RefPtr<Node> node = Node::create();
-    Fixture() {
-        scene->addChild(node);
-        driver.runScene(scene);
-    }
-};
+using Fixture = testing_support::NodeOnStage;
 }  // namespace
 
 TEST(Scheduler, TimersFireOnTheirIntervalRepeatCountAndDelay) {

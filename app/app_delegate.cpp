@@ -7,10 +7,15 @@
 #include "core/global_var.h"
 #include "core/lumo_user_data.h"
 #include "engine/base/log.h"
+#include "engine/platform/app_identity.h"
 #include "engine/platform/director.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/scene.h"
-#include "screens/scene_splash.h"
+#include "promo/dialog_exit_ads.h"
+#include "promo/lumo_cross_ads.h"
+#include "screens/scene_menu.h"
+#include "services/feedback_service.h"
+#include "ui/screen_table.h"
 
 using engine::Director;
 using engine::RenderSystem;
@@ -18,7 +23,7 @@ using engine::Size;
 
 namespace {
 std::unique_ptr<AppDelegate> gApp;
-AppDelegate::SceneFactory gFirstScene;
+std::string gFirstScreen = "splash";
 
 constexpr float kDesignHeight = 768;
 constexpr double kFrameInterval = 1.0 / 60.0;
@@ -27,12 +32,14 @@ constexpr int kMaxSoundStreams = 15;
 
 void AppDelegate::libraryInit() {
     engine::log("main", "library initialised");
+    engine::setAppIdentity({std::string(semba::settings::kAppShortName), std::string(semba::settings::kAppVersion)});
+    RenderSystem::setDesignRule(kDesignRule);
     gApp = std::make_unique<AppDelegate>();
 }
 
 AppDelegate* AppDelegate::instance() { return gApp.get(); }
 
-void AppDelegate::setFirstScene(SceneFactory factory) { gFirstScene = std::move(factory); }
+void AppDelegate::setFirstScreen(const std::string& name) { gFirstScreen = name; }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     // Nothing is read from the asset store before decryption is on.
@@ -43,9 +50,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     RenderSystem* render = RenderSystem::get();
     if (!render) render = &RenderSystem::install(kDefaultFrame);
     director.setAnimationInterval(kFrameInterval);
-    // 1664 x 768 with the fixed height, show-all beyond 13:6 (the one rule, also applied when a
-    // window changes size); the frame buffer follows the visible area.
-    render->setFrameSize(render->view().frameSize());
+    // The app's design-resolution rule, also applied whenever a window changes size; the frame buffer
+    // follows the visible area.
+    RenderSystem::setDesignRule(kDesignRule);
     Size visible = director.visibleSize();
     GlobalVar::winSize = visible;
     GlobalVar::relativeSize = {(visible.width - 1024) * 0.5f, (visible.height - kDesignHeight) * 0.5f};
@@ -53,10 +60,25 @@ bool AppDelegate::applicationDidFinishLaunching() {
                 GlobalVar::relativeSize.x);
     LumoAudio::setMaxStream(kMaxSoundStreams);
     LumoUserData::init();
-    engine::log("main", "package %s", GlobalVar::jniGetPackageName().c_str());
-    director.runWithScene(gFirstScene ? gFirstScene() : SceneSplash::createScene());
+    const std::string package = GlobalVar::jniGetPackageName();
+    engine::log("main", "package %s", package.c_str());
+    LumoCrossAds::initWithPackageName(package);
+    // The menu asks whether the exit dialog with promotion can be shown; the menu does not know the
+    // promotion, so start-up connects the two.
+    SceneMenu::exitAdsLoaded = &LumoCrossAdsDialog::isExitAdsLoaded;
+    // Feedback that could not be delivered on an earlier run gets its second try.
+    FeedbackService::sendPending();
+    engine::RefPtr<engine::Scene> first = ScreenTable::create(gFirstScreen);
+    if (!first && gFirstScreen != "splash") first = ScreenTable::create("splash");
+    if (!first) {
+        engine::log("main", "no first screen could be made");
+        return false;
+    }
+    director.runWithScene(first);
     return true;
 }
+
+void AppDelegate::applicationWillTerminate() { LumoCrossAds::shutdown(); }
 
 void AppDelegate::applicationDidEnterBackground() {
     CreativeWrapperListener::onAppPaused();

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/host_bridge.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
 #include "core/lumo_user_data.h"
@@ -17,6 +16,7 @@
 #include "engine/platform/file_service.h"
 #include "engine/platform/random.h"
 #include "engine/scene/node.h"
+#include "services/host_bridge.h"
 
 using engine::AudioPlayer;
 
@@ -132,9 +132,7 @@ void LumoAudio::pauseBackgroundMusic() {
     AudioPlayer::get().pause(_musicId);
 }
 
-void LumoAudio::resumeBackgroundMusic() {
-    AudioPlayer::get().resume(_musicIdDialog != -1 ? _musicIdDialog : _musicId);
-}
+void LumoAudio::resumeBackgroundMusic() { AudioPlayer::get().resume(_musicIdDialog != -1 ? _musicIdDialog : _musicId); }
 
 bool LumoAudio::isBackgroundMusicPlaying() { return _musicId != -1 || _musicIdDialog != -1; }
 

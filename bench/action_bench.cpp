@@ -33,8 +33,8 @@ void ActionManagerPerActionFrame(benchmark::State& state) {
     driver.runScene(scene);
     ActionManager& manager = Director::get().actionManager();
     for (auto _ : state) manager.update(1.0 / 60);
-    state.counters["ns_per_action"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kActions, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_action"] = benchmark::Counter(static_cast<double>(state.iterations()) * kActions,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ActionManagerPerActionFrame)->Unit(benchmark::kMicrosecond);
 
@@ -48,8 +48,8 @@ void PlainLoopReference(benchmark::State& state) {
         for (int i = 0; i < kActions; ++i) x[i] = start[i] + 10 * f;
         benchmark::DoNotOptimize(x.data());
     }
-    state.counters["ns_per_action"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kActions, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_action"] = benchmark::Counter(static_cast<double>(state.iterations()) * kActions,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(PlainLoopReference)->Unit(benchmark::kMicrosecond);
 

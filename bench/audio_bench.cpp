@@ -1,7 +1,8 @@
 // Audio benchmarks: decoding a 60 s Ogg Vorbis file and mixing 15 voices for 60 s of sound, each as a
 // multiple of real time ("x_realtime"), next to a reference measured in the same run: libvorbisfile's
 // own 16-bit decode loop for decoding, and SDL_MixAudioFormat over the same voices for mixing. The
-// ratios are printed at the end (above 1 = slower than the reference).
+// ratios are printed at the end (above 1 = slower than the reference). Also the cost of the play call
+// that starts such a file, which must stay far below a frame.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
@@ -9,8 +10,10 @@
 #include <cstring>
 #include <map>
 
+#include "engine/audio/audio_player.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/ogg_decoder.h"
+#include "engine/platform/file_service.h"
 #include "tests/unit/ogg_sine.h"
 
 namespace {
@@ -66,8 +69,7 @@ void BM_Reference_VorbisfileDecode60s(benchmark::State& state) {
         OggVorbis_File vf;
         ov_open_callbacks(&src, &vf, nullptr, 0, ov_callbacks{readMem, nullptr, nullptr, nullptr});
         int section = 0;
-        while (ov_read(&vf, buffer.data(), static_cast<int>(buffer.size()), 0, 2, 1, &section) > 0) {
-        }
+        while (ov_read(&vf, buffer.data(), static_cast<int>(buffer.size()), 0, 2, 1, &section) > 0) {}
         ov_clear(&vf);
         benchmark::DoNotOptimize(buffer.data());
     }
@@ -113,6 +115,27 @@ void BM_Reference_SdlMix15Voices60s(benchmark::State& state) {
     realTimeCounter(state);
 }
 
+// What starting a 60 s piece of music costs the frame that asks for it: the play call itself (the
+// decoding runs on the player's worker), on a fresh cache every time.
+void BM_PlayCall60s(benchmark::State& state) {
+    const std::string path = "/tmp/semba_bench_play_60s.ogg";
+    if (!engine::FileService::get().writeBytes(path, sixtySeconds())) {
+        state.SkipWithError("cannot write the sound file");
+        return;
+    }
+    engine::AudioPlayer player(engine::AudioPlayer::Output::Null);
+    for (auto _ : state) {
+        int id = player.play(path);
+        benchmark::DoNotOptimize(id);
+        state.PauseTiming();
+        player.stop(id);
+        player.uncacheAll();
+        state.ResumeTiming();
+    }
+    (void)engine::FileService::get().removeFile(path);
+}
+
+BENCHMARK(BM_PlayCall60s)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeOgg60s)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_VorbisfileDecode60s)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mix15Voices60s)->Unit(benchmark::kMillisecond);

@@ -22,6 +22,7 @@
 #include "core/encrypt_manager.h"
 #include "core/lumo_res.h"
 #include "engine/base/log.h"
+#include "tests/unit/temp_dir.h"
 #include "tools/assetformat/resource_archive.h"
 
 namespace fs = std::filesystem;
@@ -51,7 +52,8 @@ Bytes incompressible(size_t n, std::mt19937& rng) {
 }
 
 struct Fixture {
-    std::string dir;
+    testing_support::TempDir scratch;  // a fresh directory, removed with the fixture
+    std::string dir = scratch.path();
     std::vector<std::string> names;
     size_t contentBytes = 0;
     std::string archive, unzipOurs, unzipTheirs;
@@ -59,8 +61,6 @@ struct Fixture {
 
     Fixture() {
         engine::logging::setEchoToStderr(false);
-        dir = (fs::temp_directory_path() / "semba-crypt-bench").string() + "/";
-        fs::remove_all(dir);
         fs::create_directories(dir + "assets");
         std::mt19937 rng(7);
         const auto keys = assetformat::appKeys();

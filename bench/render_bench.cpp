@@ -4,7 +4,8 @@
 // references are SDL2's software renderer on an SDL_Surface (SDL_RenderCopy / SDL_RenderCopyEx) and,
 // when an X server is reachable, SDL2's OpenGL renderer. Each benchmark records every frame; the
 // summary prints median and 99th-percentile milliseconds and the ratios. Last, the largest colour
-// difference of the compositor against an exact blend of a few tinted sprites.
+// difference of the compositor against an exact blend of a few tinted sprites. Also tints that
+// change every frame against fixed ones.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -49,7 +50,7 @@ Picture background(int kind) {
         for (int x = 0; x < kW; ++x) {
             uint32_t r = uint32_t(x * 255 / kW), g = uint32_t(y * 255 / kH), b = uint32_t((x ^ y) & 255);
             uint32_t a = 255;
-            if (kind == 1) a = y > kH / 2 ? 255 : uint32_t(y * 510 / kH);                 // hills: fading up
+            if (kind == 1) a = y > kH / 2 ? 255 : uint32_t(y * 510 / kH);                    // hills: fading up
             if (kind == 2) a = ((x / 64 + y / 64) & 1) ? 200 : uint32_t((x * 7 + y) & 127);  // pattern
             p.straight[size_t(y) * kW + size_t(x)] = a << 24 | r << 16 | g << 8 | b;
         }
@@ -165,6 +166,46 @@ void EngineTurned(benchmark::State& state) { Engine(state, true); }
 BENCHMARK(EngineAxisAligned)->Arg(1)->Arg(2)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineTurned)->Arg(1)->Arg(2)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Tints at 1664x768 on 2 threads over the three backgrounds: (t) 80 of the sprites with fixed tints,
+// (u) the same with every tint changing every frame, (v) 260 sprites of one picture, each with a tint
+// of its own, changing every frame (more tints than any per-picture store of tinted copies keeps).
+void EngineTints(benchmark::State& state) {
+    Renderer::setThreadCount(2);
+    SceneData& d = data();
+    const int kind = int(state.range(0));
+    const int count = kind == 2 ? 260 : 80;
+    auto root = Node::create();
+    for (auto& t : d.bgTextures) {
+        auto s = Sprite::create(t);
+        s->setAnchorPoint({0, 0});
+        root->addChild(s);
+    }
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < count; ++i) {
+        const SpriteSetup& sp = d.setups[size_t(i % kSprites)];
+        auto s = Sprite::create(d.spriteTextures[kind == 2 ? 0 : size_t(sp.picture)]);
+        s->setPosition(float((i * 97) % kW), float((i * 53) % kH));
+        s->setColor(sp.tint);
+        s->setOpacity(sp.opacity);
+        sprites.push_back(s.get());
+        root->addChild(s);
+    }
+    FrameBuffer frame(kW, kH);
+    Renderer r(frame.target(), Renderer::flipRoot(kH));
+    r.render(*root);
+    int frameNo = 0;
+    const char* names[] = {"tints fixed", "tints changing", "tints 260 changing"};
+    timeFrames(state, names[kind], [&] {
+        ++frameNo;
+        if (kind > 0)
+            for (size_t i = 0; i < sprites.size(); ++i)
+                sprites[i]->setColor({uint8_t(120 + (frameNo * 7 + i * 13) % 136),
+                                      uint8_t(120 + (frameNo * 3 + i) % 136), uint8_t(255 - (frameNo + i * 29) % 136)});
+        r.render(*root);
+    });
+}
+BENCHMARK(EngineTints)->Arg(0)->Arg(1)->Arg(2)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 SDL_Texture* sdlTexture(SDL_Renderer* r, const Picture& p) {
     SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.w, p.h);
     SDL_UpdateTexture(t, nullptr, p.straight.data(), p.w * 4);
@@ -222,8 +263,10 @@ void SdlOpenGl(benchmark::State& state, bool turned) {
     }
     SDL_Window* win = SDL_CreateWindow("bench", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_Renderer* r = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    SDL_Texture* target = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH) : nullptr;
+    SDL_Renderer* r =
+        win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    SDL_Texture* target =
+        r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH) : nullptr;
     if (!target) {
         state.SkipWithError("no OpenGL renderer");
     } else {
@@ -268,7 +311,8 @@ void ScreenshotPngFlatArt(benchmark::State& state) {
     for (int i = 0; i < 12; ++i) {
         MaskDraw m;
         m.mask = disc.get();
-        m.transform = Renderer::flipRoot(kH) * AffineTransform::translation(float(100 + i * 130), float(200 + (i % 3) * 150));
+        m.transform =
+            Renderer::flipRoot(kH) * AffineTransform::translation(float(100 + i * 130), float(200 + (i % 3) * 150));
         m.color = {uint8_t(40 * i), 80, uint8_t(250 - 20 * i), 255};
         r.drawMask(m);
     }
@@ -279,7 +323,8 @@ BENCHMARK(ScreenshotPngFlatArt)->Iterations(20)->UseManualTime()->Unit(benchmark
 
 void ScreenshotPngSdlImage(benchmark::State& state) {
     FrameBuffer frame = axisAlignedFrame();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(frame.pixels(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ARGB8888);
     timeFrames(state, "png sdl_image", [&] {
         SDL_RWops* out = SDL_RWFromFile("/dev/null", "wb");
         IMG_SavePNG_RW(surface, out, 1);
@@ -310,12 +355,13 @@ int largestDifferenceAgainstExactBlend() {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint32_t s = d.backgrounds[0].straight[size_t(y) * kW + size_t(x)];
-            for (int c = 0; c < 3; ++c) ref[(size_t(y) * w + size_t(x)) * 3 + size_t(c)] = double(s >> (16 - 8 * c) & 255);
+            for (int c = 0; c < 3; ++c)
+                ref[(size_t(y) * w + size_t(x)) * 3 + size_t(c)] = double(s >> (16 - 8 * c) & 255);
         }
     const SpriteSetup few[] = {{100, 100, 0, 1, {255, 128, 64}, 200, 0},
-                              {180, 140, 0, 1, {64, 255, 200}, 128, 1},
-                              {260, 180, 0, 1, {200, 200, 255}, 255, 2},
-                              {220, 120, 0, 1, {255, 255, 255}, 90, 3}};
+                               {180, 140, 0, 1, {64, 255, 200}, 128, 1},
+                               {260, 180, 0, 1, {200, 200, 255}, 255, 2},
+                               {220, 120, 0, 1, {255, 255, 255}, 90, 3}};
     for (const auto& sp : few) {
         auto s = Sprite::create(d.spriteTextures[size_t(sp.picture)]);
         s->setAnchorPoint({0, 0});
@@ -346,7 +392,8 @@ int largestDifferenceAgainstExactBlend() {
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < 3; ++c) {
                 int got = int(frame.pixel(x, y) >> (16 - 8 * c) & 255);
-                worst = std::max(worst, int(std::lround(std::fabs(got - ref[(size_t(y) * w + size_t(x)) * 3 + size_t(c)]))));
+                worst = std::max(worst,
+                                 int(std::lround(std::fabs(got - ref[(size_t(y) * w + size_t(x)) * 3 + size_t(c)]))));
             }
     return worst;
 }
@@ -387,12 +434,19 @@ void printSummary() {
     ratio("  SDL OpenGL, (b)", rows[7].name, rows[5].name);
     ratio("  the engine on 1 thread, (a)", rows[0].name, rows[1].name);
     ratio("  the engine on 1 thread, (b)", rows[4].name, rows[5].name);
-    std::printf("\ngoals on 2 threads, p99: (a) < 4 ms: %s   (b) < 12 ms: %s\n", get(rows[1].name).p99 < 4 ? "met" : "MISSED",
-                get(rows[5].name).p99 < 12 ? "met" : "MISSED");
+    Stats fixed = get("tints fixed"), changing = get("tints changing"), many = get("tints 260 changing");
+    std::printf(
+        "\ntints, 2 threads: 80 fixed %.2f / %.2f ms, 80 changing every frame %.2f / %.2f ms (%.2fx, goal <= 1.5x), "
+        "260 own tints of one picture changing %.2f / %.2f ms (median / p99)\n",
+        fixed.median, fixed.p99, changing.median, changing.p99, fixed.median > 0 ? changing.median / fixed.median : 0.0,
+        many.median, many.p99);
+    std::printf("\ngoals on 2 threads, p99: (a) < 4 ms: %s   (b) < 12 ms: %s\n",
+                get(rows[1].name).p99 < 4 ? "met" : "MISSED", get(rows[5].name).p99 < 12 ? "met" : "MISSED");
     Stats png = get("png engine"), sdlPng = get("png sdl_image"), flat = get("png flat");
-    std::printf("screenshot PNG of the (a) frame: median %.1f ms (SDL2_image's writer %.1f ms, %.1fx); "
-                "of a flat-art frame: %.1f ms\n",
-                png.median, sdlPng.median, png.median > 0 ? sdlPng.median / png.median : 0.0, flat.median);
+    std::printf(
+        "screenshot PNG of the (a) frame: median %.1f ms (SDL2_image's writer %.1f ms, %.1fx); "
+        "of a flat-art frame: %.1f ms\n",
+        png.median, sdlPng.median, png.median > 0 ? sdlPng.median / png.median : 0.0, flat.median);
     std::printf("largest colour difference against an exact blend of tinted sprites: %d/255 (goal <= 2)\n",
                 largestDifferenceAgainstExactBlend());
 }

@@ -2,7 +2,8 @@
 // every frame's logic (actions, dances, particles, sound mixing) and its drawing into a 1280 x 720
 // frame buffer, as --record does. The references run in the same process: the same frames with the
 // logic only (no drawing), and an empty screen drawn on the same frame buffer. Median and 99th
-// percentile per frame are printed, with the ratios against the references.
+// percentile per frame are printed, with the ratios against the references; last, the same song frames
+// at 1664x768 (the 16:9 frame must cost no more than the wider one).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,13 +15,15 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "bench/bench_files.h"
 #include "engine/platform/director.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/driver.h"
-#include "song/lagu8_old_mac_donald_had_a_farm.h"
+#include "tests/unit/temp_dir.h"
+#include "ui/screen_table.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -28,45 +31,29 @@ using namespace engine;
 namespace {
 
 constexpr int kFrames = 63 * 60;
-constexpr Size kFrame{1280, 720};
+constexpr Size kFrame{1280, 720}, kWideFrame{1664, 768};
 
 struct Percentiles {
     double median = 0, p99 = 0;
 };
 std::map<std::string, Percentiles> gResults;
 
-enum class Run { SongDrawn, SongLogicOnly, EmptyDrawn };
-const char* const kRunName[] = {"song drawn", "song logic only", "empty screen drawn"};
-
-void setUpFiles() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    fs::path assets = exe.parent_path() / ".." / "assets";
-    FileService::get().setSearchPaths({fs::weakly_canonical(assets).string()});
-    fs::path data = fs::temp_directory_path() / "semba-song-bench";
-    fs::create_directories(data, ec);
-    FileService::get().setWritablePath(data.string() + "/");
-    KeyValueStore::reset((data / "settings.sqlite").string());
-}
+enum class Run { SongDrawn, SongLogicOnly, EmptyDrawn, SongDrawnWide };
+const char* const kRunName[] = {"song drawn", "song logic only", "empty screen drawn", "song drawn 1664x768"};
 
 void songFrames(benchmark::State& state, Run run) {
-    setUpFiles();
+    bench::useBuiltAssets();
     std::vector<double> ms;
     for (auto _ : state) {
         Driver driver;
-        RenderSystem::install(kFrame);
+        RenderSystem::install(run == Run::SongDrawnWide ? kWideFrame : kFrame);
         AppDelegate::libraryInit();
-        if (run == Run::EmptyDrawn)
-            AppDelegate::setFirstScene([] {
-                auto scene = Scene::create();
-                scene->addChild(Layer::create(), 0, 1);
-                return scene;
-            });
-        else
-            AppDelegate::setFirstScene([] { return Lagu8OldMacDonaldHadAFarm::createScene(); });
+        ScreenTable::add("bench_empty", [] {
+            auto scene = Scene::create();
+            scene->addChild(Layer::create(), 0, 1);
+            return scene;
+        });
+        AppDelegate::setFirstScreen(run == Run::EmptyDrawn ? "bench_empty" : "song");
         AppDelegate::instance()->applicationDidFinishLaunching();
         if (run == Run::SongLogicOnly) Director::get().setDrawFunction(nullptr);
         ms.clear();
@@ -88,10 +75,12 @@ void songFrames(benchmark::State& state, Run run) {
 void BM_SongFramesDrawn(benchmark::State& state) { songFrames(state, Run::SongDrawn); }
 void BM_Reference_SongFramesLogicOnly(benchmark::State& state) { songFrames(state, Run::SongLogicOnly); }
 void BM_Reference_EmptyScreenDrawn(benchmark::State& state) { songFrames(state, Run::EmptyDrawn); }
+void BM_SongFramesDrawn1664x768(benchmark::State& state) { songFrames(state, Run::SongDrawnWide); }
 
 BENCHMARK(BM_SongFramesDrawn)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Reference_SongFramesLogicOnly)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Reference_EmptyScreenDrawn)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SongFramesDrawn1664x768)->Iterations(1)->Unit(benchmark::kSecond);
 
 void ratio(const char* reference) {
     auto ours = gResults.find(kRunName[0]);
@@ -110,6 +99,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     ratio(kRunName[1]);
     ratio(kRunName[2]);
+    ratio(kRunName[3]);
     std::printf("frame budget at 60 fps: 16.67 ms\n");
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "core/custom_var.h"
 
-int CustomVar::indeksGambar = 0;
+int CustomVar::indeksGambar = 1;
 int CustomVar::randomHewan = 0;
 bool CustomVar::bsabun = false;
 bool CustomVar::bhanduk = false;
@@ -11,3 +11,7 @@ bool CustomVar::sudahhandukan = false;
 bool CustomVar::habisgosokgigi = false;
 bool CustomVar::SceneMoreFromMenu = false;
 bool CustomVar::TokoLumoFromMenu = false;
+
+void CustomVar::resetDayCareProgress() {
+    bhanduk = bsabun = bsikat = bShower = bsikatbulu = sudahhandukan = habisgosokgigi = false;
+}

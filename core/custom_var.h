@@ -7,4 +7,7 @@ public:
     static int randomHewan;
     static bool bsabun, bhanduk, bsikat, bShower, bsikatbulu, sudahhandukan, habisgosokgigi;
     static bool SceneMoreFromMenu, TokoLumoFromMenu;
+
+    // Clears the day-care progress flags, so the day care starts from the beginning.
+    static void resetDayCareProgress();
 };

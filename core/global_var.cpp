@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/host_bridge.h"
-#include "audio/lumo_audio.h"
 #include "config/settings.h"
 #include "core/lumo_res.h"
 #include "core/lumo_user_data.h"
+#include "engine/audio/audio_player.h"
 #include "engine/base/log.h"
 #include "engine/platform/director.h"
 #include "engine/platform/file_service.h"
@@ -18,6 +17,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/button_menu.h"
+#include "services/host_bridge.h"
 
 using engine::Node;
 using engine::Vec2;
@@ -35,7 +35,7 @@ int GlobalVar::showStatistic = 0;
 int GlobalVar::showTrophy = 0;
 
 namespace {
-constexpr std::array<const char*, 14> kCodes = {"IN", "EN", "PT", "VI", "ES", "FR", "KO",
+constexpr std::array<const char*, 14> kCodes = {"IN", "EN", "PT", "VI", "ES", "FR",     "KO",
                                                 "JA", "RU", "AR", "MS", "TH", "ZH_rHK", "ZH_rTW"};
 }
 
@@ -143,8 +143,7 @@ void GlobalVar::addChildNodeToButton(engine::Label* label, engine::Button* butto
     });
 }
 
-void GlobalVar::addChildNodeToButton(engine::Sprite* sprite, engine::Button* button, bool centred, float dx,
-                                     float dy) {
+void GlobalVar::addChildNodeToButton(engine::Sprite* sprite, engine::Button* button, bool centred, float dx, float dy) {
     putOnImages(sprite, button, centred, dx, dy, [sprite] {
         if (!sprite->spriteFrame()) return engine::RefPtr<Node>();
         auto copy = engine::Sprite::createWithFrame(sprite->spriteFrame());
@@ -170,9 +169,9 @@ void GlobalVar::addLabelAds(Node* node, Vec2 anchor, bool outside) {
         Vec2 anchor, at, out;
     };
     const Place places[] = {
-        {{0, 0}, {0, 0}, {-mw, 0}},       {{0.5f, 0}, {w / 2, 0}, {0, -mh}}, {{1, 0}, {w, 0}, {mw, mh}},
+        {{0, 0}, {0, 0}, {-mw, 0}},        {{0.5f, 0}, {w / 2, 0}, {0, -mh}}, {{1, 0}, {w, 0}, {mw, mh}},
         {{1, 0.5f}, {w, h / 2}, {mw, mh}}, {{1, 1}, {w, h}, {mw, mh}},        {{0.5f, 1}, {w / 2, h}, {0, mh}},
-        {{0, 1}, {0, h}, {-mw, 0}},       {{0, 0.5f}, {0, h / 2}, {-mw, 0}},
+        {{0, 1}, {0, h}, {-mw, 0}},        {{0, 0.5f}, {0, h / 2}, {-mw, 0}},
     };
     Vec2 at{0, 0};
     for (const Place& p : places) {
@@ -218,6 +217,7 @@ void GlobalVar::jniShowUrl(const std::string& url) {
 void GlobalVar::jniShowFB() { jniShowUrl(std::string(semba::settings::kMakerSocialPageUrl)); }
 
 void GlobalVar::jniExitApp() {
-    LumoAudio::end();
+    // The sound ends with the app; the audio manager's ids die with the player.
+    engine::AudioPlayer::get().end();
     engine::Director::get().end();
 }

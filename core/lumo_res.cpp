@@ -76,7 +76,7 @@ RefPtr<engine::Label> LumoRes::createLabelTTF(const std::string& text, const std
 }
 
 std::string LumoRes::getResourcesPath() {
-    if (respath.size() <= 4) respath = LumoUserData::LoadStringData("resourcespath", "");
+    if (respath.size() <= 4) respath = checkedResourcesPath(LumoUserData::LoadStringData("resourcespath", ""));
     return respath;
 }
 

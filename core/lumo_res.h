@@ -16,10 +16,14 @@
 //
 // unzipFile never writes outside its target directory: an entry whose name holds "..", starts with "/"
 // or "\", carries a drive letter or is longer than 512 bytes, or that is a symbolic link, fails the
-// whole unpacking before anything is written. Each file is written under a temporary name and renamed
-// into place only when all its declared bytes were read and libzip confirmed its CRC, so a wrong
-// password or a damaged entry never leaves a half-written file under its final name; entries claiming
-// more than kMaxEntryBytes are refused.
+// whole unpacking before anything is written; so does an entry named like one of the app's own files
+// there (the settings store and its journals, the analytics log, "dat.zip", anything under
+// "internal/"). Before writing, it removes the temporary files of an unpacking that was killed
+// half-way and checks that the file system has room for every entry (a full disk is logged as such).
+// unzipResources removes an earlier attempt's "dat.zip" before writing a new one. Each file is written under a
+// temporary name and renamed into place only when all its declared bytes were read and libzip confirmed its CRC, so a
+// wrong password or a damaged entry never leaves a half-written file under its final name; entries claiming more than
+// kMaxEntryBytes are refused.
 #pragma once
 
 #include <atomic>
@@ -64,6 +68,12 @@ public:
 
     // The resources path: loaded from the store while the cached value is 4 characters or fewer.
     static std::string getResourcesPath();
+    // The folder below the writable directory that the archive unpacks into.
+    static constexpr const char* kResourcesFolder = "Resources/";
+    // A stored resources path as it is, unless it names a directory that no longer exists (the data
+    // directory was moved or copied): then the writable directory's own resources folder, stored in
+    // its place (and, when that is missing too, "assetLoaded" = false so the next start unpacks again).
+    static std::string checkedResourcesPath(const std::string& stored);
     // Texture packs are not used while mode is 0.
     static void loadTexturePack(const std::string& name);
 

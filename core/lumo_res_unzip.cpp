@@ -1,11 +1,13 @@
 // Unpacking the resource archive (declared in core/lumo_res.h).
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +23,7 @@
 #include "core/lumo_user_data.h"
 #include "engine/base/log.h"
 #include "engine/platform/file_service.h"
+#include "engine/platform/key_value_store.h"
 #include "tools/assetformat/resource_archive.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +37,7 @@ namespace {
 constexpr const char* kTag = "LumoRes";
 constexpr size_t kMaxNameBytes = 512;
 constexpr size_t kChunkBytes = 8192;
+constexpr const char* kArchiveName = "dat.zip";
 
 std::atomic<bool> workerRunning{false};
 
@@ -56,6 +60,44 @@ bool isSafeName(std::string_view name) {
     return !driveLetter;
 }
 
+// A name that would land on one of the app's own files in the writable directory: the settings store
+// and its journals, the analytics log, the archive being read, or anything under "internal/".
+bool isReservedName(std::string_view name) {
+    std::string normal;  // without "." and empty segments
+    for (size_t at = 0; at <= name.size();) {
+        const size_t end = std::min(name.find_first_of("/\\", at), name.size());
+        const std::string_view segment = name.substr(at, end - at);
+        if (!segment.empty() && segment != ".") normal.append(normal.empty() ? "" : "/").append(segment);
+        at = end + 1;
+    }
+    const std::string store = engine::KeyValueStore::kFileName;
+    for (const std::string& own :
+         {store, store + "-wal", store + "-shm", store + "-journal", store + engine::KeyValueStore::kKeptSuffix,
+          std::string("analytics.jsonl"), std::string(kArchiveName)})
+        if (normal == own) return true;
+    return normal == "internal" || normal.starts_with("internal/");
+}
+
+// A temporary file this unpacker writes (name + ".part-" + six characters from mkstemp).
+bool isLeftover(const std::string& name) {
+    const size_t at = name.rfind(".part-");
+    if (at == std::string::npos || name.size() != at + 12) return false;
+    return std::all_of(name.begin() + static_cast<long>(at) + 6, name.end(),
+                       [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// Removes the temporary files that an unpacking killed half-way left below dir.
+void removeLeftovers(const std::string& dir) {
+    std::error_code ec;
+    std::vector<fs::path> found;
+    for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec) && !it->is_symlink(ec) && isLeftover(it->path().filename().string()))
+            found.push_back(it->path());
+    for (const auto& path : found)
+        if (fs::remove(path, ec)) engine::log(kTag, "removed %s, left by an unpacking that was cut off", path.c_str());
+}
+
 bool isSymlink(zip_t* za, zip_uint64_t index) {
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
@@ -69,8 +111,14 @@ std::optional<std::vector<zip_uint64_t>> checkEntries(zip_t* za, zip_uint64_t co
     for (zip_uint64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(za, i, ZIP_FL_ENC_RAW);
         const std::string_view name = raw ? raw : "";
+        if (isReservedName(name)) {
+            engine::log(kTag, "archive entry \"%.*s\" refused: it would replace one of the app's own files",
+                        static_cast<int>(std::min<size_t>(name.size(), kMaxNameBytes)), name.data());
+            return std::nullopt;
+        }
         if (!isSafeName(name) || isSymlink(za, i)) {
-            engine::log(kTag, "archive entry %llu refused: unsafe name or link \"%.*s\"", static_cast<unsigned long long>(i),
+            engine::log(kTag, "archive entry %llu refused: unsafe name or link \"%.*s\"",
+                        static_cast<unsigned long long>(i),
                         static_cast<int>(std::min<size_t>(name.size(), kMaxNameBytes)), name.data());
             return std::nullopt;
         }
@@ -83,6 +131,30 @@ std::optional<std::vector<zip_uint64_t>> checkEntries(zip_t* za, zip_uint64_t co
         sizes[i] = st.size;
     }
     return sizes;
+}
+
+// Whether the target has room for the entries (declared sizes, in whole blocks), counting the files
+// that they replace as freed; logs when it has not.
+bool hasRoomFor(zip_t* za, const std::vector<zip_uint64_t>& sizes, const std::string& target) {
+    struct statvfs disk {};
+    if (::statvfs(target.c_str(), &disk) != 0) return true;  // unknown: let the writes tell
+    const uint64_t block = disk.f_frsize ? disk.f_frsize : 4096;
+    uint64_t needed = 64 * 1024, mostReplaced = 0;
+    for (zip_uint64_t i = 0; i < sizes.size(); ++i) {
+        const uint64_t bytes = (sizes[i] + block - 1) / block * block;
+        std::error_code ec;
+        const std::string outPath = target + zip_get_name(za, i, ZIP_FL_ENC_RAW);
+        const uint64_t existing = fs::is_regular_file(fs::symlink_status(outPath, ec)) ? fs::file_size(outPath, ec) : 0;
+        needed += bytes > existing ? bytes - existing : 0;
+        // While a file is replaced, its old and new copies are both there.
+        mostReplaced = std::max(mostReplaced, std::min(bytes, existing));
+    }
+    needed += mostReplaced;
+    const uint64_t free = static_cast<uint64_t>(disk.f_bavail) * block;
+    if (free >= needed) return true;
+    engine::log(kTag, "not enough free space to unpack into %s: %llu KiB needed, %llu KiB free", target.c_str(),
+                static_cast<unsigned long long>(needed / 1024), static_cast<unsigned long long>(free / 1024));
+    return false;
 }
 
 bool writeAll(int fd, const uint8_t* bytes, size_t n) {
@@ -119,14 +191,26 @@ bool extractEntry(zip_t* za, zip_uint64_t index, zip_uint64_t declared, const st
     while (ok) {
         const zip_int64_t n = zip_fread(entry.get(), chunk, sizeof chunk);
         if (n == 0) break;
-        total += n > 0 ? static_cast<zip_uint64_t>(n) : 0;
-        ok = n > 0 && total <= declared && writeAll(fd, chunk, static_cast<size_t>(n));
+        if (n < 0) {
+            engine::log(kTag, "archive entry for %s is damaged or the password is wrong: %s", outPath.c_str(),
+                        zip_file_strerror(entry.get()));
+            ok = false;
+        } else if ((total += static_cast<zip_uint64_t>(n)) > declared) {
+            engine::log(kTag, "archive entry for %s is damaged: more data than its declared size", outPath.c_str());
+            ok = false;
+        } else if (!writeAll(fd, chunk, static_cast<size_t>(n))) {
+            engine::log(kTag, "cannot write %s: %s", outPath.c_str(), std::strerror(errno));
+            ok = false;
+        }
     }
-    if (!ok || total != declared)
-        engine::log(kTag, "archive entry for %s is damaged or the password is wrong: %s", outPath.c_str(),
-                    zip_file_strerror(entry.get()));
-    ok = ok && total == declared;
-    ok = (::close(fd) == 0) && ok;
+    if (ok && total != declared) {
+        engine::log(kTag, "archive entry for %s is damaged: less data than its declared size", outPath.c_str());
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        engine::log(kTag, "cannot write %s: %s", outPath.c_str(), std::strerror(errno));
+        ok = false;
+    }
     if (ok && ::rename(tmp.c_str(), outPath.c_str()) != 0) {
         engine::log(kTag, "cannot move %s into place: %s", outPath.c_str(), std::strerror(errno));
         ok = false;
@@ -146,6 +230,19 @@ bool ensureDirectory(const std::string& dir) {
 std::string withoutLastSeparator(const std::string& path) {
     const size_t cut = path.find_last_of("/\\");
     return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+// Removes the repaired archive of an earlier attempt and the temporary files of an interrupted write of it.
+void removeEarlierArchives(const std::string& dir) {
+    std::error_code ec;
+    const std::string tmpPrefix = std::string(kArchiveName) + ".tmp-";
+    std::vector<fs::path> found;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if ((name == kArchiveName || name.starts_with(tmpPrefix)) && it->is_regular_file(ec) && !it->is_symlink(ec))
+            found.push_back(it->path());
+    }
+    for (const auto& path : found) fs::remove(path, ec);
 }
 
 // unzipFile without the final unzDone = true, so that the worker can first say it has ended.
@@ -168,6 +265,8 @@ bool unpack(const std::string& path, bool deleteAfter, const std::string& passwo
     R::unzTotal = static_cast<int>(count);
     const auto sizes = checkEntries(za.get(), static_cast<zip_uint64_t>(count));
     if (!sizes) return false;
+    removeLeftovers(target);
+    if (!hasRoomFor(za.get(), *sizes, target)) return false;
 
     for (zip_uint64_t i = 0; i < sizes->size(); ++i) {
         R::unzProcessed = static_cast<int>(i + 1);
@@ -212,6 +311,19 @@ std::string LumoRes::basename(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(0, cut);
 }
 
+std::string LumoRes::checkedResourcesPath(const std::string& stored) {
+    std::error_code ec;
+    const std::string own = engine::FileService::get().writablePath() + kResourcesFolder;
+    if (stored.size() <= 4 || stored == own || fs::is_directory(stored, ec)) return stored;
+    // The stored path names a place that is gone: the data directory was moved or copied elsewhere, and
+    // the resources moved with it.
+    engine::log(kTag, "resources path %s is gone; using %s", stored.c_str(), own.c_str());
+    LumoUserData::SaveStringData("resourcespath", own);
+    // Not there either: have the splash screen unpack them again at the next start.
+    if (!fs::is_directory(own, ec)) LumoUserData::SaveBoolData("assetLoaded", false);
+    return own;
+}
+
 void LumoRes::unzipResources() {
     // The worker reads dat.zip, so a second start must not rewrite it underneath.
     if (workerRunning.load()) {
@@ -220,9 +332,9 @@ void LumoRes::unzipResources() {
     }
     unzDone = false;
     auto& files = engine::FileService::get();
-    respath = LumoUserData::LoadStringData("resourcespath", "");
+    respath = checkedResourcesPath(LumoUserData::LoadStringData("resourcespath", ""));
     if (respath.size() <= 4) {
-        respath = files.writablePath() + "Resources/";
+        respath = files.writablePath() + kResourcesFolder;
         LumoUserData::SaveStringData("resourcespath", respath);
     }
     const auto variable = files.readText("internal/data/log_xs.bdc");
@@ -232,7 +344,10 @@ void LumoRes::unzipResources() {
         return;
     }
     const auto archive = assetformat::removeMarker(*packed, semba::settings::kArchiveMarker);
-    const std::string zipPath = files.writablePath() + "dat.zip";
+    const std::string zipPath = files.writablePath() + kArchiveName;
+    // What an earlier attempt left (its archive, a half-written copy of it) would take the room this
+    // one needs.
+    removeEarlierArchives(files.writablePath());
     if (!files.writeBytes(zipPath, archive)) return;
     workerRunning = true;
     std::string password = std::string(semba::settings::kArchivePasswordFixed) + *variable;

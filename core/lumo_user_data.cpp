@@ -17,7 +17,9 @@ void LumoUserData::SaveFloatData(const std::string& key, float value) { KeyValue
 std::string LumoUserData::LoadStringData(const std::string& key, const std::string& fallback) {
     return KeyValueStore::get().getString(key, fallback);
 }
-int LumoUserData::LoadIntData(const std::string& key, int fallback) { return KeyValueStore::get().getInt(key, fallback); }
+int LumoUserData::LoadIntData(const std::string& key, int fallback) {
+    return KeyValueStore::get().getInt(key, fallback);
+}
 bool LumoUserData::LoadBoolData(const std::string& key, bool fallback) {
     return KeyValueStore::get().getBool(key, fallback);
 }

@@ -13,6 +13,7 @@
 #include "config/settings.h"
 #include "core/lumo_res.h"
 #include "engine/base/log.h"
+#include "tests/unit/temp_dir.h"
 #include "tools/assetformat/resource_archive.h"
 
 namespace fs = std::filesystem;
@@ -51,9 +52,8 @@ std::vector<uint8_t> structured(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::logging::setEchoToStderr(false);
-    root = "/tmp/semba-fuzz-zip-XXXXXX";
-    if (!::mkdtemp(root.data())) std::abort();
-    root += '/';
+    static testing_support::TempDir scratch;  // under $TMPDIR, removed when the run ends
+    root = scratch.path();
     return 0;
 }
 

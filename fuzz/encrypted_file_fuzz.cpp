@@ -13,6 +13,7 @@
 #include "config/settings.h"
 #include "core/encrypt_manager.h"
 #include "engine/base/log.h"
+#include "tests/unit/temp_dir.h"
 
 namespace {
 
@@ -50,9 +51,8 @@ std::vector<uint8_t> sealed(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::logging::setEchoToStderr(false);
-    std::string dir = "/tmp/semba-fuzz-XXXXXX";
-    if (!::mkdtemp(dir.data())) std::abort();
-    engine::FileService::get().setWritablePath(dir);
+    static testing_support::TempDir scratch;  // under $TMPDIR, removed when the run ends
+    engine::FileService::get().setWritablePath(scratch.path());
     const auto& key = semba::settings::kAssetKey;
     const auto& iv = semba::settings::kAssetIv;
     EncryptManager::getInstance().setEncryptEnabled(true, {key.data(), key.size()}, {iv.data(), iv.size()},
@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto& m = EncryptManager::getInstance();
-    std::vector<uint8_t> file = (size >= 6 && (data[0] & 1) == 0) ? sealed(data, size)
-                                                                  : std::vector<uint8_t>(data, data + size);
+    std::vector<uint8_t> file =
+        (size >= 6 && (data[0] & 1) == 0) ? sealed(data, size) : std::vector<uint8_t>(data, data + size);
     std::string text(file.begin(), file.end());
     m.decrypt(file);
     m.decrypt(text);

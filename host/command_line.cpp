@@ -2,42 +2,90 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+
+#include "ui/screen_table.h"
+
+namespace {
+
+// The longest headless run or recording asked for: a day.
+constexpr double kMaxSeconds = 24 * 60 * 60;
+
+// A number of seconds from 0 to a day; "nan", "inf", negative or larger numbers are refused.
+std::string checkSeconds(const std::string& text) {
+    double value = 0;
+    if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < 0 || value > kMaxSeconds)
+        return "expected a number of seconds from 0 to " + std::to_string(static_cast<int>(kMaxSeconds)) + ", got " +
+               text;
+    return {};
+}
+
+// An asset tree holds at least the title picture every start shows (plain or encrypted).
+std::string checkAssetDir(const std::string& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(dir) / kAssetMarker, ec))
+        return dir + " holds no asset tree (" + kAssetMarker + " is missing)";
+    return {};
+}
+
+// The data directory must exist or be made now: a run that cannot keep its settings would forget them.
+std::string checkDataDir(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir, ec)) return "cannot create the data directory " + dir;
+    return {};
+}
+
+}  // namespace
 
 std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& out) {
     CLI::App app{"Old MacDonald: the farm music video and games"};
     std::string size;
     app.add_flag("--headless", out.headless, "run without a window (tests, scripted runs)");
     app.add_option("--script", out.script, "headless: run this script of steps and checks")->check(CLI::ExistingFile);
-    app.add_option("--seconds", out.seconds, "headless without a script: seconds to run")->check(CLI::NonNegativeNumber);
-    app.add_option("--data-dir", out.dataDir, "writable directory for settings and unpacked files");
-    app.add_option("--asset-dir", out.assetDir, "directory holding the asset tree");
+    app.add_option("--seconds", out.seconds, "headless without a script: seconds to run (0 to 86400)")
+        ->check(CLI::Validator(checkSeconds, "SECONDS"));
+    app.add_option("--data-dir", out.dataDir, "writable directory for settings and unpacked files")
+        ->check(CLI::Validator(checkDataDir, "DIR"));
+    app.add_option("--asset-dir", out.assetDir, "directory holding the asset tree")
+        ->check(CLI::Validator(checkAssetDir, "DIR"));
+    app.add_flag("--fullscreen", out.fullscreen, "start in desktop fullscreen (F11 toggles it; remembered)");
     app.add_option("--lang", out.language, "device language the host reports (id or en)")
         ->check(CLI::IsMember({"id", "en", "in"}));
     app.add_flag("--offline", out.offline, "the host reports no network connection (nothing is sent)");
+    app.add_option("--servers", out.servers,
+                   "base address of the maker's servers (content, cross-promotion, feedback, web pages), "
+                   "e.g. http://127.0.0.1:8080 for tools/maker-server; overrides the built-in addresses")
+        ->envname("SEMBA_SERVERS");
     app.add_option("--size", size, "window or device frame size, WIDTHxHEIGHT");
     app.add_option("--screenshot", out.screenshot, "headless: save the last frame as PNG");
-    app.add_option("--screen", out.screen, "start directly on this screen")->check(CLI::IsMember({"song"}));
+    app.add_option("--screen", out.screen, "start directly on this screen (one of the names listed)")
+        ->check(CLI::IsMember(ScreenTable::names()));
     app.add_option("--record", out.record,
                    "render the song screen with its sound, headless at 60 frames per second, to this video "
                    "file (ffmpeg; the container follows the extension, e.g. .mp4)");
+    auto* monkey = app.add_option("--monkey", out.monkeySeed,
+                                  "headless: send a seeded stream of random input over the whole app (see --events)");
+    app.add_option("--events", out.events, "with --monkey: how many events to send (default 5000)")
+        ->check(CLI::Range(1, 100000000));
     try {
         app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return app.exit(e);
-    }
+    } catch (const CLI::ParseError& e) { return app.exit(e) == 0 ? 0 : kUsageError; }
     if (!size.empty()) {
-        int w = 0, h = 0;
+        int w = 0, h = 0, used = 0;
         char x = 0;
-        if (std::sscanf(size.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
-            w > 8192 || h > 8192) {
+        if (std::sscanf(size.c_str(), "%d%c%d%n", &w, &x, &h, &used) != 3 || used != static_cast<int>(size.size()) ||
+            (x != 'x' && x != 'X') || w < 64 || h < 64 || w > 8192 || h > 8192) {
             std::fprintf(stderr, "--size: expected WIDTHxHEIGHT between 64 and 8192, got %s\n", size.c_str());
-            return 2;
+            return kUsageError;
         }
         out.size = {static_cast<float>(w), static_cast<float>(h)};
         out.sizeGiven = true;
     }
     out.secondsGiven = app.count("--seconds") > 0;
+    out.monkey = monkey->count() > 0;
     if (!out.script.empty() || !out.record.empty()) out.headless = true;
     if (!out.record.empty()) out.screen = "song";
     return std::nullopt;

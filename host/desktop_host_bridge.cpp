@@ -19,6 +19,8 @@
 #include "engine/platform/file_service.h"
 #include "engine/platform/link_opener.h"
 #include "engine/platform/main_thread_queue.h"
+#include "engine/ui/web_view.h"
+#include "host/webkit_web_view.h"
 
 namespace fs = std::filesystem;
 
@@ -46,16 +48,16 @@ std::string jsonString(const std::string& s) {
 }  // namespace
 
 void DesktopHostBridge::showRate() {
-    if (!engine::LinkOpener::open(settings_.ratePageUrl))
-        engine::log("host", "cannot open the rating page");
+    if (!engine::LinkOpener::open(settings_.ratePageUrl)) engine::log("host", "cannot open the rating page");
 }
 
 std::string DesktopHostBridge::picturesDir() const {
     if (!settings_.picturesDir.empty()) return settings_.picturesDir;
     const char* home = std::getenv("HOME");
     std::string base = home ? home : "/tmp";
+    const char* config = std::getenv("XDG_CONFIG_HOME");
     // The XDG user-dirs file names the Pictures folder, e.g. XDG_PICTURES_DIR="$HOME/Bilder".
-    std::ifstream dirs(base + "/.config/user-dirs.dirs");
+    std::ifstream dirs((config && *config ? std::string(config) : base + "/.config") + "/user-dirs.dirs");
     for (std::string line; std::getline(dirs, line);) {
         const std::string key = "XDG_PICTURES_DIR=\"";
         if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1) continue;
@@ -76,7 +78,21 @@ void DesktopHostBridge::copyFileToSD(const std::string& sourcePath, const std::s
     std::string dir = picturesDir();
     auto& files = engine::FileService::get();
     auto bytes = files.readBytes(sourcePath);
+    // An earlier picture under the same name is never replaced: the copy takes the next free
+    // "name-2.png", "name-3.png", ...
+    const fs::path stem = fs::path(name).stem(), extension = fs::path(name).extension();
+    // Anything at a name takes it, a link (even one leading nowhere) or a FIFO included.
+    auto taken = [](const std::string& path) {
+        std::error_code ec;
+        return fs::exists(fs::symlink_status(path, ec));
+    };
     std::string target = (fs::path(dir) / name).string();
+    for (int n = 2; taken(target) && n <= kMaxSameNameCopies; ++n)
+        target = (fs::path(dir) / (stem.string() + "-" + std::to_string(n) + extension.string())).string();
+    if (taken(target)) {
+        engine::log("host", "too many pictures named %s; not copied", name.c_str());
+        return;
+    }
     if (!bytes || !files.createDirectories(dir) || !files.writeBytes(target, *bytes)) {
         engine::log("host", "copying the picture to %s failed", target.c_str());
         return;
@@ -183,7 +199,19 @@ void DesktopHostBridge::logEvent(const std::string& name) {
     }
     line += "}}\n";
     pending_.clear();
-    std::string path = engine::FileService::get().writablePath() + "analytics.jsonl";
-    std::ofstream out(path, std::ios::app);
-    if (!(out << line)) engine::log("host", "cannot append to %s", path.c_str());
+    auto& files = engine::FileService::get();
+    (void)files.appendText(files.writablePath() + "analytics.jsonl", line);  // a failure is logged there
+}
+
+void DesktopHostBridge::setWebViewHelper(std::string helperPath, unsigned long parentWindow) {
+    webViewHelper_ = std::move(helperPath);
+    webViewParent_ = parentWindow;
+}
+
+std::unique_ptr<engine::WebViewBackend> DesktopHostBridge::createWebView() {
+    if (!webViewHelper_.empty() && ::access(webViewHelper_.c_str(), X_OK) == 0) {
+        auto view = std::make_unique<WebKitWebView>(webViewHelper_, webViewParent_);
+        if (view->started()) return view;
+    }
+    return std::make_unique<engine::NullWebViewBackend>();
 }

@@ -3,15 +3,18 @@
 // Package name and store address come from the build settings; device model and system version from
 // the machine; the device language from the locale (LC_ALL, LC_MESSAGES, LANG); the network state from
 // the routing table. The rating page opens through the link opener. Captured pictures are copied into
-// the user's Pictures folder, then the copy notification is posted to the main thread. Analytics events
-// are appended as JSON lines to "analytics.jsonl" in the writable directory. Main thread.
+// the user's Pictures folder (XDG user dirs, else ~/Pictures), never over an earlier one, then the copy
+// notification is posted to the main thread. Analytics events are appended as JSON lines to
+// "analytics.jsonl" in the writable directory. In-app web pages are shown by WebKitGTK in a helper
+// process (host/webkit_web_view.h) in a window, and by a null web view headless. Main thread.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/host_bridge.h"
+#include "services/host_bridge.h"
 
 struct DesktopHostSettings {
     std::string packageName;
@@ -26,6 +29,9 @@ struct DesktopHostSettings {
 
 class DesktopHostBridge : public HostBridge {
 public:
+    // Copies under one name before a copy is refused ("name.png", "name-2.png", ...).
+    static constexpr int kMaxSameNameCopies = 999;
+
     explicit DesktopHostBridge(DesktopHostSettings settings) : settings_(std::move(settings)) {}
 
     void showRate() override;
@@ -40,6 +46,10 @@ public:
     void addParameter(const std::string& key, const std::string& value) override;
     void addParameter(const std::string& key, int value) override;
     void logEvent(const std::string& name) override;
+    // A WebKitGTK page in the app's window once setWebViewHelper was called; a null web view before.
+    std::unique_ptr<engine::WebViewBackend> createWebView() override;
+    // The helper program that shows pages (semba-webview) and the X11 window it shows them in.
+    void setWebViewHelper(std::string helperPath, unsigned long parentWindow);
 
     // The locale's language and region, lower case ("id", "" / "zh", "hk").
     static std::pair<std::string, std::string> localeLanguage();
@@ -50,4 +60,6 @@ public:
 private:
     DesktopHostSettings settings_;
     std::vector<std::pair<std::string, std::string>> pending_;  // analytics parameters, JSON-encoded values
+    std::string webViewHelper_;
+    unsigned long webViewParent_ = 0;
 };

@@ -2,6 +2,7 @@
 // (or the headless surface), turns mouse, finger and key events into engine input, forwards focus loss
 // and return as going to the background and back, and runs scripted headless sessions.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,24 +12,30 @@
 #include <filesystem>
 
 #include "app/app_delegate.h"
-#include "app/host_bridge.h"
 #include "config/settings.h"
 #include "engine/audio/audio_player.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/director.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/headless_recorder.h"
+#include "engine/platform/http_transfer.h"
+#include "engine/platform/key_value_store.h"
 #include "engine/platform/link_opener.h"
 #include "engine/platform/message_box.h"
 #include "engine/render/render_system.h"
+#include "engine/render/texture.h"
 #include "engine/render/window_presenter.h"
 #include "engine/testing/driver.h"
 #include "host/command_line.h"
 #include "host/desktop_host_bridge.h"
 #include "host/host_settings.h"
+#include "host/monkey.h"
 #include "host/script.h"
 #include "host/video_recorder.h"
-#include "song/lagu8_old_mac_donald_had_a_farm.h"
+#include "host/web_page_window.h"
+#include "services/app_settings.h"
+#include "services/host_bridge.h"
+#include "ui/grown_up_check.h"
 
 namespace fs = std::filesystem;
 using engine::Director;
@@ -42,20 +49,71 @@ std::string programDir() {
     return ec ? std::string(".") : exe.parent_path().string();
 }
 
-void setUpFiles(const CommandLine& cl) {
-    auto& files = engine::FileService::get();
+// Points the maker's servers at the address given on the command line or in SEMBA_SERVERS.
+bool setUpServers(const CommandLine& cl) {
+    if (cl.servers.empty()) return true;
+    if (!AppSettings::get().useServers(cl.servers)) {
+        std::fprintf(stderr, "semba: --servers (or SEMBA_SERVERS): expected http://HOST[:PORT], got %s\n",
+                     cl.servers.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The asset tree next to the program: the build tree's, else the installed one (PREFIX/share/semba/assets).
+std::string defaultAssetDir(const CommandLine& cl) {
     // The shipped layout by default: encrypted pictures, sounds unpacked from the archive on first start.
     // A screen started directly skips the splash screen and its unpacking, so it reads the plain tree.
-    const char* builtTree = cl.screen.empty() ? "/../package/assets" : "/../assets";
-    std::string assets = cl.assetDir.empty() ? programDir() + builtTree : cl.assetDir;
-    files.setSearchPaths({fs::weakly_canonical(assets).string()});
-    if (!cl.dataDir.empty()) {
-        if (!files.createDirectories(cl.dataDir)) std::fprintf(stderr, "semba: cannot create %s\n", cl.dataDir.c_str());
-        files.setWritablePath(fs::absolute(cl.dataDir).string());
+    const std::string built = programDir() + (cl.screen.empty() ? "/../package/assets" : "/../assets");
+    std::error_code ec;
+    if (fs::is_regular_file(fs::path(built) / kAssetMarker, ec)) return built;
+    return programDir() + "/../share/semba/assets";
+}
+
+// False (with a message) when the asset tree cannot be found.
+bool setUpFiles(const CommandLine& cl) {
+    auto& files = engine::FileService::get();
+    std::string assets = cl.assetDir.empty() ? defaultAssetDir(cl) : cl.assetDir;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(assets) / kAssetMarker, ec)) {
+        std::fprintf(stderr, "semba: no asset tree in %s (%s is missing); give one with --asset-dir\n", assets.c_str(),
+                     kAssetMarker);
+        return false;
     }
-    DesktopHostSettings host = desktopHostSettings(cl.language);
+    files.setSearchPaths({fs::weakly_canonical(assets).string()});
+    if (!cl.dataDir.empty()) files.setWritablePath(fs::absolute(cl.dataDir).string());
+    DesktopHostSettings host = desktopHostSettings(cl.language, cl.servers);
     host.offline = cl.offline;
+    // Offline, the machine's network is not used at all, as on a device without a connection.
+    if (cl.offline) engine::http::setNetworkAvailable(false);
     HostBridge::install(std::make_unique<DesktopHostBridge>(host));
+    return true;
+}
+
+// The window's fullscreen state is kept in the settings store so that the next start opens the same way.
+constexpr const char* kFullscreenKey = "desktop_fullscreen";
+
+void setFullscreen(SDL_Window* window, bool on) {
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "semba: cannot switch fullscreen: %s\n", SDL_GetError());
+        return;
+    }
+    engine::KeyValueStore::get().setBool(kFullscreenKey, on);
+}
+
+bool isFullscreen(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+// The app's icon, rendered at build time beside the program (build tree and installed prefix alike). The
+// 128 px one: a 256 px icon is too large for the X11 window property and is dropped without a word.
+void setWindowIcon(SDL_Window* window) {
+    std::string path = programDir() + "/../share/icons/hicolor/128x128/apps/semba.png";
+    SDL_Surface* icon = IMG_Load(path.c_str());
+    if (!icon) {
+        std::fprintf(stderr, "semba: no window icon (%s)\n", IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 KeyCode keyFor(SDL_Keycode key) {
@@ -78,7 +136,10 @@ KeyCode keyFor(SDL_Keycode key) {
 
 // The first screen named on the command line (the splash screen when none is).
 void chooseFirstScreen(const CommandLine& cl) {
-    if (cl.screen == "song") AppDelegate::setFirstScene([] { return Lagu8OldMacDonaldHadAFarm::createScene(); });
+    if (cl.screen.empty()) return;
+    AppDelegate::setFirstScreen(cl.screen);
+    // Whoever starts the app on one screen from the command line is the grown-up a page would ask for.
+    GrownUpCheck::notePassed();
 }
 
 // The whole song and its end card: 0.1 s to the opening, 60.65 s of timeline, the card's entrance.
@@ -93,7 +154,7 @@ int runRecord(const CommandLine& cl) {
     engine::FrameBuffer& frame = engine::RenderSystem::get()->frame();
     VideoRecorder recorder;
     if (!recorder.start(cl.record, frame.width(), frame.height(), 60)) {
-        std::fprintf(stderr, "semba: cannot start recording (is ffmpeg installed?)\n");
+        std::fprintf(stderr, "semba: cannot start recording (the log above says why; ffmpeg must be installed)\n");
         return EXIT_FAILURE;
     }
     engine::AudioPlayer::get().setRecording(true);
@@ -144,20 +205,24 @@ int runWindow(const CommandLine& cl) {
         return 2;
     }
     std::string title(semba::settings::kAppDisplayName);
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          static_cast<int>(cl.size.width), static_cast<int>(cl.size.height),
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(cl.size.width),
+                         static_cast<int>(cl.size.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     auto presenter = window ? engine::WindowPresenter::create(window) : nullptr;
+    useWindowForWebPages(window, programDir() + "/semba-webview");
     if (!window || !presenter) {
         std::fprintf(stderr, "semba: cannot open a window (%s).\n", SDL_GetError());
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
         return 2;
     }
+    setWindowIcon(window);
+    if (cl.fullscreen || engine::KeyValueStore::get().getBool(kFullscreenKey, false)) setFullscreen(window, true);
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     auto& render = engine::RenderSystem::install({static_cast<float>(w), static_cast<float>(h)});
     render.setPresenter(presenter.get());
+    engine::TextureCache::get().setDecodeOnWorkers(true);  // building a scene never waits for its pictures
     Director& director = Director::get();
     director.addFrameHook([](double dt) { engine::AudioPlayer::get().update(dt); });
     AppDelegate::libraryInit();
@@ -180,6 +245,8 @@ int runWindow(const CommandLine& cl) {
                     } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && background) {
                         background = false;
                         AppDelegate::instance()->applicationWillEnterForeground();
+                    } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                        render.redrawAll();  // the window may have lost what it showed
                     } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                         render.setFrameSize({static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
                     }
@@ -211,6 +278,7 @@ int runWindow(const CommandLine& cl) {
                     break;
                 }
                 case SDL_KEYDOWN:
+                    if (!e.key.repeat && e.key.keysym.sym == SDLK_F11) setFullscreen(window, !isFullscreen(window));
                     if (!e.key.repeat && keyFor(e.key.keysym.sym) != KeyCode::None)
                         input.keyPressed(keyFor(e.key.keysym.sym));
                     break;
@@ -242,20 +310,56 @@ int runWindow(const CommandLine& cl) {
 
 }  // namespace
 
+// A seeded monkey over the whole app in a sandbox of its own (removed when the run passes).
+int runMonkeyMode(const CommandLine& cl) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && tmp[0] ? tmp : "/tmp") + "/semba-monkey-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "semba: cannot make a directory for the monkey under %s\n", pattern.c_str());
+        return EXIT_FAILURE;
+    }
+    MonkeyOptions options;
+    options.seed = cl.monkeySeed;
+    options.events = cl.events;
+    options.assetDir = cl.assetDir.empty() ? programDir() + "/../package/assets" : cl.assetDir;
+    options.sandbox = pattern;
+    options.trace = std::getenv("SEMBA_MONKEY_TRACE") != nullptr;
+    MonkeyResult result = runMonkey(options);
+    std::printf("semba: monkey seed %u: %d events in %.1f s, peak resident memory %ld kB\n", options.seed,
+                result.events, result.seconds, result.peakRssKb);
+    for (const auto& [screen, events] : result.eventsPerScreen) std::printf("  %-20s %d\n", screen.c_str(), events);
+    for (const auto& f : result.failures) std::fprintf(stderr, "semba: monkey: %s\n", f.c_str());
+    if (!result.ok()) {
+        std::fprintf(stderr, "semba: monkey: replay with --monkey %u --events %d (sandbox kept in %s)\n", options.seed,
+                     result.events + 1, pattern.c_str());
+        return EXIT_FAILURE;
+    }
+    std::error_code ec;
+    fs::remove_all(pattern, ec);
+    return EXIT_SUCCESS;
+}
+
 int main(int argc, char** argv) {
     CommandLine cl;
     if (auto code = parseCommandLine(argc, argv, cl)) return *code;
-    setUpFiles(cl);
+    if (!setUpServers(cl)) return kUsageError;
+    if (cl.monkey) {
+        engine::LinkOpener::setHeadless(true);
+        engine::MessageBox::setHeadless(true);
+        const int result = runMonkeyMode(cl);
+        AppDelegate::applicationWillTerminate();
+        return result;
+    }
+    if (!setUpFiles(cl)) return kUsageError;
     chooseFirstScreen(cl);
-    if (!cl.record.empty()) {
+    int status = EXIT_SUCCESS;
+    if (!cl.record.empty() || cl.headless) {
         engine::LinkOpener::setHeadless(true);
         engine::MessageBox::setHeadless(true);
-        return runRecord(cl);
+        status = !cl.record.empty() ? runRecord(cl) : runHeadless(cl);
+    } else {
+        status = runWindow(cl);
     }
-    if (cl.headless) {
-        engine::LinkOpener::setHeadless(true);
-        engine::MessageBox::setHeadless(true);
-        return runHeadless(cl);
-    }
-    return runWindow(cl);
+    AppDelegate::applicationWillTerminate();
+    return status;
 }

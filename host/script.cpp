@@ -140,7 +140,8 @@ bool ScriptRunner::step(const std::string& line, std::string& error) {
         nodePath = restOf(in);
         engine::Node* node = nodePath.empty() ? nullptr : driver_.find(nodePath);
         if (!nodePath.empty() && !node) return error = "no node at " + nodePath, false;
-        if (!engine::FileService::get().writeText(path, driver_.dump(node))) return error = "cannot write " + path, false;
+        if (!engine::FileService::get().writeText(path, driver_.dump(node)))
+            return error = "cannot write " + path, false;
     } else {
         return error = "unknown step " + verb, false;
     }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 
 #include "engine/base/log.h"
+#include "engine/platform/file_service.h"
 
 extern char** environ;
 
@@ -75,6 +77,11 @@ bool VideoRecorder::start(const std::string& outPath, int width, int height, int
     }
     tempDir_ = tmpl;
     outPath_ = fs::absolute(outPath).string();
+    if (!engine::FileService::mayReplace(outPath_)) {
+        engine::log("Record", "cannot record to %s: something other than a regular file is there", outPath_.c_str());
+        abandon();
+        return false;
+    }
     width_ = width;
     height_ = height;
     int fds[2];
@@ -85,11 +92,31 @@ bool VideoRecorder::start(const std::string& outPath, int width, int height, int
     }
     // A dying encoder must show up as a failed write, not end the program.
     std::signal(SIGPIPE, SIG_IGN);
-    const std::vector<std::string> args = {
-        "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra",
-        "-video_size", std::to_string(width) + "x" + std::to_string(height), "-framerate", std::to_string(fps),
-        "-i", "pipe:0", "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v", "libx264", "-preset", "veryfast",
-        "-crf", "18", "-pix_fmt", "yuv420p", "file:" + videoPath(tempDir_)};
+    const std::vector<std::string> args = {"-hide_banner",
+                                           "-loglevel",
+                                           "error",
+                                           "-y",
+                                           "-f",
+                                           "rawvideo",
+                                           "-pix_fmt",
+                                           "bgra",
+                                           "-video_size",
+                                           std::to_string(width) + "x" + std::to_string(height),
+                                           "-framerate",
+                                           std::to_string(fps),
+                                           "-i",
+                                           "pipe:0",
+                                           "-vf",
+                                           "pad=ceil(iw/2)*2:ceil(ih/2)*2",
+                                           "-c:v",
+                                           "libx264",
+                                           "-preset",
+                                           "veryfast",
+                                           "-crf",
+                                           "18",
+                                           "-pix_fmt",
+                                           "yuv420p",
+                                           "file:" + videoPath(tempDir_)};
     encoder_ = spawn(program_, args, fds[0]);
     ::close(fds[0]);
     pipe_ = fds[1];
@@ -128,15 +155,31 @@ bool VideoRecorder::finish() {
     std::vector<std::string> args = {"-hide_banner", "-loglevel", "error", "-y", "-i", "file:" + videoPath(tempDir_)};
     std::error_code ec;
     const bool withSound = fs::exists(soundPath(), ec);
-    if (withSound) args.insert(args.end(), {"-i", "file:" + soundPath(), "-map", "0:v", "-map", "1:a", "-c:a", "aac",
-                                            "-b:a", "192k", "-shortest"});
-    else engine::log("Record", "no sound track; the video is silent");
+    if (withSound)
+        args.insert(args.end(), {"-i", "file:" + soundPath(), "-map", "0:v", "-map", "1:a", "-c:a", "aac", "-b:a",
+                                 "192k", "-shortest"});
+    else
+        engine::log("Record", "no sound track; the video is silent");
     args.insert(args.end(), {"-c:v", "copy"});
     const std::string ext = fs::path(outPath_).extension().string();
     if (ext == ".mp4" || ext == ".mov" || ext == ".m4v") args.insert(args.end(), {"-movflags", "+faststart"});
-    args.push_back("file:" + outPath_);
-    pid_t muxer = spawn(program_, args, -1);
-    bool ok = muxer >= 0 && waitSucceeded(muxer);
+    // The muxer writes a temporary file beside the target (same extension, so the container is chosen
+    // the same way), which is renamed into place only if a regular file (or nothing) still stands there.
+    const fs::path out(outPath_);
+    std::string tempName = ".";
+    tempName.append(out.stem().string()).append(".tmp-XXXXXX").append(ext);
+    std::string temp = (out.parent_path() / tempName).string();
+    const int fd = ::mkstemps(temp.data(), static_cast<int>(ext.size()));
+    bool ok = fd >= 0;
+    if (ok) {
+        ::fchmod(fd, 0644);  // mkstemps makes the file private; a recording is an ordinary file
+        ::close(fd);
+        args.push_back("file:" + temp);
+        pid_t muxer = spawn(program_, args, -1);
+        ok = muxer >= 0 && waitSucceeded(muxer) && engine::FileService::mayReplace(outPath_) &&
+             ::rename(temp.c_str(), outPath_.c_str()) == 0;
+        if (!ok) ::unlink(temp.c_str());
+    }
     if (!ok) engine::log("Record", "cannot write %s", outPath_.c_str());
     abandon();
     return ok;

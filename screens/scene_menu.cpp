@@ -12,9 +12,9 @@
 #include "engine/scene/particle_emitter.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
-#include "screens/stand_ins.h"
-#include "song/lagu8_old_mac_donald_had_a_farm.h"
+#include "ui/grown_up_check.h"
 #include "ui/lumo_gui.h"
+#include "ui/screen_table.h"
 
 using namespace engine;
 
@@ -32,7 +32,6 @@ bool SceneMenu::init() {
     if (!initScreen("SceneMenu")) return false;
     CustomVar::SceneMoreFromMenu = true;
     CustomVar::TokoLumoFromMenu = true;
-    registerStandInDialogs();
     const float m = _margin;
 
     if (auto background = LumoRes::createSprite("SceneMenu/BackgroundMenu.png")) {
@@ -61,18 +60,18 @@ bool SceneMenu::init() {
         Button** slot;
     };
     const Item items[] = {
-        {"SceneMenu/ButtonSetting.png", "parents", {950 + 2 * m, 65}, &SceneMenu::ButtonForParentsCallback, &_buttonSetting},
+        {"SceneMenu/ButtonSetting.png",
+         "parents",
+         {950 + 2 * m, 65},
+         &SceneMenu::ButtonForParentsCallback,
+         &_buttonSetting},
         {"SceneMenu/ButtonSong1.png", "song", {412 + m, 130}, &SceneMenu::ButtonSongCallback, &_buttonSong},
         {"SceneMenu/ButtonGame1.png", "game", {612 + m, 130}, &SceneMenu::ButtonGameCallback, &_buttonGame},
     };
     for (const Item& item : items) {
         auto callback = item.callback;
-        auto button = LumoRes::createButton(item.picture, [this, callback](MenuItem& b) { (this->*callback)(b); });
-        if (!button) continue;
-        button->setPosition(item.at);
-        button->setName(item.name);
-        *item.slot = button.get();
-        _menu->addChild(button);
+        *item.slot =
+            addButton(item.picture, item.name, item.at, [this, callback](MenuItem& b) { (this->*callback)(b); });
     }
     return true;
 }
@@ -97,8 +96,7 @@ void SceneMenu::playOpening() {
         if (b) b->runAction(sequence({delay(0.4), popUp()}));
     if (_character) {
         _character->runAction(repeatForever(sequence({scaleTo(1, 1.01f, 0.99f), scaleTo(1, 0.99f, 1.01f)})));
-        _character->runAction(
-            sequence({delay(0.5), together({fadeIn(0.25), easeBackOut(moveBy(0.5, {0, 200}))})}));
+        _character->runAction(sequence({delay(0.5), together({fadeIn(0.25), easeBackOut(moveBy(0.5, {0, 200}))})}));
     }
     playAnimTitle();
     _freeze = false;
@@ -112,14 +110,17 @@ void SceneMenu::playAnimTitle() {
         _title->runAction(sequence({
             easeBackOut(together({bezierBy(1.3, {-170, -50}, {170, -50}, {0, -100}), scaleTo(1.3, 1)})),
             call([this] { Partikel(); }),
-            rotateTo(0.1, 12), rotateTo(0.1, -9), rotateTo(0.1, 6), rotateTo(0.1, 4),
+            rotateTo(0.1, 12),
+            rotateTo(0.1, -9),
+            rotateTo(0.1, 6),
+            rotateTo(0.1, 4),
             easeBackOut(rotateTo(0.25, 0)),
         }));
     } else {
         Partikel();
         if (GlobalVar::getRandom(0, 1) == 0) {
-            _title->runAction(sequence({rotateYTo(0.1, 20), rotateYTo(0.1, -16), rotateYTo(0.1, 14),
-                                        rotateYTo(0.1, 10), easeBackOut(rotateYTo(0.25, 0))}));
+            _title->runAction(sequence({rotateYTo(0.1, 20), rotateYTo(0.1, -16), rotateYTo(0.1, 14), rotateYTo(0.1, 10),
+                                        easeBackOut(rotateYTo(0.25, 0))}));
         } else {
             _title->runAction(sequence({scaleTo(0.2, 0.8f, 1.2f), scaleTo(0.2, 1.15f, 0.85f), scaleTo(0.15, 0.9f, 1.1f),
                                         scaleTo(0.1, 1.05f, 0.95f), easeBackOut(scaleTo(0.25, 1))}));
@@ -142,9 +143,9 @@ void SceneMenu::Partikel() {
     const float m = _margin;
     if (_titleStage == 1) {
         _titleStage = 2;
-        _title->runAction(repeatForever(sequence({easeSineInOut(moveTo(1, {522 + m, 583})),
-                                                  easeSineInOut(moveTo(1, {492 + m, 573})),
-                                                  easeSineInOut(moveTo(1, {522 + m, 563}))})));
+        _title->runAction(
+            repeatForever(sequence({easeSineInOut(moveTo(1, {522 + m, 583})), easeSineInOut(moveTo(1, {492 + m, 573})),
+                                    easeSineInOut(moveTo(1, {522 + m, 563}))})));
         if (_buttonSong) _buttonSong->runAction(hopForever(1, 3));
         if (_buttonGame) _buttonGame->runAction(hopForever(2, 2));
     }
@@ -208,7 +209,12 @@ void SceneMenu::leave(int target) {
     LumoAudio::playEffect("sfx/touch");
 }
 
-void SceneMenu::ButtonForParentsCallback(MenuItem&) { leave(TARGET_SETTINGS); }
+// The settings are for grown-ups: the check comes first, and only its pass leaves for them.
+void SceneMenu::ButtonForParentsCallback(MenuItem&) {
+    if (_freeze) return;
+    LumoAudio::playEffect("sfx/touch");
+    GrownUpCheck::ask(this, [this] { leave(TARGET_SETTINGS); });
+}
 void SceneMenu::ButtonGameCallback(MenuItem&) { leave(TARGET_GAMES); }
 void SceneMenu::ButtonSongCallback(MenuItem&) { leave(TARGET_SONG); }
 
@@ -219,15 +225,14 @@ void SceneMenu::playClosing() {
 }
 
 void SceneMenu::afterClosing() {
-    Director& director = Director::get();
     switch (_closingTarget) {
-        case TARGET_SETTINGS:
-            director.replaceScene(TransitionFade::create(kFade, SceneStandIn::createScene(StandIn::Settings)));
-            break;
-        case TARGET_GAMES: director.replaceScene(SceneStandIn::createScene(StandIn::GameChooser)); break;
-        case TARGET_SONG:
-            director.replaceScene(TransitionFade::create(kFade, Lagu8OldMacDonaldHadAFarm::createScene()));
-            break;
+        case TARGET_SETTINGS: ScreenTable::go("settings", kFade); break;
+        case TARGET_GAMES: ScreenTable::go("chooser", 0); break;
+        case TARGET_SONG: ScreenTable::go("song", kFade); break;
         default: break;
     }
 }
+
+namespace {
+const bool registered = ScreenTable::add("menu", [] { return SceneMenu::createScene(); });
+}  // namespace

@@ -1,11 +1,8 @@
 // The main menu: the farm background, the title that sweeps in and answers taps with a move, stars
 // and a voice, the character that rises from the bottom edge and shakes when tapped, and the song,
-// game and parents' buttons. The back key opens the exit question, or every other time (when its
-// content is loaded) the exit dialog with the promotion of other apps.
-//
-// The song button leads to the song screen; the settings and the game chooser, which do not exist yet,
-// are clearly marked stand-ins (screens/stand_ins.h), and so are the exit dialogs.
-// Main thread.
+// game and parents' buttons. The parents' button leads to the settings only through the grown-up check
+// (ui/grown_up_check.h). The back key opens the exit question, or every other time (when its content is
+// loaded) the exit dialog with the promotion of other apps. Main thread.
 #pragma once
 
 #include <functional>

@@ -3,8 +3,8 @@
 #include "audio/lumo_audio.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
-#include "engine/action/animate.h"
 #include "engine/action/actions.h"
+#include "engine/action/animate.h"
 #include "engine/action/ease.h"
 #include "engine/action/progress_actions.h"
 #include "engine/platform/director.h"
@@ -14,7 +14,7 @@
 #include "engine/scene/progress_bar.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
-#include "screens/scene_menu.h"
+#include "ui/screen_table.h"
 
 using namespace engine;
 
@@ -108,7 +108,7 @@ bool SceneOpening::init() {
     if (s) {
         s->setScale(0);
         plan(s.get(), sequence({delay(4.1), scaleTo(0.15, 1.3f), scaleTo(0.1, 0.5f), scaleTo(0.1, 1),
-                               scaleTo(0.075, 0.7f), scaleTo(0.075, 1)}));
+                                scaleTo(0.075, 0.7f), scaleTo(0.075, 1)}));
     }
     if (auto picture = LumoRes::createSprite("SceneOpening/Label.png")) {
         auto label = ProgressBar::create(picture);
@@ -156,8 +156,8 @@ void SceneOpening::addCloud(int index, Vec2 at) {
         case 3: plan(cloud.get(), sequence({delay(0.6), popIn(0.5), thenHop(1, -20)})); break;
         default:
             plan(cloud.get(), sequence({delay(0.7), popIn(0.4), jumpBy(0.65, {25, 0}, -20, 1),
-                                       jumpBy(0.65, {-25, 0}, -20, 1), jumpBy(0.65, {25, 0}, -20, 1),
-                                       together({scaleTo(0.4, 0), jumpBy(0.4, {-50, -35}, 50, 1)})}));
+                                        jumpBy(0.65, {-25, 0}, -20, 1), jumpBy(0.65, {25, 0}, -20, 1),
+                                        together({scaleTo(0.4, 0), jumpBy(0.4, {-50, -35}, 50, 1)})}));
             break;
     }
 }
@@ -201,5 +201,9 @@ void SceneOpening::finish() {
     stopAllActions();
     LumoAudio::stopAllEffects();
     LumoAudio::stopBackgroundMusic(false);
-    Director::get().replaceScene(TransitionFade::create(kFadeToMenu, SceneMenu::createScene()));
+    ScreenTable::go("menu", kFadeToMenu);
 }
+
+namespace {
+const bool registered = ScreenTable::add("opening", [] { return SceneOpening::createScene(); });
+}  // namespace

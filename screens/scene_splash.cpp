@@ -1,7 +1,5 @@
 #include "screens/scene_splash.h"
 
-#include "app/app_settings.h"
-#include "app/lumo_analytics.h"
 #include "audio/lumo_audio.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
@@ -19,7 +17,9 @@
 #include "engine/scene/progress_bar.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
-#include "screens/scene_opening.h"
+#include "services/app_settings.h"
+#include "services/lumo_analytics.h"
+#include "ui/screen_table.h"
 
 using namespace engine;
 
@@ -119,7 +119,8 @@ void SceneSplash::buildLogo() {
         Vec2 at;
         double after;
     };
-    for (const Rising& r : {Rising{"TextWeb.png", {cx + 160, 124}, 1.35}, Rising{"TextSlogan.png", {cx + 165, 94}, 1.5}}) {
+    for (const Rising& r :
+         {Rising{"TextWeb.png", {cx + 160, 124}, 1.35}, Rising{"TextSlogan.png", {cx + 165, 94}, 1.5}}) {
         if (auto text = LumoRes::createSprite(_gfx + r.name, true)) {
             text->setAnchorPoint({0.5f, 1});
             text->setOpacity(0);
@@ -141,7 +142,8 @@ void SceneSplash::buildLines() {
             line->setRotation(90);
             const float y = static_cast<float>(GlobalVar::getRandom(184, 584));
             line->setPosition(-line->contentSize().height * 2, y);
-            line->runAction(sequence({delay(t), together({moveTo(0.5, {1500, y}), sequence({delay(0.35), fadeTo(0.15, 0)})})}));
+            line->runAction(
+                sequence({delay(t), together({moveTo(0.5, {1500, y}), sequence({delay(0.35), fadeTo(0.15, 0)})})}));
             addChild(line, -1);
         }
         t += 0.2f + random01() * 0.2f;
@@ -167,7 +169,8 @@ void SceneSplash::buildLoadingBar() {
         _bar = bar.get();
         addChild(bar);
     }
-    auto label = LumoRes::createLabelTTF("", "splash/fonts/glenbold.ttf", 20, {}, TextHAlign::Center, TextVAlign::Center);
+    auto label =
+        LumoRes::createLabelTTF("", "splash/fonts/glenbold.ttf", 20, {}, TextHAlign::Center, TextVAlign::Center);
     label->setTextColor({kGrey.r, kGrey.g, kGrey.b, 255});
     label->setPosition(512 + _margin, 180);
     _label = label.get();
@@ -202,8 +205,10 @@ void SceneSplash::update(float) {
     // The worker clears its running flag just before it reports success, so an ended worker counts as
     // failed only when it is still not done one frame later.
     const bool ended = !LumoRes::getUnzIsRunning();
-    if (ended && _workerEndedLastFrame) unpackingFailed();
-    else _workerEndedLastFrame = ended;
+    if (ended && _workerEndedLastFrame)
+        unpackingFailed();
+    else
+        _workerEndedLastFrame = ended;
 }
 
 void SceneSplash::unpackingFailed() {
@@ -245,5 +250,9 @@ void SceneSplash::finish() {
     } else {
         GlobalVar::getLanguage();
     }
-    Director::get().replaceScene(TransitionFade::create(0.25, SceneOpening::createScene()));
+    ScreenTable::go("opening", 0.25);
 }
+
+namespace {
+const bool registered = ScreenTable::add("splash", [] { return SceneSplash::createScene(); });
+}  // namespace

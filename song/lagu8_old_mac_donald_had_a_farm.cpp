@@ -10,8 +10,8 @@
 #include "engine/platform/director.h"
 #include "engine/scene/particle_emitter.h"
 #include "engine/scene/transition.h"
-#include "screens/scene_menu.h"
 #include "song/song_moves.h"
+#include "ui/screen_table.h"
 
 using namespace engine;
 using namespace song;
@@ -176,7 +176,8 @@ void Lagu8::buildScene2() {
     _babiMakanKepala = addScenePicture("Scene2BabiMakanKepala", "Scene2BabiMakanKepala", {96 - m, 286}, {0.5f, 0});
     _makan = addScenePicture("Scene2Makan", "Scene2Makan", {129, 239});
     const Vec2 hay[3] = {{252, 25}, {512, 26}, {712, 24}};
-    for (int i = 0; i < 3; ++i) _jerami2[i] = addScenePicture("Scene2Jerami", "Scene2Jerami" + std::to_string(i + 1), hay[i]);
+    for (int i = 0; i < 3; ++i)
+        _jerami2[i] = addScenePicture("Scene2Jerami", "Scene2Jerami" + std::to_string(i + 1), hay[i]);
     _babiPopBadan1 = addScenePicture("Scene2BabiPopBadan1", "Scene2BabiPopBadan1", {-33, -279}, {0.5f, 0});
     _babiPopBadan2 = addScenePicture("Scene2BabiPopBadan2", "Scene2BabiPopBadan2", {1055, -278}, {0.5f, 0});
     _babiPopKepala1 = addScenePicture("Scene2BabiPopKepala1", "Scene2BabiPopKepala1", {13, -110});
@@ -210,7 +211,8 @@ void Lagu8::buildEndCard() {
         return made;
     };
     RefPtr<Button> home = button("ButtonHome1.png", "ButtonHome", [this](MenuItem& b) { ButtonHomeCallback(b); });
-    RefPtr<Button> replay = button("ButtonReplay1.png", "ButtonReplay", [this](MenuItem& b) { ButtonReplayCallback(b); });
+    RefPtr<Button> replay =
+        button("ButtonReplay1.png", "ButtonReplay", [this](MenuItem& b) { ButtonReplayCallback(b); });
     home->setPosition(65 - _margin, 705);
     replay->setPosition(512, 275);
     replay->setOpacity(0);
@@ -238,21 +240,21 @@ void Lagu8::buildTouchTrail() {
 }
 
 std::vector<Node*> Lagu8::scene1Nodes() const {
-    std::vector<Node*> nodes = {_bg2, _bg3, _awan[0], _awan[1], _kincir, _bayanganGaru, _bayanganKakek,
-                                _kakekTanganKanan, _kakekTanganKiri, _kakekBadan, _kakekKepala,
-                                _sapi1Ekor, _sapi1Badan, _sapi1Kepala, _sapi2Badan, _sapi2Kepala,
-                                _sapi3Ekor, _sapi3Badan, _sapi3Kepala, _semak};
+    std::vector<Node*> nodes = {_bg2,          _bg3,           _awan[0],          _awan[1],         _kincir,
+                                _bayanganGaru, _bayanganKakek, _kakekTanganKanan, _kakekTanganKiri, _kakekBadan,
+                                _kakekKepala,  _sapi1Ekor,     _sapi1Badan,       _sapi1Kepala,     _sapi2Badan,
+                                _sapi2Kepala,  _sapi3Ekor,     _sapi3Badan,       _sapi3Kepala,     _semak};
     nodes.insert(nodes.end(), _bayanganSapi.begin(), _bayanganSapi.end());
     nodes.insert(nodes.end(), _jerami1.begin(), _jerami1.end());
     return nodes;
 }
 
 std::vector<Node*> Lagu8::scene2Nodes() const {
-    std::vector<Node*> nodes = {_bg2Scene, _ayamBadan, _ayamKepala, _ayamSayap, _bayanganBabiLumpur,
-                                _babiLumpurEkor, _babiLumpurBadan, _babiLumpurKepala, _bayanganBabi,
-                                _babiMakanBadan, _babiMakanKepala, _makan, _babiPopBadan1, _babiPopBadan2,
-                                _babiPopKepala1, _babiPopKepala2, _kakek2Kepala, _kakek2TanganKanan,
-                                _kakek2TanganKiri};
+    std::vector<Node*> nodes = {_bg2Scene,           _ayamBadan,         _ayamKepala,      _ayamSayap,
+                                _bayanganBabiLumpur, _babiLumpurEkor,    _babiLumpurBadan, _babiLumpurKepala,
+                                _bayanganBabi,       _babiMakanBadan,    _babiMakanKepala, _makan,
+                                _babiPopBadan1,      _babiPopBadan2,     _babiPopKepala1,  _babiPopKepala2,
+                                _kakek2Kepala,       _kakek2TanganKanan, _kakek2TanganKiri};
     nodes.insert(nodes.end(), _jerami2.begin(), _jerami2.end());
     return nodes;
 }
@@ -309,8 +311,8 @@ void Lagu8::PartikelOpening() {
     title->setPosition(462, 660);
     title->setPercentage(0);
     addChild(title, 0);
-    title->runAction(seq({par({engine::progressTo(2.25, 100), move(2.25, 50, 0)}), wait(0.75), engine::fadeOut(0.25),
-                          engine::hide()}));
+    title->runAction(seq(
+        {par({engine::progressTo(2.25, 100), move(2.25, 50, 0)}), wait(0.75), engine::fadeOut(0.25), engine::hide()}));
 
     RefPtr<ParticleEmitter> sparkles = ParticleEmitter::createSun();
     sparkles->setName("TitleSparkles");
@@ -339,11 +341,11 @@ void Lagu8::PartikelOpening() {
 void Lagu8::startCloudsAndWindmill() {
     const float span = 1664;
     for (int i : {0, 2})
-        _awan[i]->runAction(engine::repeatForever(seq({move(13.5, span, 0), engine::hide(), move(0.1, -2 * span, 0),
-                                                        engine::show(), move(13.5, span, 0)})));
+        _awan[i]->runAction(engine::repeatForever(
+            seq({move(13.5, span, 0), engine::hide(), move(0.1, -2 * span, 0), engine::show(), move(13.5, span, 0)})));
     for (int i : {1, 3})
-        _awan[i]->runAction(engine::repeatForever(seq({move(13.5, span, 0), move(13.5, span, 0), engine::hide(),
-                                                        move(0.1, -2 * span, 0), engine::show()})));
+        _awan[i]->runAction(engine::repeatForever(
+            seq({move(13.5, span, 0), move(13.5, span, 0), engine::hide(), move(0.1, -2 * span, 0), engine::show()})));
     _kincir->runAction(engine::repeatForever(turn(1, -30)));
 }
 
@@ -532,7 +534,7 @@ void Lagu8::afterClosing() {
         case CLOSE_TO_REPLAY: next = createScene(); break;
         case CLOSE_TO_MENU:
             LumoAudio::playMainTheme();
-            next = SceneMenu::createScene();
+            next = ScreenTable::create("menu");
             break;
         default: return;
     }
@@ -542,3 +544,7 @@ void Lagu8::afterClosing() {
     }
     Director::get().replaceScene(TransitionFade::create(kFadeTime, next));
 }
+
+namespace {
+const bool registered = ScreenTable::add("song", [] { return Lagu8::createScene(); });
+}  // namespace

@@ -11,7 +11,6 @@ using Lagu8 = Lagu8OldMacDonaldHadAFarm;
 
 namespace {
 
-
 // Runs a fresh copy of the dance made by `make` on each node.
 template <class MakeFn>
 void each(std::initializer_list<Node*> nodes, MakeFn make) {
@@ -40,10 +39,9 @@ void Lagu8::danceIntro(unsigned fastArm, unsigned cowHeads13, unsigned cowHead2,
     _kakekKepala->runAction(seq({turnTo(kBeat, 2), rep(2, seq({turnTo(kLongBeat, -2), turnTo(kLongBeat, 2)})),
                                  rep(fastArm, seq({turnTo(kBeat, -2), turnTo(kBeat, 2)})), turnTo(kBeat, 0)}));
     _sapi1Kepala->runAction(rep(cowHeads13, seq({move(kBeat, 0, -10), move(kBeat, 0, 10)})));
-    _sapi2Kepala->runAction(rep(cowHead2, seq({par({move(kBeat, 0, 10), turnTo(kBeat, 0)}),
-                                               par({move(kBeat, 0, -10), turnTo(kBeat, -7)}),
-                                               par({move(kBeat, 0, 10), turnTo(kBeat, 0)}),
-                                               par({move(kBeat, 0, -10), turnTo(kBeat, 7)})})));
+    _sapi2Kepala->runAction(rep(
+        cowHead2, seq({par({move(kBeat, 0, 10), turnTo(kBeat, 0)}), par({move(kBeat, 0, -10), turnTo(kBeat, -7)}),
+                       par({move(kBeat, 0, 10), turnTo(kBeat, 0)}), par({move(kBeat, 0, -10), turnTo(kBeat, 7)})})));
     _sapi3Kepala->runAction(rep(cowHeads13, seq({turn(kBeat, -10), turn(kBeat, 10)})));
     _jerami1[0]->runAction(rep(hay14, seq({wait(kLongBeat), hop(kLongBeat, 50)})));
     _jerami1[1]->runAction(rep(hay14, seq({hop(kLongBeat, 50), wait(kLongBeat)})));
@@ -53,19 +51,20 @@ void Lagu8::danceIntro(unsigned fastArm, unsigned cowHeads13, unsigned cowHead2,
 }
 
 void Lagu8::danceRefrain1() {
-    _kakekTanganKanan->runAction(seq({rep(2, seq({turnTo(kLongBeat, 15), turnTo(kLongBeat, 0)})),
-                                      rep(3, seq({par({turnTo(kBeat, 10), move(kBeat, 30, 0)}),
-                                                  par({turnTo(kBeat, 0), move(kBeat, -30, 0)})}))}));
+    _kakekTanganKanan->runAction(seq(
+        {rep(2, seq({turnTo(kLongBeat, 15), turnTo(kLongBeat, 0)})),
+         rep(3, seq({par({turnTo(kBeat, 10), move(kBeat, 30, 0)}), par({turnTo(kBeat, 0), move(kBeat, -30, 0)})}))}));
     // The left arm's sway is two actions of the same timing, moving 10 and 30.
     for (float dx : {10.0f, 30.0f})
         _kakekTanganKiri->runAction(seq({rep(2, seq({turnTo(kLongBeat, -15), turnTo(kLongBeat, 0)})),
                                          rep(3, seq({par({turnTo(kBeat, -10), move(kBeat, dx, 0)}),
                                                      par({turnTo(kBeat, 0), move(kBeat, -dx, 0)})}))}));
-    each({_kakekBadan, _bayanganKakek},
-         [] { return seq({wait(2 * 2 * kLongBeat), rep(3, seq({move(kBeat, 30, 0), move(kBeat, -30, 0)}))}); });
-    _kakekKepala->runAction(seq({rep(2, seq({turnTo(kLongBeat, -2), turnTo(kLongBeat, 2)})),
-                                 rep(3, seq({par({move(kBeat, 30, 0), turnTo(kBeat, -2)}),
-                                             par({move(kBeat, -30, 0), turnTo(kBeat, 2)})}))}));
+    each({_kakekBadan, _bayanganKakek}, [] {
+        return seq({wait(2 * 2 * kLongBeat), rep(3, seq({move(kBeat, 30, 0), move(kBeat, -30, 0)}))});
+    });
+    _kakekKepala->runAction(seq(
+        {rep(2, seq({turnTo(kLongBeat, -2), turnTo(kLongBeat, 2)})),
+         rep(3, seq({par({move(kBeat, 30, 0), turnTo(kBeat, -2)}), par({move(kBeat, -30, 0), turnTo(kBeat, 2)})}))}));
     _bayanganGaru->runAction(seq({rep(2, seq({move(kLongBeat, 30, 0), move(kLongBeat, -30, 0)})),
                                   rep(3, seq({move(kBeat, 60, 0), move(kBeat, -60, 0)}))}));
 
@@ -84,11 +83,12 @@ void Lagu8::danceRefrain1() {
         return seq({wait(kLongBeat), rep(2, seq({hop(kBeat, 20), wait(kLongBeat)})), wait(kBeat),
                     rep(3, seq({hop(kBeat, 20), wait(kBeat)}))});
     });
-    _bayanganSapi[1]->runAction(seq({wait(kLongBeat),
-                                     rep(2, seq({toScale(kHalfBeat, 0.4f), toScale(kHalfBeat, 0.6f), wait(kLongBeat)})),
-                                     wait(kBeat), rep(3, seq({toScale(kHalfBeat, 0.4f), toScale(kHalfBeat, 0.6f), wait(kBeat)}))}));
+    _bayanganSapi[1]->runAction(
+        seq({wait(kLongBeat), rep(2, seq({toScale(kHalfBeat, 0.4f), toScale(kHalfBeat, 0.6f), wait(kLongBeat)})),
+             wait(kBeat), rep(3, seq({toScale(kHalfBeat, 0.4f), toScale(kHalfBeat, 0.6f), wait(kBeat)}))}));
     each({_sapi3Badan, _sapi3Ekor, _sapi3Kepala}, [] {
-        return seq({wait(kBeat), rep(2, seq({wait(kBeat), hop(kLongBeat, 20)})), rep(3, seq({wait(kBeat), hop(kBeat, 20)}))});
+        return seq(
+            {wait(kBeat), rep(2, seq({wait(kBeat), hop(kLongBeat, 20)})), rep(3, seq({wait(kBeat), hop(kBeat, 20)}))});
     });
     _bayanganSapi[2]->runAction(seq({wait(kBeat), rep(2, seq({wait(kBeat), toScale(kBeat, 0.8f), toScale(kBeat, 1)})),
                                      rep(3, seq({wait(kBeat), toScale(kHalfBeat, 0.8f), toScale(kHalfBeat, 1)}))}));
@@ -103,16 +103,24 @@ void Lagu8::MunculSapi() {
         RefPtr<Action> dance;
     };
     Peek cows[] = {
-        {{-120 - m, -80}, true, false,
+        {{-120 - m, -80},
+         true,
+         false,
          seq({par({move(0.5, 200, 180), turn(0.5, 30)}), wait(3), rep(2, seq({turn(0.3, -10), turn(0.3, 10)})),
               pulses(), backOut(move(0.5, -200, -200))})},
-        {{1144 + m, -80}, false, false,
+        {{1144 + m, -80},
+         false,
+         false,
          seq({wait(1.5), par({move(0.5, -200, 180), turn(0.5, -30)}), wait(1.5),
               rep(2, seq({turn(0.3, 10), turn(0.3, -10)})), pulses(), backOut(move(0.5, 200, -200))})},
-        {{262, 900}, false, true,
+        {{262, 900},
+         false,
+         true,
          seq({wait(2.5), move(0.5, 0, -200), wait(0.5), move(0.3, 0, -20), move(0.3, 0, 20), move(0.3, 0, 20),
               move(0.3, 0, -20), pulses(), backOut(move(0.5, 0, 200))})},
-        {{762, 900}, true, true,
+        {{762, 900},
+         true,
+         true,
          seq({wait(3), move(0.5, 0, -200), move(0.3, 0, 20), move(0.3, 0, -20), move(0.3, 0, -20), move(0.3, 0, 20),
               pulses(), backOut(move(0.5, 0, 200))})},
     };
@@ -136,20 +144,22 @@ void Lagu8::danceHereAndThere1() {
                                              accent(), wait(kBeat)}))});
     };
     _kakekBadan->runAction(steps([] { return hop(kBeat, 20); }));
-    _kakekKepala->runAction(seq({wait(kBeat), rep(2, seq({par({move(kHalfBeat, -20, 0), turn(kHalfBeat, -5)}),
-                                                          par({move(kBeat, 40, 0), turn(kBeat, 10)}),
-                                                          par({move(kHalfBeat, -20, 0), turnTo(kHalfBeat, 0)}),
-                                                          hop(kBeat, 20), wait(kBeat)}))}));
-    _kakekTanganKanan->runAction(
-        steps([] { return par({hop(kBeat, 20), seq({turnTo(kHalfBeat, 10), turnTo(kHalfBeat, 0)})}); }));
-    _kakekTanganKiri->runAction(
-        steps([] { return par({hop(kBeat, 20), seq({turnTo(kHalfBeat, -10), turnTo(kHalfBeat, 0)})}); }));
+    _kakekKepala->runAction(seq(
+        {wait(kBeat),
+         rep(2, seq({par({move(kHalfBeat, -20, 0), turn(kHalfBeat, -5)}), par({move(kBeat, 40, 0), turn(kBeat, 10)}),
+                     par({move(kHalfBeat, -20, 0), turnTo(kHalfBeat, 0)}), hop(kBeat, 20), wait(kBeat)}))}));
+    _kakekTanganKanan->runAction(steps([] {
+        return par({hop(kBeat, 20), seq({turnTo(kHalfBeat, 10), turnTo(kHalfBeat, 0)})});
+    }));
+    _kakekTanganKiri->runAction(steps([] {
+        return par({hop(kBeat, 20), seq({turnTo(kHalfBeat, -10), turnTo(kHalfBeat, 0)})});
+    }));
     _bayanganKakek->runAction(steps([] { return pulse(0.8f); }));
     _bayanganGaru->runAction(steps([] { return pulse(1.4f, 0.8f, 1.8f, 1); }));
 
     each({_sapi1Badan, _sapi1Ekor, _sapi1Kepala}, [] {
-        return seq({hop(kBeat, 30), hop(kBeat, 20), wait(kBeat), hop(kBeat, 30), wait(kBeat), hop(kBeat, 30),
-                    hop(kBeat, 20)});
+        return seq(
+            {hop(kBeat, 30), hop(kBeat, 20), wait(kBeat), hop(kBeat, 30), wait(kBeat), hop(kBeat, 30), hop(kBeat, 20)});
     });
     auto scales = [](std::initializer_list<float> values) {
         ActionList list;
@@ -185,16 +195,17 @@ void Lagu8::danceEverywhere1() {
     _kakekKepala->runAction(seq({par({move(b, -30, 0), turnTo(b, 10)}), par({hop(b, 20, 30, 0), turnTo(b, 0)}),
                                  par({move(b, 30, 0), turnTo(b, -10)}), par({hop(b, 20, -30, 0), turnTo(b, 0)}),
                                  rep(2, seq({hop(b, 10, -30, -20), hop(b, 10, 30, 20)}))}));
-    _kakekTanganKanan->runAction(seq({par({move(b, -30, 0), turn(b, -5)}), par({hop(b, 20, 30, 0), turn(b, 5)}),
-                                      par({move(b, 30, 0), turn(b, 5)}), par({hop(b, 20, -30, 0), turn(b, -5)}),
-                                      rep(2, seq({par({hop(b, 10, -30, -20), turn(b, 10)}),
-                                                  par({hop(b, 10, 30, 20), turnTo(b, 0)})}))}));
-    _kakekTanganKiri->runAction(seq({par({move(b, -30, 0), turn(b, -5)}), par({hop(b, 20, 30, 0), turnTo(b, 0)}),
-                                     par({move(b, 30, 0), turn(b, 5)}), par({hop(b, 20, -30, 0), turnTo(b, 0)}),
-                                     rep(2, seq({par({hop(b, 10, -30, -20), turn(b, -10)}),
-                                                 par({hop(b, 10, 30, 20), turnTo(b, 0)})}))}));
+    _kakekTanganKanan->runAction(
+        seq({par({move(b, -30, 0), turn(b, -5)}), par({hop(b, 20, 30, 0), turn(b, 5)}),
+             par({move(b, 30, 0), turn(b, 5)}), par({hop(b, 20, -30, 0), turn(b, -5)}),
+             rep(2, seq({par({hop(b, 10, -30, -20), turn(b, 10)}), par({hop(b, 10, 30, 20), turnTo(b, 0)})}))}));
+    _kakekTanganKiri->runAction(
+        seq({par({move(b, -30, 0), turn(b, -5)}), par({hop(b, 20, 30, 0), turnTo(b, 0)}),
+             par({move(b, 30, 0), turn(b, 5)}), par({hop(b, 20, -30, 0), turnTo(b, 0)}),
+             rep(2, seq({par({hop(b, 10, -30, -20), turn(b, -10)}), par({hop(b, 10, 30, 20), turnTo(b, 0)})}))}));
     auto shadow = [b](auto pulseFn) {
-        return seq({move(b, -30, 0), par({pulseFn(), move(b, 30, 0)}), move(b, 30, 0), par({pulseFn(), move(b, -30, 0)}),
+        return seq({move(b, -30, 0), par({pulseFn(), move(b, 30, 0)}), move(b, 30, 0),
+                    par({pulseFn(), move(b, -30, 0)}),
                     rep(2, seq({par({pulseFn(), move(b, -30, -20)}), par({pulseFn(), move(b, 30, 20)})}))});
     };
     _bayanganKakek->runAction(shadow([] { return pulse(0.8f); }));
@@ -204,23 +215,23 @@ void Lagu8::danceEverywhere1() {
         return seq({hop(b, 10, 20, 0), wait(b), hop(b, 10, -20, 0), wait(b),
                     rep(3, seq({hop(b, 10, 20, 0), hop(b, 10, -20, 0)}))});
     });
-    _bayanganSapi[0]->runAction(seq({par({move(b, 20, 0), pulse(0.8f)}), wait(b), par({move(b, -20, 0), pulse(0.8f)}),
-                                     wait(b), rep(3, seq({par({move(b, 20, 0), pulse(0.8f)}),
-                                                          par({move(b, -20, 0), pulse(0.8f)})}))}));
+    _bayanganSapi[0]->runAction(
+        seq({par({move(b, 20, 0), pulse(0.8f)}), wait(b), par({move(b, -20, 0), pulse(0.8f)}), wait(b),
+             rep(3, seq({par({move(b, 20, 0), pulse(0.8f)}), par({move(b, -20, 0), pulse(0.8f)})}))}));
     each({_sapi2Badan, _sapi2Kepala}, [b] {
         return seq({wait(b), hop(b, 10, 0, -7), wait(b), hop(b, 10, 0, 7),
                     rep(3, seq({hop(b, 10, 0, -7), hop(b, 10, 0, 7)}))});
     });
-    _bayanganSapi[1]->runAction(seq({wait(b), par({move(b, 0, -7), pulse(0.4f, 0.6f)}), wait(b),
-                                     par({move(b, 0, 7), pulse(0.4f, 0.6f)}),
-                                     rep(3, seq({par({move(b, 0, -7), pulse(0.4f, 0.6f)}),
-                                                 par({move(b, 0, 7), pulse(0.4f, 0.6f)})}))}));
+    _bayanganSapi[1]->runAction(
+        seq({wait(b), par({move(b, 0, -7), pulse(0.4f, 0.6f)}), wait(b), par({move(b, 0, 7), pulse(0.4f, 0.6f)}),
+             rep(3, seq({par({move(b, 0, -7), pulse(0.4f, 0.6f)}), par({move(b, 0, 7), pulse(0.4f, 0.6f)})}))}));
     each({_sapi3Badan, _sapi3Ekor, _sapi3Kepala}, [b] {
-        return seq({hop(b, 10, -20, 0), wait(b), hop(b, 20, 20, 0), rep(3, seq({hop(b, 10, -20, 0), hop(b, 10, 20, 0)}))});
+        return seq(
+            {hop(b, 10, -20, 0), wait(b), hop(b, 20, 20, 0), rep(3, seq({hop(b, 10, -20, 0), hop(b, 10, 20, 0)}))});
     });
-    _bayanganSapi[2]->runAction(seq({par({move(b, -20, 0), pulse(0.8f)}), wait(b), par({move(b, 20, 0), pulse(0.8f)}),
-                                     rep(3, seq({par({move(b, -20, 0), pulse(0.8f)}),
-                                                 par({move(b, 20, 0), pulse(0.8f)})}))}));
+    _bayanganSapi[2]->runAction(
+        seq({par({move(b, -20, 0), pulse(0.8f)}), wait(b), par({move(b, 20, 0), pulse(0.8f)}),
+             rep(3, seq({par({move(b, -20, 0), pulse(0.8f)}), par({move(b, 20, 0), pulse(0.8f)})}))}));
 
     auto hayHops = [b](float dx, float high, float low) {
         return seq({hop(b, high, dx, 0), wait(b), hop(b, low, -dx, 0),

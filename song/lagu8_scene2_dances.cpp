@@ -19,9 +19,7 @@ void each(std::initializer_list<Node*> nodes, MakeFn make) {
 }
 
 // Grandfather's head nod: turn 5, -10, 5 over one long beat (slow) or one beat (fast).
-RefPtr<Action> nod(double quarter) {
-    return seq({turn(quarter, 5), turn(2 * quarter, -10), turn(quarter, 5)});
-}
+RefPtr<Action> nod(double quarter) { return seq({turn(quarter, 5), turn(2 * quarter, -10), turn(quarter, 5)}); }
 
 // An arm between two angles: twice slow, then `fastCounts` groups of fast swings, then back to 0.
 RefPtr<Action> armSwing(float a, float b, std::initializer_list<unsigned> fastCounts) {
@@ -42,9 +40,7 @@ RefPtr<Action> chickenBody(std::initializer_list<unsigned> fastCounts, bool hopA
     return seq(std::move(steps));
 }
 RefPtr<Action> chickenHead(std::initializer_list<unsigned> fastCounts, bool hopAtEnd) {
-    auto bob = [](double d) {
-        return seq({par({turn(d, 7), move(d, 0, -7)}), par({turnTo(d, 0), move(d, 0, 7)})});
-    };
+    auto bob = [](double d) { return seq({par({turn(d, 7), move(d, 0, -7)}), par({turnTo(d, 0), move(d, 0, 7)})}); };
     ActionList steps = {rep(2, bob(kLongBeat))};
     for (unsigned n : fastCounts) steps.push_back(rep(n, bob(kBeat)));
     if (hopAtEnd) steps.push_back(hop(kLongBeat, 30, 0, 0, 2));
@@ -110,10 +106,10 @@ void Lagu8::danceRefrain2(bool first) {
         auto sway = [p] { return rep(5, seq({move(p, -20, 0), move(p, 20, 0)})); };
         _bayanganBabiLumpur->runAction(seq({sway(), wait(10 * p)}));
         _babiLumpurBadan->runAction(seq({sway(), rep(5, seq({hop(p, 30), wait(p)}))}));
-        _babiLumpurEkor->runAction(seq({rep(5, seq({par({move(p, -20, 0), turn(p, 15)}), par({move(p, 20, 0), turn(p, -15)})})),
-                                        rep(5, seq({hop(p, 30), wait(p)}))}));
-        _babiLumpurKepala->runAction(
-            seq({sway(), rep(5, seq({hop(p, 30), seq({turn(p / 2, -6), turn(p / 2, 6)})}))}));
+        _babiLumpurEkor->runAction(
+            seq({rep(5, seq({par({move(p, -20, 0), turn(p, 15)}), par({move(p, 20, 0), turn(p, -15)})})),
+                 rep(5, seq({hop(p, 30), wait(p)}))}));
+        _babiLumpurKepala->runAction(seq({sway(), rep(5, seq({hop(p, 30), seq({turn(p / 2, -6), turn(p / 2, 6)})}))}));
     } else {
         auto hay = [](float dx) {
             return seq({rep(4, seq({move(kBeat, dx, 0), move(kBeat, -dx, 0)})),
@@ -129,29 +125,30 @@ void Lagu8::GerakanBabi() {
     each({_babiPopBadan1, _babiPopKepala1}, [] { return backOut(move(1.0, 100, 220)); });
     each({_babiPopBadan2, _babiPopKepala2}, [] { return seq({wait(1.5), backOut(move(1.0, -100, 220))}); });
     const float walkIn = 180 + _margin;
-    each({_bayanganBabi, _babiMakanBadan, _babiMakanKepala},
-         [walkIn] { return seq({wait(3), backOut(move(1.0, walkIn, 0))}); });
+    each({_bayanganBabi, _babiMakanBadan, _babiMakanKepala}, [walkIn] {
+        return seq({wait(3), backOut(move(1.0, walkIn, 0))});
+    });
 }
 
 void Lagu8::danceHereAndThere2(bool firstHalf) {
     // The first half nods and hops to the left, the second half mirrors it.
     const float dir = firstHalf ? -1 : 1;
-    each({_kakek2Kepala, _kakek2TanganKanan, _kakek2TanganKiri},
-         [dir] { return rep(2, seq({turn(kBeat, 10 * dir), turnTo(kBeat, 0)})); });
+    each({_kakek2Kepala, _kakek2TanganKanan, _kakek2TanganKiri}, [dir] {
+        return rep(2, seq({turn(kBeat, 10 * dir), turnTo(kBeat, 0)}));
+    });
     each({_ayamBadan, _ayamKepala}, [dir] { return rep(2, chickenStep(20 * dir, false)); });
     _ayamSayap->runAction(rep(2, chickenStep(20 * dir, true)));
     if (!firstHalf) return;
 
     // The mud pig walks around its puddle, then hops and shakes.
     _bayanganBabiLumpur->runAction(seq({puddleWalk(wait(0.5), wait(0.5)), wait(2.7)}));
-    _babiLumpurBadan->runAction(
-        seq({puddleWalk(wait(0.5), wait(0.5)), hopAndShuffle(-1), wait(2.7), pigHops(false)}));
-    _babiLumpurKepala->runAction(seq({puddleWalk(hop(0.5, -5, 0, 0, 2), wiggle(-5)), hopAndShuffle(-1),
-                                      rep(3, seq({move(0.45, 0, -6), move(0.45, 0, 6)})),
-                                      par({pigHops(false), pigHeadShake(-10)})}));
-    _babiLumpurEkor->runAction(seq({puddleWalk(wiggle(-5), wiggle(5)), hopAndShuffle(-1),
-                                    rep(3, seq({turn(0.45, -10), turn(0.45, 10)})),
-                                    par({pigHops(false), pigHeadShake(-10)})}));
+    _babiLumpurBadan->runAction(seq({puddleWalk(wait(0.5), wait(0.5)), hopAndShuffle(-1), wait(2.7), pigHops(false)}));
+    _babiLumpurKepala->runAction(
+        seq({puddleWalk(hop(0.5, -5, 0, 0, 2), wiggle(-5)), hopAndShuffle(-1),
+             rep(3, seq({move(0.45, 0, -6), move(0.45, 0, 6)})), par({pigHops(false), pigHeadShake(-10)})}));
+    _babiLumpurEkor->runAction(
+        seq({puddleWalk(wiggle(-5), wiggle(5)), hopAndShuffle(-1), rep(3, seq({turn(0.45, -10), turn(0.45, 10)})),
+             par({pigHops(false), pigHeadShake(-10)})}));
 
     // The pigs that have just come in wait for their entrance to end, then dance.
     for (float d : {1.0f, -1.0f}) {
@@ -176,7 +173,8 @@ void Lagu8::danceEverywhere2() {
     _kakek2TanganKiri->runAction(turns(-1));
     // Left, right, left, then a double hop.
     auto chicken = [](bool wing) {
-        return seq({chickenStep(-20, wing), chickenStep(20, wing), chickenStep(-20, wing), hop(kLongBeat, 30, 0, 0, 2)});
+        return seq(
+            {chickenStep(-20, wing), chickenStep(20, wing), chickenStep(-20, wing), hop(kLongBeat, 30, 0, 0, 2)});
     };
     each({_ayamBadan, _ayamKepala}, [&] { return chicken(false); });
     _ayamSayap->runAction(chicken(true));

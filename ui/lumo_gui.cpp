@@ -1,7 +1,7 @@
 #include "ui/lumo_gui.h"
 
-#include <cassert>
 #include <map>
+#include <vector>
 
 #include "audio/lumo_audio.h"
 #include "core/global_var.h"
@@ -11,6 +11,7 @@
 #include "engine/base/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/director.h"
+#include "engine/platform/scheduler.h"
 #include "engine/scene/color_layer.h"
 #include "engine/scene/label.h"
 #include "engine/scene/particle_emitter.h"
@@ -35,10 +36,21 @@ std::string MessageOverlay::messageTitle;
 std::string MessageOverlay::message;
 
 namespace {
-std::map<int, LumoGUI::DialogFactory>& factories() {
-    static std::map<int, LumoGUI::DialogFactory> table;
+struct DialogEntry {
+    LumoGUI::DialogFactory factory;
+    bool standIn = false;
+};
+
+std::map<int, DialogEntry>& factories() {
+    static std::map<int, DialogEntry> table;
     return table;
 }
+
+// The dialogs whose closing has begun and whose removal (0.15 s later) has not run yet.
+std::vector<Layer*> gClosing;
+
+// Forgets a closing dialog; answers whether it was one.
+bool forgetClosing(Layer* dialog) { return std::erase(gClosing, dialog) > 0; }
 
 void backToLowerDialog() {
     if (LumoGUI::PREV_DIALOG != LumoGUI::DIALOG_NONE) {
@@ -60,7 +72,12 @@ void fadeAway(Node* node, int depth) {
 }
 }  // namespace
 
-void LumoGUI::registerDialog(DIALOG_ID id, DialogFactory factory) { factories()[id] = std::move(factory); }
+bool LumoGUI::registerDialog(DIALOG_ID id, DialogFactory factory, bool standIn) {
+    auto it = factories().find(id);
+    if (standIn && it != factories().end() && !it->second.standIn) return true;
+    factories()[id] = DialogEntry{std::move(factory), standIn};
+    return true;
+}
 
 bool LumoGUI::hasDialog(DIALOG_ID id) { return factories().count(id) > 0; }
 
@@ -71,11 +88,29 @@ Layer* LumoGUI::runningScreen() {
 }
 
 void LumoGUI::dialogGone(Layer* dialog) {
-    if (_currDialog == dialog) _currDialog = nullptr;
-    if (_currDialogAdder == dialog) _currDialogAdder = nullptr;
+    // A dialog still known here left the stage without closeDialog: its screen went away under it.
+    // Nothing is up any more, and its continuation belongs to a screen that is gone.
+    if (_currDialogAdder == dialog) {
+        _currDialogAdder = nullptr;
+        backToLowerDialog();
+    }
+    if (_currDialog == dialog) {
+        _currDialog = nullptr;
+        CURR_DIALOG = PREV_DIALOG = DIALOG_NONE;
+        _callback = nullptr;
+    }
+    if (forgetClosing(dialog)) {  // it was closing: its removal, which would have done this, never comes
+        backToLowerDialog();
+        _callback = nullptr;
+    }
 }
 
 void LumoGUI::showDialog(Node* parent, DIALOG_ID id, bool dim, bool onTop) {
+    auto it = factories().find(id);
+    if (it == factories().end() || !it->second.factory) {
+        engine::log("LumoGUI", "showDialog: no dialog is registered for id %d", static_cast<int>(id));
+        return;
+    }
     auto& dispatcher = Director::get().eventDispatcher();
     Layer* screen = runningScreen();
     if (screen) {
@@ -102,15 +137,13 @@ void LumoGUI::showDialog(Node* parent, DIALOG_ID id, bool dim, bool onTop) {
     LumoAudio::stop(sDialog);
     sDialog = LumoAudio::playEffect("sfx/uix/ui_dialog_open");
     if (!playsNoDialogMusic(id)) LumoAudio::playDialogTheme();
-    auto it = factories().find(id);
-    assert(it != factories().end() && "showDialog with an id that has no dialog");
-    if (!parent || it == factories().end()) {
-        engine::log("LumoGUI", "no dialog %d to show", static_cast<int>(id));
+    if (!parent) {
+        engine::log("LumoGUI", "showDialog: dialog %d has nowhere to go", static_cast<int>(id));
         return;
     }
     auto holder = Layer::create();
     parent->addChild(holder, kHolderZ);
-    RefPtr<Layer> dialog = it->second();
+    RefPtr<Layer> dialog = it->second.factory();
     if (!dialog) return;
     if (dim) addBasicUI(dialog, animated);
     holder->addChild(dialog, kHolderZ);
@@ -119,7 +152,8 @@ void LumoGUI::showDialog(Node* parent, DIALOG_ID id, bool dim, bool onTop) {
     if (animated) {
         holder->setOpacity(0);
         holder->setCascadeOpacityEnabled(true);
-        holder->runAction(engine::together({engine::fadeTo(0.152, 255), engine::easeSineOut(engine::scaleTo(0.15, 1.0f))}));
+        holder->runAction(
+            engine::together({engine::fadeTo(0.152, 255), engine::easeSineOut(engine::scaleTo(0.15, 1.0f))}));
     } else {
         holder->runAction(engine::easeSineOut(engine::scaleTo(0.15, 1.0f)));
     }
@@ -139,11 +173,15 @@ void LumoGUI::addBasicUI(Node* layer, bool animate) {
 void LumoGUI::closeDialog(Node* dialogNode) {
     auto* dialog = dynamic_cast<Layer*>(dialogNode);
     if (!dialog) return;
-    auto& dispatcher = Director::get().eventDispatcher();
-    if (Layer* screen = runningScreen()) {
-        dispatcher.setEnabled(false);
-        screen->runAction(engine::sequence(
-            {engine::delay(0.5), engine::call([] { Director::get().eventDispatcher().setEnabled(true); })}));
+    // Input is held for half a second; the release is the director's, not the screen's, so it comes
+    // even when the screen leaves meanwhile.
+    if (runningScreen()) {
+        static const char holdTarget = 0;
+        auto& director = Director::get();
+        // One hold at a time: a second close within the half second only moves its end.
+        if (!director.scheduler().isScheduled(&holdTarget, "release")) director.eventDispatcher().hold();
+        director.scheduler().schedule(
+            &holdTarget, "release", [](float) { Director::get().eventDispatcher().release(); }, 0, 0, 0.5f);
     }
     fadeAway(dialog, 3);
     for (auto& child : dialog->children()) child->runAction(engine::scaleTo(0.14, 1.2f));
@@ -151,12 +189,14 @@ void LumoGUI::closeDialog(Node* dialogNode) {
         _currDialogAdder = nullptr;
     else
         _currDialog = nullptr;
+    gClosing.push_back(dialog);
     LumoAudio::stopAllEffects();
     LumoAudio::stop(sDialog);
     sDialog = LumoAudio::playEffect("sfx/uix/ui_dialog_close");
     LumoAudio::resumeBackgroundMusic();
     dialog->runAction(engine::sequence({engine::delay(0.15), engine::call([dialog] {
                                             RefPtr<Layer> keep(dialog);
+                                            forgetClosing(dialog);
                                             dialog->removeFromParent(true);
                                             if (!playsNoDialogMusic(CURR_DIALOG)) LumoAudio::stopBackgroundMusic(true);
                                             backToLowerDialog();
@@ -169,6 +209,7 @@ void LumoGUI::closeDialog(Node* dialogNode) {
 }
 
 void LumoGUI::resetState() {
+    gClosing.clear();
     _currDialog = nullptr;
     _currDialogAdder = nullptr;
     _callback = nullptr;
@@ -262,15 +303,16 @@ bool MessageOverlay::init() {
                                              engine::TextVAlign::Center);
         label->setOverflow(engine::TextOverflow::Shrink);
         label->setBold(true);
+        label->setTextColor({61, 36, 22, 255});  // dark ink: the panel's inside is cream
         label->setPosition(at);
         addChild(label);
     };
     makeLabel(messageTitle, 60, {300, 60}, {542 + m, 480});
     makeLabel(message, 100, {400, 100}, {542 + m, 384});
     LumoAudio::playEffect("sfx/uix/ui_dialog_open");
-    runAction(engine::sequence({engine::call([] { LumoAudio::playEffect("sfx/chara_bebe_melompat"); }),
-                                engine::delay(0.7),
-                                engine::call([] { LumoAudio::playEffect("sfx/chara_bebe_tertawa_usil1"); })}));
+    runAction(
+        engine::sequence({engine::call([] { LumoAudio::playEffect("sfx/chara_bebe_melompat"); }), engine::delay(0.7),
+                          engine::call([] { LumoAudio::playEffect("sfx/chara_bebe_tertawa_usil1"); })}));
     if (duration != 0)
         runAction(engine::sequence({engine::delay(duration), engine::call([] { LumoGUI::hideMessageOverlay(); })}));
     return true;

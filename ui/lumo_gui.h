@@ -19,7 +19,8 @@
 
 class LumoGUI {
 public:
-    enum DIALOG_ID {
+    // A fixed underlying type: every int is a value of the type (tests and tables use ids of their own).
+    enum DIALOG_ID : int {
         DIALOG_NONE = 0,
         DIALOG_FEEDBACK = 1,
         DIALOG_RATING = 2,
@@ -28,6 +29,8 @@ public:
         DIALOG_10 = 10,
         DIALOG_RESULTS = 14,
         DIALOG_15 = 15,
+        // The grown-up check (ui/grown_up_check.h); it plays no dialog music of its own.
+        DIALOG_GROWN_UP = 20,
     };
     using DialogFactory = std::function<engine::RefPtr<engine::Layer>()>;
 
@@ -42,9 +45,12 @@ public:
     static constexpr int kHolderZ = 200;
     static constexpr uint8_t kDimOpacity = 155;
 
-    // The dialog class that showDialog creates for an id.
-    static void registerDialog(DIALOG_ID id, DialogFactory factory);
+    // The dialog table: the dialog that showDialog creates for an id. Each dialog joins it from its own
+    // file with a namespace-scope registration (`const bool registered = LumoGUI::registerDialog(...)`);
+    // a stand-in never replaces a real dialog, and a real one always replaces a stand-in. Returns true.
+    static bool registerDialog(DIALOG_ID id, DialogFactory factory, bool standIn = false);
     static bool hasDialog(DIALOG_ID id);
+    // Showing an id with no dialog logs an error and does nothing else (no sound, no music).
     static void showDialog(engine::Node* parent, DIALOG_ID id, bool dim = true, bool onTop = false);
     static void closeDialog(engine::Node* dialog);
     static void addBasicUI(engine::Node* layer, bool animate);
@@ -62,7 +68,9 @@ public:
     static bool isMessageOverlayShown();
 
 private:
-    static bool playsNoDialogMusic(int id) { return id == DIALOG_10 || id == DIALOG_RESULTS || id == DIALOG_15; }
+    static bool playsNoDialogMusic(int id) {
+        return id == DIALOG_10 || id == DIALOG_RESULTS || id == DIALOG_15 || id == DIALOG_GROWN_UP;
+    }
 };
 
 // A dialog: a screen layer that, when it leaves the stage, is forgotten by the dialog manager.

@@ -1,10 +1,11 @@
 #include "ui/lumo_screen.h"
 
-#include "app/lumo_analytics.h"
 #include "audio/lumo_audio.h"
 #include "core/global_var.h"
+#include "core/lumo_res.h"
 #include "engine/action/actions.h"
 #include "engine/platform/director.h"
+#include "services/lumo_analytics.h"
 
 bool LumoScreen::initScreen(const std::string& analyticsName) {
     LumoAnalytics::logScreen(analyticsName);
@@ -27,6 +28,16 @@ bool LumoScreen::initScreen(const std::string& analyticsName) {
     _menu->setPosition(0, 0);
     addChild(_menu, 1);
     return true;
+}
+
+engine::Button* LumoScreen::addButton(const std::string& picture, const std::string& name, engine::Vec2 at,
+                                      engine::MenuItem::Callback callback) {
+    auto button = LumoRes::createButton(picture, std::move(callback));
+    if (!button) return nullptr;
+    button->setPosition(at);
+    button->setName(name);
+    _menu->addChild(button);
+    return button.get();
 }
 
 void LumoScreen::enterStage(std::function<void()> opening) {

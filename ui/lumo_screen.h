@@ -53,6 +53,10 @@ protected:
     // (scene-graph priority for this layer), clears the flag and the target, copies the side margin
     // and adds an empty button menu at (0, 0), z-order 1.
     bool initScreen(const std::string& analyticsName);
+    // Makes a button from a picture (LumoRes::createButton), names it, places it and adds it to the
+    // button menu; null when the picture is missing (the factory logs it).
+    engine::Button* addButton(const std::string& picture, const std::string& name, engine::Vec2 at,
+                              engine::MenuItem::Callback callback);
     // Runs `opening` after the entering-the-stage delay.
     void enterStage(std::function<void()> opening);
     // The shared start of leaving: freeze, stop this layer's actions, stop all effects, clean up the

@@ -136,8 +136,7 @@ void ActionManager::update(double dt) {
 
 void ActionManager::collectGarbage() {
     std::vector<RefPtr<Node>> released;  // released after the lists are consistent
-    for (auto& e : entries_)
-        std::erase_if(e->actions, [](auto& a) { return a->removed_; });
+    for (auto& e : entries_) std::erase_if(e->actions, [](auto& a) { return a->removed_; });
     auto it = std::remove_if(entries_.begin(), entries_.end(), [&](auto& e) {
         if (!e->actions.empty()) return false;
         byTarget_.erase(e->target.get());

@@ -109,7 +109,8 @@ private:
 
 class ScaleTo : public ActionInterval {
 public:
-    ScaleTo(double d, float sx, float sy, bool relative) : ActionInterval(d), endX_(sx), endY_(sy), relative_(relative) {}
+    ScaleTo(double d, float sx, float sy, bool relative)
+        : ActionInterval(d), endX_(sx), endY_(sy), relative_(relative) {}
     void startWithTarget(Node* target) override {
         ActionInterval::startWithTarget(target);
         startX_ = target->scaleX();
@@ -440,15 +441,21 @@ RefPtr<Action> tintTo(double d, Color3B c) { return make<TintTo>(d, c); }
 RefPtr<Action> delay(double d) { return make<Delay>(d); }
 
 RefPtr<Action> call(std::function<void()> fn) { return make<Call>(std::move(fn), "Call"); }
-RefPtr<Action> show() { return instant([](Node& n) { n.setVisible(true); }, "Show"); }
-RefPtr<Action> hide() { return instant([](Node& n) { n.setVisible(false); }, "Hide"); }
+RefPtr<Action> show() {
+    return instant([](Node& n) { n.setVisible(true); }, "Show");
+}
+RefPtr<Action> hide() {
+    return instant([](Node& n) { n.setVisible(false); }, "Hide");
+}
 RefPtr<Action> toggleVisibility() {
     return instant([](Node& n) { n.setVisible(!n.isVisible()); }, "ToggleVisibility");
 }
 RefPtr<Action> removeSelf(bool cleanup) {
     return instant([cleanup](Node& n) { n.removeFromParent(cleanup); }, "RemoveSelf");
 }
-RefPtr<Action> place(Vec2 p) { return instant([p](Node& n) { n.setPosition(p); }, "Place"); }
+RefPtr<Action> place(Vec2 p) {
+    return instant([p](Node& n) { n.setPosition(p); }, "Place");
+}
 
 RefPtr<Action> sequence(ActionList actions) { return make<Sequence>(std::move(actions)); }
 RefPtr<Action> together(ActionList actions) { return make<Together>(std::move(actions)); }

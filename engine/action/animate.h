@@ -18,8 +18,7 @@ class Animation : public Ref {
 public:
     Animation(std::vector<RefPtr<SpriteFrame>> frames, double delayPerFrame, unsigned loops = 1)
         : frames_(std::move(frames)), delay_(delayPerFrame), loops_(loops == 0 ? 1 : loops) {}
-    static RefPtr<Animation> create(std::vector<RefPtr<SpriteFrame>> frames, double delayPerFrame,
-                                    unsigned loops = 1) {
+    static RefPtr<Animation> create(std::vector<RefPtr<SpriteFrame>> frames, double delayPerFrame, unsigned loops = 1) {
         return make<Animation>(std::move(frames), delayPerFrame, loops);
     }
     // Frames by name from the sprite frame cache; unknown names are skipped with a log line.

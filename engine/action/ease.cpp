@@ -59,8 +59,7 @@ class EaseAction : public ActionInterval {
 public:
     using Curve = double (*)(double t, double param);
     EaseAction(RefPtr<Action> inner, Curve curve, double param, const char* name)
-        : ActionInterval(inner->duration()), inner_(std::move(inner)), curve_(curve), param_(param),
-          name_(name) {}
+        : ActionInterval(inner->duration()), inner_(std::move(inner)), curve_(curve), param_(param), name_(name) {}
     void startWithTarget(Node* target) override {
         ActionInterval::startWithTarget(target);
         inner_->startWithTarget(target);
@@ -85,35 +84,38 @@ RefPtr<Action> wrap(RefPtr<Action> a, EaseAction::Curve c, double param, const c
 
 }  // namespace
 
-RefPtr<Action> easeRateIn(RefPtr<Action> a, double rate) {
-    return wrap(std::move(a), ease::rateIn, rate, "EaseIn");
-}
-RefPtr<Action> easeRateOut(RefPtr<Action> a, double rate) {
-    return wrap(std::move(a), ease::rateOut, rate, "EaseOut");
-}
+RefPtr<Action> easeRateIn(RefPtr<Action> a, double rate) { return wrap(std::move(a), ease::rateIn, rate, "EaseIn"); }
+RefPtr<Action> easeRateOut(RefPtr<Action> a, double rate) { return wrap(std::move(a), ease::rateOut, rate, "EaseOut"); }
 RefPtr<Action> easeRateInOut(RefPtr<Action> a, double rate) {
     return wrap(std::move(a), ease::rateInOut, rate, "EaseInOut");
 }
 RefPtr<Action> easeSineIn(RefPtr<Action> a) {
-    return wrap(std::move(a), [](double t, double) { return ease::sineIn(t); }, 0, "EaseSineIn");
+    return wrap(
+        std::move(a), [](double t, double) { return ease::sineIn(t); }, 0, "EaseSineIn");
 }
 RefPtr<Action> easeSineOut(RefPtr<Action> a) {
-    return wrap(std::move(a), [](double t, double) { return ease::sineOut(t); }, 0, "EaseSineOut");
+    return wrap(
+        std::move(a), [](double t, double) { return ease::sineOut(t); }, 0, "EaseSineOut");
 }
 RefPtr<Action> easeSineInOut(RefPtr<Action> a) {
-    return wrap(std::move(a), [](double t, double) { return ease::sineInOut(t); }, 0, "EaseSineInOut");
+    return wrap(
+        std::move(a), [](double t, double) { return ease::sineInOut(t); }, 0, "EaseSineInOut");
 }
 RefPtr<Action> easeBackIn(RefPtr<Action> a) {
-    return wrap(std::move(a), [](double t, double) { return ease::backIn(t); }, 0, "EaseBackIn");
+    return wrap(
+        std::move(a), [](double t, double) { return ease::backIn(t); }, 0, "EaseBackIn");
 }
 RefPtr<Action> easeBackOut(RefPtr<Action> a) {
-    return wrap(std::move(a), [](double t, double) { return ease::backOut(t); }, 0, "EaseBackOut");
+    return wrap(
+        std::move(a), [](double t, double) { return ease::backOut(t); }, 0, "EaseBackOut");
 }
 RefPtr<Action> easeBackInOut(RefPtr<Action> a) {
-    return wrap(std::move(a), [](double t, double) { return ease::backInOut(t); }, 0, "EaseBackInOut");
+    return wrap(
+        std::move(a), [](double t, double) { return ease::backInOut(t); }, 0, "EaseBackInOut");
 }
 RefPtr<Action> easeBounceOut(RefPtr<Action> a) {
-    return wrap(std::move(a), [](double t, double) { return ease::bounceOut(t); }, 0, "EaseBounceOut");
+    return wrap(
+        std::move(a), [](double t, double) { return ease::bounceOut(t); }, 0, "EaseBounceOut");
 }
 RefPtr<Action> easeElasticOut(RefPtr<Action> a, double period) {
     return wrap(std::move(a), ease::elasticOut, period, "EaseElasticOut");

@@ -3,11 +3,15 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <condition_variable>
+#include <list>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "engine/audio/mixer.h"
 #include "engine/audio/ogg_decoder.h"
+#include "engine/audio/sound_buffer.h"
 #include "engine/base/log.h"
 #include "engine/platform/file_service.h"
 
@@ -15,6 +19,9 @@ namespace engine {
 namespace {
 constexpr const char* kTag = "AudioPlayer";
 constexpr size_t kChunkFrames = 4096;
+// Frames the decoding worker decodes of one sound before it turns to the next one, so that a short
+// sound asked for while music is being decoded starts at once.
+constexpr size_t kDecodeSliceFrames = Pcm::kRate / 4;
 
 std::unique_ptr<AudioPlayer>& instance() {
     static std::unique_ptr<AudioPlayer> player;
@@ -44,6 +51,57 @@ std::vector<uint8_t> encodeWav(const std::vector<int16_t>& stereo) {
     for (int16_t s : stereo) putLE(out, static_cast<uint16_t>(s), 2);
     return out;
 }
+// Decodes sounds on one worker thread, a slice of each in turn. A sound nobody holds any more (no
+// voice plays it, the cache has let it go) is dropped without being decoded to its end.
+class DecodeWorker {
+public:
+    ~DecodeWorker() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void add(std::unique_ptr<OggStream> stream, std::shared_ptr<SoundBuffer> sound) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back({std::move(stream), std::move(sound)});
+            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        }
+        wake_.notify_all();
+    }
+
+private:
+    struct Job {
+        std::unique_ptr<OggStream> stream;
+        std::shared_ptr<SoundBuffer> sound;
+    };
+
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return quit_ || !jobs_.empty(); });
+            if (quit_) return;
+            std::list<Job> round;
+            round.splice(round.end(), jobs_);
+            lock.unlock();
+            for (auto it = round.begin(); it != round.end();) {
+                bool more = it->sound.use_count() > 1 && it->stream->step(*it->sound, kDecodeSliceFrames);
+                it = more ? std::next(it) : round.erase(it);
+            }
+            lock.lock();
+            jobs_.splice(jobs_.begin(), round);  // unfinished sounds go on before newer ones
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::list<Job> jobs_;
+    bool quit_ = false;
+    std::thread thread_;
+};
 }  // namespace
 
 struct AudioPlayer::Impl {
@@ -67,13 +125,20 @@ struct AudioPlayer::Impl {
     std::vector<int16_t> recorded;
 
     // Main thread only.
-    std::map<std::string, std::shared_ptr<const Pcm>, std::less<>> cache;
+    std::map<std::string, std::shared_ptr<const SoundBuffer>, std::less<>> cache;
+    std::map<std::string, uint64_t, std::less<>> lastUse;
+    uint64_t useCounter = 0;
+    // About three minutes of stereo sound (some 64 MB of samples) unless set otherwise.
+    size_t cacheFrames = size_t(180) * 44100;
     std::map<int, Playing> playing;
     int nextId = 0;
     int maxStreams = 24;
     double clock = 0;
     long long mixedFrames = 0;
     std::vector<HistoryEntry> history;
+
+    // Declared last: destroyed (and joined) first, before the cache and mixer it fills.
+    DecodeWorker decoder;
 
     explicit Impl(Output output) : requested(output) { openOutput(); }
     ~Impl() { closeOutput(); }
@@ -90,11 +155,18 @@ struct AudioPlayer::Impl {
         for (float s : out) recorded.push_back(static_cast<int16_t>(std::lround(s * 32767.0f)));
     }
 
+    // The headless mixer waits for the decoder, so what it mixes never depends on the worker's pace.
+    void setMixerWaits(bool wait) {
+        std::lock_guard lock(mutex);
+        mixer.setWaitForData(wait);
+    }
+
     long long framesAtClock() const { return static_cast<long long>(std::floor(clock * Pcm::kRate + 1e-6)); }
 
     void openOutput() {
         outputOpen = true;
         mixedFrames = framesAtClock();  // the null backend starts from now, with nothing to catch up
+        setMixerWaits(true);
         if (requested == Output::Null) return;
         if (!SDL_WasInit(SDL_INIT_AUDIO)) {
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -116,6 +188,7 @@ struct AudioPlayer::Impl {
             log(kTag, "no audio device (%s); sound is mixed silently", SDL_GetError());
             return;
         }
+        setMixerWaits(false);  // the device thread never waits: a voice behind its decoder holds still
         SDL_PauseAudioDevice(device, 0);
     }
 
@@ -127,18 +200,44 @@ struct AudioPlayer::Impl {
         outputOpen = false;
     }
 
-    std::shared_ptr<const Pcm> load(const std::string& path) {
-        if (auto it = cache.find(path); it != cache.end()) return it->second;
+    // The file is read and its headers checked here (a missing or damaged file answers nullptr at
+    // once); the decoding runs on the worker while the sound may already play.
+    std::shared_ptr<const SoundBuffer> load(const std::string& path) {
+        if (auto it = cache.find(path); it != cache.end()) {
+            lastUse[path] = ++useCounter;
+            return it->second;
+        }
         auto bytes = FileService::get().readBytes(path);
         if (!bytes) {
             log(kTag, "cannot find %s", path.c_str());
             return nullptr;
         }
-        auto pcm = decodeOgg(*bytes, path);
-        if (!pcm) return nullptr;
-        auto sound = std::make_shared<const Pcm>(std::move(*pcm));
+        auto stream = std::make_unique<OggStream>(std::move(*bytes), path);
+        if (!stream->ok()) return nullptr;
+        auto sound = std::make_shared<SoundBuffer>(stream->frames());
+        decoder.add(std::move(stream), sound);
         cache.emplace(path, sound);
+        lastUse[path] = ++useCounter;
+        trimCache();
         return sound;
+    }
+
+    // Keeps the decoded sounds under kCacheFrames: the least recently played ones that no voice holds
+    // go first (they are decoded again when played again), so memory does not grow with every tune.
+    void trimCache() {
+        size_t total = 0;
+        for (const auto& [path, sound] : cache) total += sound->expectedFrames();
+        while (total > cacheFrames) {
+            auto victim = cache.end();
+            for (auto it = cache.begin(); it != cache.end(); ++it)
+                if (it->second.use_count() == 1 &&
+                    (victim == cache.end() || lastUse[it->first] < lastUse[victim->first]))
+                    victim = it;
+            if (victim == cache.end()) return;  // everything left is playing
+            total -= victim->second->expectedFrames();
+            lastUse.erase(victim->first);
+            cache.erase(victim);
+        }
     }
 
     void record(HistoryEntry::Event event, const std::string& path, int id) {
@@ -291,10 +390,21 @@ void AudioPlayer::setFinishCallback(int id, FinishCallback callback) {
 bool AudioPlayer::preload(const std::string& path) { return impl_->load(path) != nullptr; }
 
 void AudioPlayer::uncache(const std::string& path) {
+    impl_->lastUse.erase(path);
     if (auto it = impl_->cache.find(path); it != impl_->cache.end()) impl_->cache.erase(it);
 }
 
-void AudioPlayer::uncacheAll() { impl_->cache.clear(); }
+void AudioPlayer::uncacheAll() {
+    impl_->cache.clear();
+    impl_->lastUse.clear();
+}
+
+void AudioPlayer::setCacheLimit(double seconds) {
+    impl_->cacheFrames = static_cast<size_t>(std::max(0.0, seconds) * 44100);
+    impl_->trimCache();
+}
+
+size_t AudioPlayer::cachedSounds() const { return impl_->cache.size(); }
 
 double AudioPlayer::duration(const std::string& path) {
     if (auto it = impl_->cache.find(path); it != impl_->cache.end()) return it->second->seconds();

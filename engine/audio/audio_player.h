@@ -61,6 +61,10 @@ public:
     // Decodes a file into the cache ahead of playing it.
     [[nodiscard]] bool preload(const std::string& path);
     void uncache(const std::string& path);
+    // Decoded sounds are kept for the next play up to this much sound in all (default 180 s); past it
+    // the least recently played ones that nothing plays are let go.
+    void setCacheLimit(double seconds);
+    size_t cachedSounds() const;
     void uncacheAll();
     // Length of a sound file in seconds, or -1 when it cannot be read.
     double duration(const std::string& path);

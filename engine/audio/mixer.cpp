@@ -5,6 +5,10 @@
 namespace engine {
 
 void Mixer::add(int id, std::shared_ptr<const Pcm> sound, bool loop, float gain) {
+    add(id, SoundBuffer::whole(std::move(sound)), loop, gain);
+}
+
+void Mixer::add(int id, std::shared_ptr<const SoundBuffer> sound, bool loop, float gain) {
     voices_.push_back({id, std::move(sound), 0, std::clamp(gain, 0.0f, 1.0f), loop, false});
 }
 
@@ -58,27 +62,28 @@ void Mixer::mix(std::span<float> out, std::vector<int>& finished) {
     const size_t frames = out.size() / 2;
     for (auto& v : voices_) {
         if (v.paused) continue;
-        const size_t length = v.sound->frames();
+        const SoundBuffer& sound = *v.sound;
         const float gain = v.gain;  // a local, so the loop below can be vectorised
-        const float* src = v.sound->samples.data();
         size_t done = 0;
-        while (done < frames && length > 0) {
+        while (done < frames) {
+            if (waitForData_) sound.waitFor(v.pos + (frames - done));
+            const bool complete = sound.done();  // before readable(): once done, readable() is final
+            const size_t length = sound.readable();
             if (v.pos >= length) {
-                if (!v.loop) break;
+                if (!complete || !v.loop || length == 0) break;  // decoding behind, the end, or nothing
                 v.pos = 0;
             }
-            size_t n = std::min(frames - done, length - v.pos);
-            const float* __restrict s = src + v.pos * 2;
+            size_t n = std::min({frames - done, length - v.pos, sound.runFrom(v.pos)});
+            const float* __restrict s = sound.frame(v.pos);
             float* __restrict d = out.data() + done * 2;
             for (size_t i = 0; i < n * 2; ++i) d[i] += s[i] * gain;
             v.pos += n;
             done += n;
         }
-        if (!v.loop && v.pos >= length) finished.push_back(v.id);
+        if (!v.loop && sound.done() && v.pos >= sound.readable()) finished.push_back(v.id);
     }
     for (float& s : out) s = std::clamp(s, -1.0f, 1.0f);
     for (size_t i = firstFinished; i < finished.size(); ++i) remove(finished[i]);
 }
 
 }  // namespace engine
-

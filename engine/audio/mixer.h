@@ -1,6 +1,10 @@
 // The deterministic mixer behind every audio output (the SDL device and the null backend alike).
 //
 // Voices are decoded sounds (float stereo, 44100 Hz) with a gain 0..1, a loop flag and a paused flag.
+// A sound may still be being decoded: a voice plays what is readable and, when it catches up with the
+// decoder, waits (silent, its position held) until more comes; with waitForData set, mix() instead
+// blocks until the frames it needs are decoded, so the output is the same as with whole sounds (the
+// null backend, which must be reproducible).
 // mix() adds them up in the order they were added and clamps the sum to -1..1, so equal input gives
 // equal output on every run and loud mixes saturate instead of wrapping. Not thread-safe: the audio
 // player guards it with its own mutex.
@@ -11,12 +15,15 @@
 #include <vector>
 
 #include "engine/audio/ogg_decoder.h"
+#include "engine/audio/sound_buffer.h"
 
 namespace engine {
 
 class Mixer {
 public:
     void add(int id, std::shared_ptr<const Pcm> sound, bool loop, float gain);
+    void add(int id, std::shared_ptr<const SoundBuffer> sound, bool loop, float gain);
+    void setWaitForData(bool wait) { waitForData_ = wait; }
     bool remove(int id);
     void clear() { voices_.clear(); }
     bool contains(int id) const { return find(id) != nullptr; }
@@ -37,7 +44,7 @@ public:
 private:
     struct Voice {
         int id;
-        std::shared_ptr<const Pcm> sound;
+        std::shared_ptr<const SoundBuffer> sound;
         size_t pos = 0;  // next frame
         float gain = 1;
         bool loop = false;
@@ -47,6 +54,7 @@ private:
     const Voice* find(int id) const;
 
     std::vector<Voice> voices_;
+    bool waitForData_ = false;
 };
 
 }  // namespace engine

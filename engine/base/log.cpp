@@ -24,11 +24,26 @@ void log(const char* tag, const char* format, ...) {
 }
 
 namespace logging {
-void startCapture() { std::lock_guard lock(gMutex); gCapture = true; }
-void stopCapture() { std::lock_guard lock(gMutex); gCapture = false; }
-std::vector<LogLine> captured() { std::lock_guard lock(gMutex); return gLines; }
-void clearCaptured() { std::lock_guard lock(gMutex); gLines.clear(); }
-void setEchoToStderr(bool on) { std::lock_guard lock(gMutex); gEcho = on; }
+void startCapture() {
+    std::lock_guard lock(gMutex);
+    gCapture = true;
+}
+void stopCapture() {
+    std::lock_guard lock(gMutex);
+    gCapture = false;
+}
+std::vector<LogLine> captured() {
+    std::lock_guard lock(gMutex);
+    return gLines;
+}
+void clearCaptured() {
+    std::lock_guard lock(gMutex);
+    gLines.clear();
+}
+void setEchoToStderr(bool on) {
+    std::lock_guard lock(gMutex);
+    gEcho = on;
+}
 }  // namespace logging
 
 }  // namespace engine

@@ -123,7 +123,7 @@ std::vector<RefPtr<EventListener>> EventDispatcher::ordered(EventListener::Type 
 }
 
 void EventDispatcher::dispatchTouch(Phase phase, int id, Vec2 location) {
-    if (!enabled_) return;
+    if (!isEnabled()) return;
     Touch touch;
     if (phase == Phase::Began) {
         touch = {id, location, location, location};
@@ -163,7 +163,7 @@ void EventDispatcher::touchEnded(int id, Vec2 p) { dispatchTouch(Phase::Ended, i
 void EventDispatcher::touchCancelled(int id, Vec2 p) { dispatchTouch(Phase::Cancelled, id, p); }
 
 void EventDispatcher::keyPressed(KeyCode key) {
-    if (!enabled_) return;
+    if (!isEnabled()) return;
     for (auto& l : ordered(EventListener::Type::Keyboard)) {
         auto& k = static_cast<KeyboardListener&>(*l);
         if (hears(k) && k.onPressed) k.onPressed(key);
@@ -171,7 +171,7 @@ void EventDispatcher::keyPressed(KeyCode key) {
 }
 
 void EventDispatcher::keyReleased(KeyCode key) {
-    if (!enabled_) return;
+    if (!isEnabled()) return;
     for (auto& l : ordered(EventListener::Type::Keyboard)) {
         auto& k = static_cast<KeyboardListener&>(*l);
         if (hears(k) && k.onReleased) k.onReleased(key);
@@ -179,7 +179,7 @@ void EventDispatcher::keyReleased(KeyCode key) {
 }
 
 void EventDispatcher::acceleration(const Acceleration& value) {
-    if (!enabled_) return;
+    if (!isEnabled()) return;
     for (auto& l : ordered(EventListener::Type::Acceleration)) {
         auto& a = static_cast<AccelerationListener&>(*l);
         if (hears(a) && a.onAcceleration) a.onAcceleration(value);
@@ -187,7 +187,7 @@ void EventDispatcher::acceleration(const Acceleration& value) {
 }
 
 void EventDispatcher::text(const std::string& utf8) {
-    if (!enabled_) return;
+    if (!isEnabled()) return;
     for (auto& l : ordered(EventListener::Type::Text)) {
         auto& t = static_cast<TextListener&>(*l);
         if (hears(t) && t.onText) t.onText(utf8);

@@ -127,8 +127,17 @@ public:
     void resumeListenersForNode(Node* node, bool recursive = false);
     size_t listenerCount() const;
 
+    // The dispatcher as a whole (the product's switch).
     void setEnabled(bool on) { enabled_ = on; }
-    bool isEnabled() const { return enabled_; }
+    // Short holds on all input (a transition, a closing dialog): counted, so holds that overlap end in
+    // any order and none can leave input off for good. Input flows when enabled and nothing holds it.
+    void hold() { ++holds_; }
+    void release() {
+        if (holds_ > 0) --holds_;
+    }
+    void releaseAllHolds() { holds_ = 0; }
+    int holds() const { return holds_; }
+    bool isEnabled() const { return enabled_ && holds_ == 0; }
 
     // Input from the host or the test driver.
     void touchBegan(int id, Vec2 location);
@@ -151,6 +160,7 @@ private:
     std::unordered_map<int, Touch> touches_;
     uint64_t nextSequence_ = 0;
     bool enabled_ = true;
+    int holds_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/platform/director.h"
 
+#include "engine/render/texture.h"
+#include "engine/scene/transition.h"
+
 #include <algorithm>
 
 #include "engine/action/action_manager.h"
@@ -41,6 +44,7 @@ void Director::reset() {
     d.scheduler_->setTimeScale(1);
     d.dispatcher_->removeAllListeners();
     d.dispatcher_->setEnabled(true);
+    d.dispatcher_->releaseAllHolds();
     d.hooks_.clear();
     d.draw_ = nullptr;
     d.interval_ = 1.0 / 60.0;
@@ -67,16 +71,25 @@ void Director::replaceScene(RefPtr<Scene> scene) {
 
 void Director::switchScene() {
     RefPtr<Scene> previous = running_;
-    bool previousWasTransition = previous && previous->isTransition();
-    if (previous && !next_->isTransition()) {
+    auto* transition = dynamic_cast<TransitionScene*>(previous.get());
+    // A transition that finished hands its incoming scene over, already on the stage. One replaced
+    // before that (a second scene change during a fade) takes both its scenes off the stage first.
+    const bool handOver = transition && transition->isFinished() && next_.get() == transition->inScene();
+    if (transition && !handOver) transition->abandon();
+    if (previous && (!next_->isTransition() || (transition && !handOver))) {
         previous->onExitTransitionDidStart();
         previous->onExit();
         previous->cleanup();
     }
     running_ = std::move(next_);
-    if (!previousWasTransition) {
+    if (!handOver) {
         running_->onEnter();
         running_->onEnterTransitionDidFinish();
+    }
+    // The scene that left (and its pictures) is gone once a plain scene runs.
+    if (!running_->isTransition()) {
+        previous = nullptr;
+        TextureCache::get().removeUnused();
     }
 }
 

@@ -59,7 +59,10 @@ public:
     void setDesignSize(Size s) { designSize_ = s; }
     Size visibleSize() const { return visibleSize_; }
     Vec2 visibleOrigin() const { return visibleOrigin_; }
-    void setVisibleArea(Vec2 origin, Size size) { visibleOrigin_ = origin; visibleSize_ = size; }
+    void setVisibleArea(Vec2 origin, Size size) {
+        visibleOrigin_ = origin;
+        visibleSize_ = size;
+    }
 
     double totalTime() const { return totalTime_; }
     uint64_t frameCount() const { return frames_; }

@@ -1,5 +1,7 @@
 #include "engine/platform/file_service.h"
 
+#include "engine/platform/app_identity.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,13 +80,14 @@ std::string FileService::defaultWritablePath() {
         const char* home = std::getenv("HOME");
         base = std::string(home && home[0] ? home : "/tmp") + "/.local/share";
     }
-    return withSlash(base) + "semba/";
+    return withSlash(base) + appIdentity().name + "/";
 }
 
 const std::string& FileService::writablePath() const {
     std::lock_guard lock(writableMutex_);
     if (!writableReady_) {
         writableReady_ = true;
+        if (writablePath_.empty()) writablePath_ = defaultWritablePath();
         std::error_code ec;
         fs::create_directories(writablePath_, ec);
         if (!fs::is_directory(writablePath_, ec))
@@ -118,6 +121,12 @@ std::optional<std::vector<uint8_t>> FileService::readRaw(const std::string& path
     in.seekg(0, std::ios::end);
     std::streamoff size = in.tellg();
     if (size < 0) return std::nullopt;
+    // Loaders hand sizes on as int (SDL, OpenSSL); nothing the app reads is anywhere near this big.
+    if (size > kMaxReadBytes) {
+        log("FileService", "refusing to read %s: %lld bytes is more than any file the app reads", path.c_str(),
+            static_cast<long long>(size));
+        return std::nullopt;
+    }
     in.seekg(0);
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
@@ -136,7 +145,19 @@ std::optional<std::string> FileService::readText(const std::string& name) {
     return std::string(bytes->begin(), bytes->end());
 }
 
+// Whether a whole-file write may put a regular file at path: nothing there yet, or a regular file. A
+// device node, a FIFO, a directory or a symbolic link (even one to a regular file) is never replaced.
+bool FileService::mayReplace(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
 bool FileService::writeBytes(const std::string& path, std::span<const uint8_t> bytes) {
+    if (!mayReplace(path)) {
+        log("FileService", "cannot write %s: something other than a regular file is there", path.c_str());
+        return false;
+    }
     std::string tmp = path + ".tmp-XXXXXX";
     int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
@@ -147,7 +168,11 @@ bool FileService::writeBytes(const std::string& path, std::span<const uint8_t> b
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     int savedErrno = errno;
     ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    // Checked again just before the rename: the target may have changed while the bytes were written.
+    if (ok && !mayReplace(path)) {
+        savedErrno = EEXIST;
+        ok = false;
+    } else if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
         savedErrno = errno;
         ok = false;
     }
@@ -162,6 +187,23 @@ bool FileService::writeBytes(const std::string& path, std::span<const uint8_t> b
 
 bool FileService::writeText(const std::string& path, std::string_view text) {
     return writeBytes(path, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+bool FileService::appendText(const std::string& path, std::string_view text) {
+    // Non-blocking, so a FIFO without a reader is refused instead of hanging the caller.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        log("FileService", "cannot append to %s: %s", path.c_str(),
+            fd < 0 ? std::strerror(errno) : "something other than a regular file is there");
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    bool ok = writeAll(fd, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    const int savedErrno = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) log("FileService", "appending to %s failed: %s", path.c_str(), std::strerror(savedErrno));
+    return ok;
 }
 
 bool FileService::createDirectories(const std::string& path) {

@@ -8,13 +8,16 @@
 // they are; with no search paths a name is taken relative to the working directory. Reads answer
 // std::nullopt when the file is missing or unreadable. Writes never leave a partial file under the
 // final name: they go to a temporary file in the same directory, are flushed to the disk and renamed
-// into place, so a full disk leaves the previous file (or none) behind.
+// into place, so a full disk leaves the previous file (or none) behind. A write only ever puts a regular
+// file where nothing or a regular file stood: a device node, FIFO, directory or symbolic link at the
+// target is refused with a log line (a link is neither followed nor replaced).
 //
 // Threads: configure (install, search paths, writable path) on the main thread before loading starts;
 // reads and writes may then run on loader and network threads as well.
 #pragma once
 
 #include <cstdint>
+#include <ios>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,8 +41,8 @@ public:
     void addSearchPath(const std::string& path, bool front = false);
     const std::vector<std::string>& searchPaths() const { return searchPaths_; }
 
-    // The directory the app may write to, ending in '/': $XDG_DATA_HOME/semba/ (or
-    // ~/.local/share/semba/) unless overridden; created the first time it is asked for.
+    // The directory the app may write to, ending in '/': $XDG_DATA_HOME/NAME/ (or ~/.local/share/NAME/),
+    // NAME being the app identity's name, unless overridden; created the first time it is asked for.
     const std::string& writablePath() const;
     void setWritablePath(const std::string& path);
     // The default above, without creating it.
@@ -49,13 +52,21 @@ public:
     std::string fullPath(const std::string& name) const;
     bool exists(const std::string& name) const;
 
+    // Whole-file reads refuse files larger than this, so no size past 2 GiB reaches an int.
+    static constexpr std::streamoff kMaxReadBytes = 0x7fffffff;
+
     // The two whole-file reads that a product service may replace.
     virtual std::optional<std::vector<uint8_t>> readBytes(const std::string& name);
     virtual std::optional<std::string> readText(const std::string& name);
 
+    // Whether a whole-file write may replace what stands at path (nothing, or a regular file).
+    static bool mayReplace(const std::string& path);
     // Whole-file writes to a path (not looked up in the search paths); false plus a log line on failure.
     [[nodiscard]] bool writeBytes(const std::string& path, std::span<const uint8_t> bytes);
     [[nodiscard]] bool writeText(const std::string& path, std::string_view text);
+    // Appends to the end of a file, creating it when missing, under the same rule as the writes (only a
+    // regular file, never through a link); false plus a log line on failure. For logs, not for saves.
+    [[nodiscard]] bool appendText(const std::string& path, std::string_view text);
     // Creates the directory and its missing parents; true when it exists afterwards.
     [[nodiscard]] bool createDirectories(const std::string& path);
     // Removes one file; true when it existed and is gone.
@@ -67,7 +78,7 @@ protected:
 
 private:
     std::vector<std::string> searchPaths_;
-    std::string writablePath_ = defaultWritablePath();
+    mutable std::string writablePath_;  // empty: the default, fixed when first asked for
     mutable std::mutex writableMutex_;
     mutable bool writableReady_ = false;
 };

@@ -1,6 +1,7 @@
 // Engine-internal: the headless mode of a desktop-only service (link opener, message box). Headless
 // (by default when no display is present) the service keeps what it would have shown in a list that
-// tests and the headless driver read. Any thread.
+// tests and the headless driver read. A host that provides the service itself installs a handler.
+// Any thread.
 #pragma once
 
 #include <mutex>
@@ -12,7 +13,7 @@ namespace engine {
 // Whether a display is present (DISPLAY or WAYLAND_DISPLAY set).
 bool hasDisplay();
 
-template <class Record>
+template <class Record, class Handler>
 class HeadlessRecorder {
 public:
     void setHeadless(bool headless) {
@@ -38,11 +39,20 @@ public:
         std::lock_guard lock(mutex_);
         records_.clear();
     }
+    void setHandler(Handler handler) {
+        std::lock_guard lock(mutex_);
+        handler_ = std::move(handler);
+    }
+    Handler handler() const {
+        std::lock_guard lock(mutex_);
+        return handler_;
+    }
 
 private:
     mutable std::mutex mutex_;
     std::optional<bool> headless_;
     std::vector<Record> records_;
+    Handler handler_;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/platform/http_transfer.h"
 
+#include "engine/platform/app_identity.h"
+
 #include <curl/curl.h>
 
 #include <mutex>
@@ -39,6 +41,13 @@ struct Handles {
 };
 }  // namespace
 
+namespace {
+std::atomic<bool> gNetworkAvailable{true};
+}  // namespace
+
+void setNetworkAvailable(bool available) { gNetworkAvailable = available; }
+bool networkAvailable() { return gNetworkAvailable; }
+
 void initOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -48,6 +57,10 @@ void initOnce() {
 TransferResult runGet(const std::string& url, const TransferOptions& options, const std::atomic<bool>& cancel) {
     initOnce();
     TransferResult result;
+    if (!networkAvailable()) {
+        result.error = "no network connection";
+        return result;
+    }
     Handles h;
     if (!h.easy || !h.multi) {
         result.error = "out of memory";
@@ -65,11 +78,12 @@ TransferResult runGet(const std::string& url, const TransferOptions& options, co
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // the cap applies to the decoded bytes
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "semba/1.0");
+    const std::string agent = appIdentity().name + "/" + appIdentity().version;
+    curl_easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &collect);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorText);

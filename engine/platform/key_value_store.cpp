@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <bit>
 #include <cstdio>
 #include <filesystem>
 
@@ -42,6 +43,80 @@ bool isDamage(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
+bool isBusy(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// How long the writer thread's connection waits for the lock per try, and how many tries it makes
+// once the store is being closed.
+constexpr int kWriterBusyMs = 200;
+constexpr int kClosingTries = 10;
+constexpr auto kRetryPause = std::chrono::milliseconds(50);
+
+using StoredValue = std::variant<long long, double, std::string>;
+
+// Applies one set (or, without a value, one removal); answers SQLite's result, SQLITE_DONE on success.
+int apply(sqlite3* db, std::string_view key, const std::optional<StoredValue>& change) {
+    Statement st(db, change ? "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)" : "DELETE FROM kv WHERE key = ?1");
+    if (!st.ok()) return st.code();
+    st.bindText(1, key);
+    if (change) {
+        if (auto* i = std::get_if<long long>(&*change)) sqlite3_bind_int64(st.get(), 2, *i);
+        if (auto* d = std::get_if<double>(&*change)) sqlite3_bind_double(st.get(), 2, *d);
+        if (auto* t = std::get_if<std::string>(&*change)) st.bindText(2, *t);
+    }
+    return sqlite3_step(st.get());
+}
+
+// The file of kept writes: a header, then per write the key (u32 length, bytes), a kind byte (0 remove,
+// 1 integer, 2 real, 3 text) and the value (8 bytes, or u32 length and bytes), little-endian.
+constexpr std::string_view kKeptHeader = "semba-kept-writes 1\n";
+
+void putU64(std::vector<uint8_t>& out, uint64_t v, int bytes = 8) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void putText(std::vector<uint8_t>& out, std::string_view text) {
+    putU64(out, text.size(), 4);
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+class KeptReader {
+public:
+    explicit KeptReader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    bool header() {
+        if (bytes_.size() < kKeptHeader.size() ||
+            std::string_view(reinterpret_cast<const char*>(bytes_.data()), kKeptHeader.size()) != kKeptHeader)
+            return false;
+        at_ = kKeptHeader.size();
+        return true;
+    }
+    bool done() const { return at_ == bytes_.size(); }
+    std::optional<uint64_t> number(int size) {
+        if (bytes_.size() - at_ < static_cast<size_t>(size)) return std::nullopt;
+        uint64_t v = 0;
+        for (int i = 0; i < size; ++i) v |= uint64_t(bytes_[at_ + static_cast<size_t>(i)]) << (8 * i);
+        at_ += static_cast<size_t>(size);
+        return v;
+    }
+    std::optional<std::string> text() {
+        auto length = number(4);
+        if (!length || bytes_.size() - at_ < *length) return std::nullopt;
+        std::string out(reinterpret_cast<const char*>(bytes_.data() + at_), static_cast<size_t>(*length));
+        at_ += static_cast<size_t>(*length);
+        return out;
+    }
+
+private:
+    const std::vector<uint8_t>& bytes_;
+    size_t at_ = 0;
+};
+
+const char* syncPragma(KeyValueStore::SyncLevel sync) {
+    return sync == KeyValueStore::SyncLevel::Normal  ? "PRAGMA synchronous=NORMAL"
+           : sync == KeyValueStore::SyncLevel::Extra ? "PRAGMA synchronous=EXTRA"
+                                                     : "PRAGMA synchronous=FULL";
+}
 }  // namespace
 
 KeyValueStore& KeyValueStore::get() {
@@ -53,24 +128,71 @@ KeyValueStore& KeyValueStore::get() {
 void KeyValueStore::reset(const std::string& dbPath, SyncLevel sync) {
     auto& store = instance();
     store.reset();
-    std::string path = dbPath.empty() ? FileService::get().writablePath() + "settings.sqlite" : dbPath;
+    std::string path = dbPath.empty() ? FileService::get().writablePath() + kFileName : dbPath;
     store = std::make_unique<KeyValueStore>(path, sync);
 }
 
 KeyValueStore::KeyValueStore(std::string dbPath, SyncLevel sync) : path_(std::move(dbPath)), sync_(sync) {
-    if (open()) return;
-    if (db_) {  // opened but unreadable: start over with a fresh file
+    bool opened = open();
+    if (!opened && db_) {  // opened but unreadable: start over with a fresh file
         sqlite3_close(db_);
         db_ = nullptr;
         setAside();
-        if (open()) return;
+        opened = open();
     }
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
-    log(kTag, "cannot open %s; settings are kept in memory for this run", path_.c_str());
+    if (!opened) {
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
+        log(kTag, "cannot open %s; settings are kept in memory for this run", path_.c_str());
+    }
+    restoreKept();
 }
 
-KeyValueStore::~KeyValueStore() { sqlite3_close(db_); }
+void KeyValueStore::restoreKept() {
+    std::error_code ec;
+    if (!fs::exists(keptPath(), ec)) return;
+    auto bytes = FileService::get().readBytes(keptPath());
+    std::vector<std::pair<std::string, Change>> writes;
+    bool whole = bytes.has_value();
+    if (whole) {
+        KeptReader in(*bytes);
+        whole = in.header();
+        while (whole && !in.done()) {
+            auto key = in.text();
+            auto kind = in.number(1);
+            whole = key && kind && *kind <= 3;
+            if (!whole) break;
+            Change change;
+            if (*kind == 1 || *kind == 2) {
+                auto bits = in.number(8);
+                whole = bits.has_value();
+                if (whole && *kind == 1) change = Value(static_cast<long long>(*bits));
+                if (whole && *kind == 2) change = Value(std::bit_cast<double>(*bits));
+            } else if (*kind == 3) {
+                auto value = in.text();
+                whole = value.has_value();
+                if (whole) change = Value(std::move(*value));
+            }
+            if (whole) writes.emplace_back(std::move(*key), std::move(change));
+        }
+    }
+    if (!whole)
+        log(kTag, "the kept writes in %s are damaged; %zu of them are used", keptPath().c_str(), writes.size());
+    else
+        log(kTag, "storing %zu writes kept by an earlier run", writes.size());
+    for (auto& [key, change] : writes) write(key, std::move(change));
+    if (db_ && waitingWrites() == 0) fs::remove(keptPath(), ec);  // all of them are in the database now
+}
+
+KeyValueStore::~KeyValueStore() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (writer_.joinable()) writer_.join();
+    sqlite3_close(db_);
+}
 
 // Opens the file and checks it. Leaves db_ set when the file opened but is damaged.
 bool KeyValueStore::open() {
@@ -80,19 +202,21 @@ bool KeyValueStore::open() {
         db_ = nullptr;
         return false;
     }
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, 2000);  // opening only; afterwards a locked database is never waited for
     // Until the file has proved healthy, closing must not delete its -wal: it may hold the newest
     // values and has to be set aside together with the database.
     int persistWal = 1;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
-    const char* syncPragma = sync_ == SyncLevel::Normal ? "PRAGMA synchronous=NORMAL"
-                             : sync_ == SyncLevel::Extra ? "PRAGMA synchronous=EXTRA"
-                                                         : "PRAGMA synchronous=FULL";
-    for (const char* sql : {"PRAGMA journal_mode=WAL", syncPragma,
+    for (const char* sql : {"PRAGMA journal_mode=WAL", syncPragma(sync_),
                             "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value)"}) {
         rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             if (isDamage(rc)) return false;
+            // The name is taken by something else (a view, an index): this file can never hold values.
+            if ((rc & 0xff) == SQLITE_ERROR && std::string_view(sql).starts_with("CREATE")) {
+                log(kTag, "%s: %s", path_.c_str(), sqlite3_errmsg(db_));
+                return false;
+            }
             log(kTag, "%s on %s: %s", sql, path_.c_str(), sqlite3_errmsg(db_));
             sqlite3_close(db_);
             db_ = nullptr;
@@ -102,10 +226,30 @@ bool KeyValueStore::open() {
     Statement check(db_, "PRAGMA quick_check");
     bool healthy = check.ok() && sqlite3_step(check.get()) == SQLITE_ROW &&
                    std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0))) == "ok";
-    if (!healthy) return false;
+    if (!healthy || !hasOwnLayout()) return false;
     persistWal = 0;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
+    sqlite3_busy_timeout(db_, 0);
     return true;
+}
+
+// Whether the kv table is the store's own: exactly the columns key (the primary key) and value. A table
+// of another layout would make every set fail, or (without the key as primary key) pile up copies.
+bool KeyValueStore::hasOwnLayout() {
+    Statement columns(db_, "PRAGMA table_info(kv)");
+    int count = 0;
+    bool key = false, value = false;
+    while (columns.ok() && sqlite3_step(columns.get()) == SQLITE_ROW) {
+        ++count;
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 1));
+        const std::string_view column = name ? name : "";
+        const int primary = sqlite3_column_int(columns.get(), 5);
+        key = key || (column == "key" && primary == 1);
+        value = value || (column == "value" && primary == 0);
+    }
+    if (count == 2 && key && value) return true;
+    log(kTag, "%s holds a settings table of another layout; it cannot be used", path_.c_str());
+    return false;
 }
 
 void KeyValueStore::setAside() {
@@ -127,7 +271,11 @@ void KeyValueStore::setAside() {
 }
 
 std::optional<KeyValueStore::Value> KeyValueStore::read(std::string_view key) {
-    if (auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = waiting_.find(key); it != waiting_.end()) return it->second.change;
+        if (auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
+    }
     if (!db_) return std::nullopt;
     Statement st(db_, "SELECT value FROM kv WHERE key = ?1");
     if (!st.ok()) return std::nullopt;
@@ -143,35 +291,158 @@ std::optional<KeyValueStore::Value> KeyValueStore::read(std::string_view key) {
     }
 }
 
-void KeyValueStore::write(std::string_view key, Value value) {
-    if (db_) {
-        Statement st(db_, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)");
-        int rc = st.code();
-        if (st.ok()) {
-            st.bindText(1, key);
-            if (auto* i = std::get_if<long long>(&value)) sqlite3_bind_int64(st.get(), 2, *i);
-            if (auto* d = std::get_if<double>(&value)) sqlite3_bind_double(st.get(), 2, *d);
-            if (auto* s = std::get_if<std::string>(&value)) st.bindText(2, *s);
-            rc = sqlite3_step(st.get());
+void KeyValueStore::write(std::string_view key, Change change) {
+    bool behind = false;
+    {
+        std::lock_guard lock(mutex_);
+        // Behind writes that are still waiting, a direct commit would overtake them.
+        if (!waiting_.empty()) {
+            waiting_.insert_or_assign(std::string(key), Waiting{std::move(change), ++nextOrder_});
+            ++waitingVersion_;
+            behind = true;
         }
+    }
+    if (behind) {
+        saveWaiting();
+        return;
+    }
+    if (db_) {
+        const int rc = apply(db_, key, change);
         if (rc == SQLITE_DONE) {
+            std::lock_guard lock(mutex_);
             if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
             return;
         }
-        log(kTag, "could not store \"%.*s\": %s; kept in memory for this run", static_cast<int>(key.size()),
-            key.data(), sqlite3_errmsg(db_));
+        if (isBusy(rc)) {
+            keep(key, std::move(change));
+            return;
+        }
+        log(kTag, "could not store \"%.*s\": %s; kept in memory for this run", static_cast<int>(key.size()), key.data(),
+            sqlite3_errmsg(db_));
     }
-    unsaved_.insert_or_assign(std::string(key), std::move(value));
+    std::lock_guard lock(mutex_);
+    unsaved_.insert_or_assign(std::string(key), std::move(change));
 }
 
-void KeyValueStore::remove(std::string_view key) {
-    if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
-    if (!db_) return;
-    Statement st(db_, "DELETE FROM kv WHERE key = ?1");
-    if (!st.ok()) return;
-    st.bindText(1, key);
-    if (sqlite3_step(st.get()) != SQLITE_DONE) log(kTag, "could not remove a key: %s", sqlite3_errmsg(db_));
+// Hands a write that found the database locked to the writer thread (started when it is not running).
+void KeyValueStore::keep(std::string_view key, Change change) {
+    {
+        std::lock_guard lock(mutex_);
+        waiting_.insert_or_assign(std::string(key), Waiting{std::move(change), ++nextOrder_});
+        ++waitingVersion_;
+        if (!writerRunning_) {
+            if (writer_.joinable()) writer_.join();  // ended: it only clears its flag on the way out
+            writerRunning_ = true;
+            writer_ = std::thread([this] { writerLoop(); });
+        }
+    }
+    changed_.notify_all();
+    saveWaiting();
 }
+
+void KeyValueStore::saveWaiting() {
+    std::vector<uint8_t> bytes;
+    uint64_t version = 0;
+    {
+        std::lock_guard lock(mutex_);
+        version = waitingVersion_;
+        if (!waiting_.empty()) {
+            bytes.assign(kKeptHeader.begin(), kKeptHeader.end());
+            for (const auto& [key, write] : waiting_) {
+                putText(bytes, key);
+                const auto& c = write.change;
+                if (!c) {
+                    bytes.push_back(0);
+                } else if (auto* i = std::get_if<long long>(&*c)) {
+                    bytes.push_back(1);
+                    putU64(bytes, static_cast<uint64_t>(*i));
+                } else if (auto* d = std::get_if<double>(&*c)) {
+                    bytes.push_back(2);
+                    putU64(bytes, std::bit_cast<uint64_t>(*d));
+                } else {
+                    bytes.push_back(3);
+                    putText(bytes, std::get<std::string>(*c));
+                }
+            }
+        }
+    }
+    // Writers of older versions that come late must not overwrite a newer file.
+    std::lock_guard fileLock(fileMutex_);
+    if (version <= savedVersion_) return;
+    savedVersion_ = version;
+    std::error_code ec;
+    if (bytes.empty())
+        fs::remove(keptPath(), ec);
+    else
+        (void)FileService::get().writeBytes(keptPath(), bytes);  // a failure is logged there
+}
+
+// Commits the waiting writes on a connection of its own, all in one transaction, until none is left.
+void KeyValueStore::writerLoop() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, kWriterBusyMs);
+        sqlite3_exec(db, syncPragma(sync_), nullptr, nullptr, nullptr);
+    }
+    int busyTries = 0;
+    std::unique_lock lock(mutex_);
+    while (!waiting_.empty()) {
+        const auto batch = waiting_;
+        lock.unlock();
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (auto it = batch.begin(); rc == SQLITE_OK && it != batch.end(); ++it) {
+            rc = apply(db, it->first, it->second.change);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        const std::string error = sqlite3_errmsg(db);
+        if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        lock.lock();
+        if (isBusy(rc) && !(stopping_ && ++busyTries > kClosingTries)) {
+            changed_.wait_for(lock, kRetryPause, [this] { return stopping_; });
+            continue;
+        }
+        if (isBusy(rc)) {  // closing and still locked: the kept file holds them for the next open
+            log(kTag, "%zu kept values wait beside the database for the next start: %s", waiting_.size(),
+                error.c_str());
+            break;
+        }
+        if (rc != SQLITE_OK)
+            log(kTag, "could not store %zu kept values: %s; kept in memory for this run", batch.size(), error.c_str());
+        // Done with the batch; a key set again meanwhile keeps its newer write waiting.
+        for (const auto& [key, write] : batch) {
+            auto it = waiting_.find(key);
+            if (it == waiting_.end() || it->second.order != write.order) continue;
+            if (rc == SQLITE_OK)
+                unsaved_.erase(key);
+            else
+                unsaved_.insert_or_assign(key, write.change);
+            waiting_.erase(it);
+        }
+        ++waitingVersion_;
+        busyTries = 0;
+        lock.unlock();
+        saveWaiting();
+        lock.lock();
+        changed_.notify_all();
+    }
+    writerRunning_ = false;
+    changed_.notify_all();
+    lock.unlock();
+    sqlite3_close(db);
+}
+
+size_t KeyValueStore::waitingWrites() const {
+    std::lock_guard lock(mutex_);
+    return waiting_.size();
+}
+
+bool KeyValueStore::flush(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [this] { return waiting_.empty() && !writerRunning_; });
+}
+
+void KeyValueStore::remove(std::string_view key) { write(key, std::nullopt); }
 
 bool KeyValueStore::getBool(std::string_view key, bool fallback) {
     auto v = read(key);

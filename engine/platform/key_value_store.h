@@ -5,17 +5,31 @@
 // committed to the database before it returns (WAL journal, synchronous FULL by default), so a value
 // survives the process being killed right after the call. A database file that cannot be read is moved
 // aside together with its -wal and -shm files (suffix ".damaged-N") and a fresh one is started, with a
-// log line. A set that cannot be stored (full disk, read-only directory) logs, keeps the value in
-// memory for the rest of the run and leaves the stored data as it was.
+// log line; so is a readable database whose table has another layout (it could never be written). A
+// set that cannot be stored (full disk, read-only directory) logs, keeps the value in memory for the
+// rest of the run and leaves the stored data as it was.
 //
-// Threads: main thread (the product's static services call it from there).
+// The caller never waits for the database: a set or remove that finds it locked by another connection
+// (another process holding the write lock) is kept and committed by a writer thread as soon as the lock
+// is free, in the order the calls were made; reads see kept values at once. Kept writes are also saved
+// beside the database (kFileName + kKeptSuffix, written whole and flushed like every file the engine
+// saves), so they survive the process being killed before the lock came free: the next open commits
+// them. Destroying the store commits what is still kept (waiting a bounded time for the lock).
+//
+// Threads: main thread (the product's static services call it from there); the writer thread is the
+// store's own and runs only while writes are kept.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 
 struct sqlite3;
@@ -27,8 +41,12 @@ public:
     // How hard SQLite pushes each commit to the disk (PRAGMA synchronous).
     enum class SyncLevel { Normal, Full, Extra };
 
-    // The process-wide store in the file service's writable directory ("settings.sqlite"), opened on
-    // first use.
+    // The name of the database file in the writable directory (with "-wal" and "-shm" beside it).
+    static constexpr const char* kFileName = "settings.sqlite";
+    // Beside it: the writes that were kept because the database was locked.
+    static constexpr const char* kKeptSuffix = "-kept";
+
+    // The process-wide store in the file service's writable directory (kFileName), opened on first use.
     static KeyValueStore& get();
     // Reopens the process-wide store on another file (tests, --data-dir); "" = the default file.
     static void reset(const std::string& dbPath = {}, SyncLevel sync = SyncLevel::Full);
@@ -54,19 +72,49 @@ public:
     const std::string& path() const { return path_; }
     // False when the database could not be opened at all (every value then lives in memory only).
     bool isPersistent() const { return db_ != nullptr; }
+    // Sets and removes kept because the database was locked, not yet committed.
+    size_t waitingWrites() const;
+    // Waits up to timeout for the kept writes to be committed; true when none is left (tests, shutdown).
+    bool flush(std::chrono::milliseconds timeout);
 
 private:
     using Value = std::variant<long long, double, std::string>;
+    using Change = std::optional<Value>;  // nullopt: the key is removed
+    struct Waiting {
+        Change change;
+        uint64_t order = 0;
+    };
     std::optional<Value> read(std::string_view key);
-    void write(std::string_view key, Value value);
+    void write(std::string_view key, Change change);
     bool open();
+    bool hasOwnLayout();
     void setAside();
+    void keep(std::string_view key, Change change);
+    void writerLoop();
+    std::string keptPath() const { return path_ + kKeptSuffix; }
+    // Brings the file of kept writes up to date with waiting_ (removes it when nothing waits).
+    void saveWaiting();
+    // At open: hands on the writes an earlier run had to keep.
+    void restoreKept();
 
     std::string path_;
     SyncLevel sync_;
     sqlite3* db_ = nullptr;
-    // Values whose set could not be stored, kept for the rest of the run.
-    std::map<std::string, Value, std::less<>> unsaved_;
+
+    mutable std::mutex mutex_;  // guards everything below
+    std::condition_variable changed_;
+    // Values whose set could not be stored, kept in memory for the rest of the run.
+    std::map<std::string, Change, std::less<>> unsaved_;
+    // Writes that found the database locked, waiting for the writer thread.
+    std::map<std::string, Waiting, std::less<>> waiting_;
+    uint64_t nextOrder_ = 0;
+    uint64_t waitingVersion_ = 0;  // counts the changes of waiting_
+
+    std::mutex fileMutex_;       // guards savedVersion_ and the writing of the kept file
+    uint64_t savedVersion_ = 0;  // the waitingVersion_ that the kept file holds
+    bool writerRunning_ = false;
+    bool stopping_ = false;
+    std::thread writer_;
 };
 
 }  // namespace engine

@@ -17,8 +17,8 @@ namespace engine {
 namespace {
 constexpr const char* kTag = "LinkOpener";
 
-HeadlessRecorder<std::string>& recorder() {
-    static HeadlessRecorder<std::string> r;
+HeadlessRecorder<std::string, LinkOpener::Handler>& recorder() {
+    static HeadlessRecorder<std::string, LinkOpener::Handler> r;
     return r;
 }
 
@@ -54,12 +54,15 @@ bool hasDisplay() {
     return false;
 }
 
+void LinkOpener::setHandler(Handler handler) { recorder().setHandler(std::move(handler)); }
+
 bool LinkOpener::open(std::string_view url) {
     if (!acceptable(url)) {
         log(kTag, "refused to open an address that is not http(s): %.80s", std::string(url).c_str());
         return false;
     }
     if (recorder().recordIfHeadless(std::string(url))) return true;
+    if (Handler handler = recorder().handler()) return handler(std::string(url));
     std::string program;
     {
         std::lock_guard lock(programMutex());

@@ -7,6 +7,8 @@
 // waits for the browser. Main thread.
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,11 @@ namespace engine {
 class LinkOpener {
 public:
     [[nodiscard]] static bool open(std::string_view url);
+
+    // A host that opens links itself (a phone's host application) installs its own opener; it gets
+    // the checked address and answers whether it was opened. Empty: the desktop program above.
+    using Handler = std::function<bool(const std::string& url)>;
+    static void setHandler(Handler handler);
 
     static void setHeadless(bool headless);
     static bool headless();

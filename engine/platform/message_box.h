@@ -5,6 +5,8 @@
 // the message is only recorded. Every message is also written to the log. Main thread.
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,11 @@ public:
     };
 
     static void show(std::string_view title, std::string_view text);
+
+    // A host that shows notices itself (a phone's host application) installs its own; it gets every
+    // message that is not recorded headless. Empty: SDL's message box on a thread of its own.
+    using Handler = std::function<void(const Message& message)>;
+    static void setHandler(Handler handler);
 
     static void setHeadless(bool headless);
     static bool headless();

@@ -57,8 +57,8 @@ Scheduler::Target& Scheduler::targetFor(const void* target, bool pausedIfNew) {
     return t;
 }
 
-void Scheduler::schedule(const void* target, const std::string& key, Callback callback, float interval,
-                         unsigned repeat, float delay, bool paused) {
+void Scheduler::schedule(const void* target, const std::string& key, Callback callback, float interval, unsigned repeat,
+                         float delay, bool paused) {
     Target& t = targetFor(target, paused);
     for (auto& timer : t.timers)
         if (timer->key == key && !timer->removed) {

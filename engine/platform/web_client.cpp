@@ -19,8 +19,7 @@ void WebClient::get(const std::string& url, Callback done) {
         http::TransferResult r = http::runGet(url, options_, threads_.cancelled());
         if (r.cancelled) return;
         // The query may carry access keys: only the address without it goes to the log.
-        if (!r.completed)
-            log("WebClient", "GET %s failed: %s", url.substr(0, url.find('?')).c_str(), r.error.c_str());
+        if (!r.completed) log("WebClient", "GET %s failed: %s", url.substr(0, url.find('?')).c_str(), r.error.c_str());
         if (!done) return;
         HttpResponse response{r.completed, r.status, std::move(r.body), std::move(r.error)};
         threads_.postToMain([done = std::move(done), response = std::move(response)] { done(response); });

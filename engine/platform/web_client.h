@@ -21,7 +21,7 @@ struct HttpResponse {
     bool succeeded = false;  // a complete HTTP answer arrived (any status; check status)
     long status = 0;         // HTTP status code, 0 when no answer began to arrive
     std::string body;
-    std::string error;       // why no answer arrived, "" when one did
+    std::string error;  // why no answer arrived, "" when one did
 };
 
 class WebClient {

@@ -12,7 +12,6 @@
 
 #include "engine/render/turned_picture.h"
 
-
 namespace engine {
 namespace {
 
@@ -160,7 +159,8 @@ struct Solid {
 // pixman image objects are not thread-safe: each thread keeps its own views of the sources.
 class SourceViews {
 public:
-    explicit SourceViews(const std::vector<Renderer::Command>& commands) : commands_(commands), views_(commands.size()) {}
+    explicit SourceViews(const std::vector<Renderer::Command>& commands)
+        : commands_(commands), views_(commands.size()) {}
     ~SourceViews() {
         for (auto* v : views_)
             if (v) pixman_image_unref(v);
@@ -168,12 +168,13 @@ public:
     pixman_image_t* get(size_t i) {
         if (views_[i]) return views_[i];
         const Renderer::Command& c = commands_[i];
-        pixman_image_t* v = c.kind == Renderer::Command::Kind::Mask
-            ? pixman_image_create_bits(PIXMAN_a8, c.width, c.height,
-                                       reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(c.mask)), c.stride)
-            // Opaque pictures drawn 1:1 as x8r8g8b8: pixman then copies instead of blending.
-            : pixman_image_create_bits(c.opaque && c.wholePixel ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, c.width,
-                                       c.height, const_cast<uint32_t*>(c.pixels), c.stride);
+        pixman_image_t* v =
+            c.kind == Renderer::Command::Kind::Mask
+                ? pixman_image_create_bits(PIXMAN_a8, c.width, c.height,
+                                           reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(c.mask)), c.stride)
+                // Opaque pictures drawn 1:1 as x8r8g8b8: pixman then copies instead of blending.
+                : pixman_image_create_bits(c.opaque && c.wholePixel ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, c.width,
+                                           c.height, const_cast<uint32_t*>(c.pixels), c.stride);
         if (c.pad) pixman_image_set_repeat(v, PIXMAN_REPEAT_PAD);
         if (!c.wholePixel) {
             pixman_transform_t t = toPixman(c.inverse);
@@ -189,71 +190,96 @@ private:
     std::vector<pixman_image_t*> views_;
 };
 
+// A tinted picture under normal blending: its pixels for this rectangle (sampled as usual) go into a
+// scratch buffer of the thread, tinted on the way (each channel times its tint, rounded: the same
+// result as a tinted copy of the picture), and are then composited with the opacity.
+void drawTintedPicture(const Renderer::Command& c, pixman_image_t* src, pixman_image_t* dst, int sx, int sy, int dx,
+                       int dy, int w, int h) {
+    thread_local std::vector<uint32_t> scratch;
+    scratch.resize(size_t(w) * size_t(h));
+    const bool opaque = c.opaque && c.wholePixel;
+    pixman_image_t* tmp =
+        pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, w, h, scratch.data(), w * 4);
+    // Source IN a per-channel mask of the tint: each colour channel times its tint, alpha kept.
+    Solid tint(pixman_color_t{uint16_t(c.color.r * 257), uint16_t(c.color.g * 257), uint16_t(c.color.b * 257), 0xffff});
+    pixman_image_set_component_alpha(tint.image, 1);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, tint.image, tmp, sx, sy, 0, 0, 0, 0, w, h);
+    if (c.color.a < 255) {
+        Solid mask(pixman_color_t{0, 0, 0, uint16_t(c.color.a * 257)});
+        pixman_image_composite32(PIXMAN_OP_OVER, tmp, mask.image, dst, 0, 0, 0, 0, dx, dy, w, h);
+    } else {
+        pixman_image_composite32(PIXMAN_OP_OVER, tmp, nullptr, dst, 0, 0, 0, 0, dx, dy, w, h);
+    }
+    pixman_image_unref(tmp);
+}
+
 void drawInBand(const Renderer::Command& c, size_t index, SourceViews& views, pixman_image_t* dst,
                 const RenderTarget& target, int bandY0, const PixelRect& r) {
     using Kind = Renderer::Command::Kind;
     int dx = r.x0, dy = r.y0 - bandY0, w = r.x1 - r.x0, h = r.y1 - r.y0;
     pixman_op_t op = c.blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
     switch (c.kind) {
-    case Kind::Clear: {
-        pixman_color_t col = premultipliedColor(c.color);
-        pixman_box32_t box{dx, dy, dx + w, dy + h};
-        pixman_image_fill_boxes(PIXMAN_OP_SRC, dst, &col, 1, &box);
-        break;
-    }
-    case Kind::Fill: {
-        if (c.blend == BlendMode::Normal && c.color.a == 255) {
+        case Kind::Clear: {
             pixman_color_t col = premultipliedColor(c.color);
             pixman_box32_t box{dx, dy, dx + w, dy + h};
             pixman_image_fill_boxes(PIXMAN_OP_SRC, dst, &col, 1, &box);
-        } else {
-            Solid src(premultipliedColor(c.color));
-            pixman_image_composite32(op, src.image, nullptr, dst, 0, 0, 0, 0, dx, dy, w, h);
-        }
-        break;
-    }
-    case Kind::FillQuad: {
-        Solid src(premultipliedColor(c.color));
-        pixman_region32_t clip;
-        pixman_region32_init_rect(&clip, dx, dy, unsigned(w), unsigned(h));
-        pixman_image_set_clip_region32(dst, &clip);
-        auto fx = [](float v) { return pixman_double_to_fixed(v); };
-        auto pt = [&](int i) { return pixman_point_fixed_t{fx(c.quad[i].x), fx(c.quad[i].y - float(bandY0))}; };
-        pixman_triangle_t tris[2] = {{pt(0), pt(1), pt(2)}, {pt(0), pt(2), pt(3)}};
-        pixman_composite_triangles(op, src.image, dst, PIXMAN_a8, 0, 0, 0, 0, 2, tris);
-        pixman_image_set_clip_region32(dst, nullptr);
-        pixman_region32_fini(&clip);
-        break;
-    }
-    case Kind::Mask: {
-        Solid src(premultipliedColor(c.color));
-        pixman_image_t* mask = views.get(index);
-        int mx = c.wholePixel ? r.x0 - c.offsetX : r.x0, my = c.wholePixel ? r.y0 - c.offsetY : r.y0;
-        pixman_image_composite32(op, src.image, mask, dst, 0, 0, mx, my, dx, dy, w, h);
-        break;
-    }
-    case Kind::Picture: {
-        if (isTurnedPicture(c)) {
-            drawTurnedPicture(c, target, r);
             break;
         }
-        pixman_image_t* src = views.get(index);
-        int sx = c.wholePixel ? r.x0 - c.offsetX : r.x0, sy = c.wholePixel ? r.y0 - c.offsetY : r.y0;
-        const uint8_t a = c.color.a;
-        bool tinted = !(c.color.r == 255 && c.color.g == 255 && c.color.b == 255);
-        if (c.blend == BlendMode::Additive && (tinted || a < 255)) {
-            // Per-channel mask: colour times tint times opacity, exact under ADD.
-            Solid mask(premultipliedColor({c.color.r, c.color.g, c.color.b, a}));
-            pixman_image_set_component_alpha(mask.image, 1);
-            pixman_image_composite32(op, src, mask.image, dst, sx, sy, 0, 0, dx, dy, w, h);
-        } else if (a < 255) {
-            Solid mask(pixman_color_t{0, 0, 0, uint16_t(a * 257)});
-            pixman_image_composite32(op, src, mask.image, dst, sx, sy, 0, 0, dx, dy, w, h);
-        } else {
-            pixman_image_composite32(op, src, nullptr, dst, sx, sy, 0, 0, dx, dy, w, h);
+        case Kind::Fill: {
+            if (c.blend == BlendMode::Normal && c.color.a == 255) {
+                pixman_color_t col = premultipliedColor(c.color);
+                pixman_box32_t box{dx, dy, dx + w, dy + h};
+                pixman_image_fill_boxes(PIXMAN_OP_SRC, dst, &col, 1, &box);
+            } else {
+                Solid src(premultipliedColor(c.color));
+                pixman_image_composite32(op, src.image, nullptr, dst, 0, 0, 0, 0, dx, dy, w, h);
+            }
+            break;
         }
-        break;
-    }
+        case Kind::FillQuad: {
+            Solid src(premultipliedColor(c.color));
+            pixman_region32_t clip;
+            pixman_region32_init_rect(&clip, dx, dy, unsigned(w), unsigned(h));
+            pixman_image_set_clip_region32(dst, &clip);
+            auto fx = [](float v) { return pixman_double_to_fixed(v); };
+            auto pt = [&](int i) { return pixman_point_fixed_t{fx(c.quad[i].x), fx(c.quad[i].y - float(bandY0))}; };
+            pixman_triangle_t tris[2] = {{pt(0), pt(1), pt(2)}, {pt(0), pt(2), pt(3)}};
+            pixman_composite_triangles(op, src.image, dst, PIXMAN_a8, 0, 0, 0, 0, 2, tris);
+            pixman_image_set_clip_region32(dst, nullptr);
+            pixman_region32_fini(&clip);
+            break;
+        }
+        case Kind::Mask: {
+            Solid src(premultipliedColor(c.color));
+            pixman_image_t* mask = views.get(index);
+            int mx = c.wholePixel ? r.x0 - c.offsetX : r.x0, my = c.wholePixel ? r.y0 - c.offsetY : r.y0;
+            pixman_image_composite32(op, src.image, mask, dst, 0, 0, mx, my, dx, dy, w, h);
+            break;
+        }
+        case Kind::Picture: {
+            if (isTurnedPicture(c)) {
+                drawTurnedPicture(c, target, r);
+                break;
+            }
+            pixman_image_t* src = views.get(index);
+            int sx = c.wholePixel ? r.x0 - c.offsetX : r.x0, sy = c.wholePixel ? r.y0 - c.offsetY : r.y0;
+            const uint8_t a = c.color.a;
+            bool tinted = !(c.color.r == 255 && c.color.g == 255 && c.color.b == 255);
+            if (c.blend == BlendMode::Additive && (tinted || a < 255)) {
+                // Per-channel mask: colour times tint times opacity, exact under ADD.
+                Solid mask(premultipliedColor({c.color.r, c.color.g, c.color.b, a}));
+                pixman_image_set_component_alpha(mask.image, 1);
+                pixman_image_composite32(op, src, mask.image, dst, sx, sy, 0, 0, dx, dy, w, h);
+            } else if (tinted) {
+                drawTintedPicture(c, src, dst, sx, sy, dx, dy, w, h);
+            } else if (a < 255) {
+                Solid mask(pixman_color_t{0, 0, 0, uint16_t(a * 257)});
+                pixman_image_composite32(op, src, mask.image, dst, sx, sy, 0, 0, dx, dy, w, h);
+            } else {
+                pixman_image_composite32(op, src, nullptr, dst, sx, sy, 0, 0, dx, dy, w, h);
+            }
+            break;
+        }
     }
 }
 
@@ -278,7 +304,34 @@ size_t firstVisible(const std::vector<Renderer::Command>& commands, const PixelR
 void setCompositorThreads(int threads) { pool().setThreads(threads); }
 int compositorThreads() { return pool().threads(); }
 
+bool sameDrawing(const Renderer::Command& a, const Renderer::Command& b) {
+    using Kind = Renderer::Command::Kind;
+    auto sameRect = [](const PixelRect& x, const PixelRect& y) {
+        return x.x0 == y.x0 && x.y0 == y.y0 && x.x1 == y.x1 && x.y1 == y.y1;
+    };
+    if (a.kind != b.kind || a.blend != b.blend || !sameRect(a.bounds, b.bounds) || !(a.color == b.color)) return false;
+    switch (a.kind) {
+        case Kind::Clear:
+        case Kind::Fill: return true;
+        case Kind::FillQuad:
+            for (int i = 0; i < 4; ++i)
+                if (!(a.quad[i] == b.quad[i])) return false;
+            return true;
+        case Kind::Picture:
+        case Kind::Mask:
+            return a.pixels == b.pixels && a.mask == b.mask && a.version == b.version && a.width == b.width &&
+                   a.height == b.height && a.stride == b.stride && a.wholePixel == b.wholePixel && a.pad == b.pad &&
+                   a.opaque == b.opaque && a.forward == b.forward;
+    }
+    return false;
+}
+
 void composite(const std::vector<Renderer::Command>& commands, const RenderTarget& target) {
+    composite(commands, target, {PixelRect{0, 0, target.width, target.height}});
+}
+
+void composite(const std::vector<Renderer::Command>& commands, const RenderTarget& target,
+               const std::vector<PixelRect>& areas) {
     ThreadPool& p = pool();
     // Eight bands per thread, pulled from a shared counter: small enough that uneven bands even out
     // (measured better than four), large enough that per-command set-up stays small.
@@ -289,15 +342,20 @@ void composite(const std::vector<Renderer::Command>& commands, const RenderTarge
         for (int b; claim.next(b);) {
             int y0 = b * bandHeight, y1 = std::min(target.height, y0 + bandHeight);
             if (y0 >= y1) continue;
-            PixelRect band{0, y0, target.width, y1};
-            pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, target.width, y1 - y0,
-                                                           target.pixels + size_t(y0) * size_t(target.stride),
-                                                           target.stride * 4);
-            for (size_t i = firstVisible(commands, band); i < commands.size(); ++i) {
-                PixelRect r = commands[i].bounds.intersect(band);
-                if (!r.empty()) drawInBand(commands[i], i, views, dst, target, y0, r);
+            pixman_image_t* dst = nullptr;
+            for (const PixelRect& area : areas) {
+                PixelRect band = area.intersect({0, y0, target.width, y1});
+                if (band.empty()) continue;
+                if (!dst)
+                    dst =
+                        pixman_image_create_bits(PIXMAN_a8r8g8b8, target.width, y1 - y0,
+                                                 target.pixels + size_t(y0) * size_t(target.stride), target.stride * 4);
+                for (size_t i = firstVisible(commands, band); i < commands.size(); ++i) {
+                    PixelRect r = commands[i].bounds.intersect(band);
+                    if (!r.empty()) drawInBand(commands[i], i, views, dst, target, y0, r);
+                }
             }
-            pixman_image_unref(dst);
+            if (dst) pixman_image_unref(dst);
         }
     });
 }

@@ -12,24 +12,32 @@ struct Renderer::Command {
     enum class Kind : uint8_t { Picture, Mask, Fill, FillQuad, Clear };
     Kind kind = Kind::Fill;
     BlendMode blend = BlendMode::Normal;
-    bool wholePixel = false;     // source drawn 1:1 at an integer offset
-    bool pad = false;            // edge pixels extend past the source rectangle
-    bool opaque = false;         // Picture: every source pixel is opaque
-    PixelRect bounds;            // target pixels touched (already clipped)
+    bool wholePixel = false;           // source drawn 1:1 at an integer offset
+    bool pad = false;                  // edge pixels extend past the source rectangle
+    bool opaque = false;               // Picture: every source pixel is opaque
+    PixelRect bounds;                  // target pixels touched (already clipped)
     const uint32_t* pixels = nullptr;  // Picture: first pixel of the source rectangle
     const uint8_t* mask = nullptr;     // Mask: first byte of the source rectangle
-    int width = 0, height = 0;   // source rectangle
-    int stride = 0;              // source row stride in bytes
+    int width = 0, height = 0;         // source rectangle
+    int stride = 0;                    // source row stride in bytes
     int offsetX = 0, offsetY = 0;
-    Color4B color;               // Picture: tint (already in the pixels unless turned) + opacity;
-                                 // Mask/Fill/Clear: straight colour
-    AffineTransform forward;     // source pixels -> target pixels
-    AffineTransform inverse;     // target pixels -> source pixels
-    Vec2 quad[4];                // FillQuad corners in target pixels
+    Color4B color;            // Picture: tint (applied while compositing) + opacity;
+                              // Mask/Fill/Clear: straight colour
+    AffineTransform forward;  // source pixels -> target pixels
+    AffineTransform inverse;  // target pixels -> source pixels
+    Vec2 quad[4];             // FillQuad corners in target pixels
+    uint64_t version = 0;     // Picture: the texture's version (its pixels change with it)
 };
+
+// Whether two commands draw exactly the same pixels.
+bool sameDrawing(const Renderer::Command& a, const Renderer::Command& b);
 
 // Composites the commands, in order, into the target.
 void composite(const std::vector<Renderer::Command>& commands, const RenderTarget& target);
+// The same, restricted to the given rectangles of the target (which must not overlap): each of their
+// pixels comes out as a full composite would make it.
+void composite(const std::vector<Renderer::Command>& commands, const RenderTarget& target,
+               const std::vector<PixelRect>& areas);
 
 void setCompositorThreads(int threads);
 int compositorThreads();

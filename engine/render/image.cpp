@@ -5,6 +5,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <climits>
 #include <cstring>
 
 #include "engine/base/log.h"
@@ -19,7 +20,10 @@ std::optional<PictureSize> jpegSize(std::span<const uint8_t> b) {
     while (i + 9 < b.size()) {
         if (b[i] != 0xff) return std::nullopt;
         uint8_t marker = b[i + 1];
-        if (marker == 0xff) { ++i; continue; }
+        if (marker == 0xff) {
+            ++i;
+            continue;
+        }
         size_t len = size_t(b[i + 2]) << 8 | b[i + 3];
         bool startOfFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (startOfFrame) return PictureSize{int(b[i + 7]) << 8 | b[i + 8], int(b[i + 5]) << 8 | b[i + 6]};
@@ -32,7 +36,10 @@ std::optional<PictureSize> jpegSize(std::span<const uint8_t> b) {
 }  // namespace
 
 uint32_t premultiply(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    auto m = [a](uint32_t c) { uint32_t t = c * a + 128; return (t + (t >> 8)) >> 8; };
+    auto m = [a](uint32_t c) {
+        uint32_t t = c * a + 128;
+        return (t + (t >> 8)) >> 8;
+    };
     return uint32_t(a) << 24 | m(r) << 16 | m(g) << 8 | m(b);
 }
 
@@ -56,15 +63,22 @@ std::optional<PictureSize> readPictureHeaderSize(std::span<const uint8_t> b) {
 }
 
 std::optional<DecodedPicture> decodePicture(std::span<const uint8_t> bytes, const std::string& name) {
-    if (auto size = readPictureHeaderSize(bytes)) {
-        if (size->width > kMaxPictureSide || size->height > kMaxPictureSide || size->width <= 0 || size->height <= 0) {
-            log("Image", "%s: refused, header claims %dx%d (limit %d)", name.c_str(), size->width, size->height,
-                kMaxPictureSide);
-            return std::nullopt;
-        }
+    // Only PNG and JPEG are decoded, the formats whose size is read from the header before any pixel
+    // memory is asked for; every other format SDL2_image knows is refused rather than trusted.
+    const bool png = bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P';
+    const bool jpeg = bytes.size() >= 2 && bytes[0] == 0xff && bytes[1] == 0xd8;
+    const auto size = readPictureHeaderSize(bytes);
+    if (!size || (!png && !jpeg) || bytes.size() > size_t(INT_MAX)) {
+        log("Image", "%s: refused, not a PNG or JPEG picture with a readable header", name.c_str());
+        return std::nullopt;
+    }
+    if (size->width > kMaxPictureSide || size->height > kMaxPictureSide || size->width <= 0 || size->height <= 0) {
+        log("Image", "%s: refused, header claims %dx%d (limit %d)", name.c_str(), size->width, size->height,
+            kMaxPictureSide);
+        return std::nullopt;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, png ? "PNG" : "JPG") : nullptr;
     if (!loaded) {
         log("Image", "%s: cannot decode (%s)", name.c_str(), IMG_GetError());
         return std::nullopt;

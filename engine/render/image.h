@@ -1,10 +1,11 @@
 // Picture decoding and PNG encoding.
 //
-// decodePicture turns the bytes of a PNG, JPEG or other format SDL2_image reads into premultiplied
-// ARGB32 pixels (the texture format). Before decoding it reads the size the file's header claims and
-// refuses pictures wider or taller than kMaxPictureSide, so a damaged or hostile header cannot make it
-// allocate gigabytes. encodePng writes straight (not premultiplied) RGBA with libpng at a fast
-// compression level. Failures answer std::nullopt and log one line tagged "Image". Any thread.
+// decodePicture turns the bytes of a PNG or JPEG picture into premultiplied ARGB32 pixels (the texture
+// format). Before decoding it reads the size the file's header claims and refuses pictures wider or
+// taller than kMaxPictureSide, so a damaged or hostile header cannot make it allocate gigabytes; every
+// other format (GIF, BMP, PNM, TGA ...), whose size is not checked first, is refused. encodePng writes straight (not
+// premultiplied) RGBA with libpng at a fast compression level. Failures answer std::nullopt and log one line tagged
+// "Image". Any thread.
 #pragma once
 
 #include <cstdint>

@@ -12,9 +12,20 @@ std::unique_ptr<RenderSystem>& instance() {
     static std::unique_ptr<RenderSystem> system;
     return system;
 }
+DesignRule& rule() {
+    static DesignRule current;
+    return current;
+}
 }  // namespace
 
-RenderSystem::RenderSystem(Size frameSize) : view_(frameSize) { setFrameSize(frameSize); }
+void RenderSystem::setDesignRule(const DesignRule& r) {
+    rule() = r;
+    if (RenderSystem* rs = get()) rs->applyRule();
+}
+
+const DesignRule& RenderSystem::designRule() { return rule(); }
+
+RenderSystem::RenderSystem(Size frameSize) : view_(frameSize) { applyRule(); }
 
 RenderSystem& RenderSystem::install(Size frameSize) {
     instance() = std::make_unique<RenderSystem>(frameSize);
@@ -31,16 +42,23 @@ void RenderSystem::uninstall() {
     instance().reset();
 }
 
-void RenderSystem::setFrameSize(Size frameSize) {
-    view_.setFrameSize(frameSize);
-    applyAppDesignResolution(view_);
+void RenderSystem::applyRule() {
+    view_.setFrameSize(view_.frameSize());
+    applyDesignRule(view_, designRule());
     frame_.resize(view_.bufferWidth(), view_.bufferHeight());
+    memory_.forget();
 }
+
+// The frame buffer keeps its size and contents; the presenter sees the new viewport and shows it whole.
+void RenderSystem::setFrameSize(Size frameSize) { view_.fitFrame(frameSize); }
+
+void RenderSystem::redrawAll() { memory_.forget(); }
 
 void RenderSystem::drawScene(Scene& scene) {
     Renderer renderer(frame_.target(), view_.rootTransform());
+    renderer.setFrameMemory(&memory_);
     renderer.render(scene);
-    if (presenter_) presenter_->present(frame_, view_);
+    if (presenter_) presenter_->present(frame_, view_, memory_.damage());
 }
 
 bool RenderSystem::saveFrame(const std::string& pngPath) const {

@@ -43,7 +43,6 @@ PixelRect nearestPixelBounds(const Rect& r, const AffineTransform& t) {
 }
 
 bool near(float v, float w) { return std::fabs(v - w) < 1e-4f; }
-bool nearInteger(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
 
 // Source rectangle clamped to whole pixels inside the picture.
 PixelRect sourceRect(const Rect& r, int w, int h) {
@@ -87,12 +86,17 @@ void Renderer::popClip() {
 static void setSourceMapping(Renderer::Command& c, const AffineTransform& quadToTarget, bool flipX, bool flipY) {
     const int w = c.width, h = c.height;
     // picture pixel (u, v) -> quad point
-    AffineTransform pictureToQuad{flipX ? -1.0f : 1.0f, 0, 0, flipY ? 1.0f : -1.0f, flipX ? float(w) : 0.0f,
+    AffineTransform pictureToQuad{flipX ? -1.0f : 1.0f,   0, 0, flipY ? 1.0f : -1.0f, flipX ? float(w) : 0.0f,
                                   flipY ? 0.0f : float(h)};
     AffineTransform m = quadToTarget * pictureToQuad;
+    // An axis-aligned, unscaled source is drawn at the nearest whole pixel, wherever the node is:
+    // sharp, and copied rather than filtered. Only the drawing snaps; node positions keep their values.
+    c.wholePixel = near(m.a, 1) && near(m.d, 1) && near(m.b, 0) && near(m.c, 0);
+    if (c.wholePixel) {
+        m.tx = std::floor(m.tx + 0.5f);
+        m.ty = std::floor(m.ty + 0.5f);
+    }
     c.forward = m;
-    c.wholePixel = near(m.a, 1) && near(m.d, 1) && near(m.b, 0) && near(m.c, 0) && nearInteger(m.tx) &&
-                   nearInteger(m.ty);
     c.offsetX = int(std::lround(m.tx));
     c.offsetY = int(std::lround(m.ty));
     c.inverse = m.inverted();
@@ -128,16 +132,10 @@ void Renderer::drawPicture(const PictureDraw& p) {
     setSourceMapping(c, p.transform, p.flipX, p.flipY);
     c.bounds = commandBounds(c, p.transform);
     if (c.bounds.empty()) return;
-    // Normal blending takes the tint from a cached tinted copy, except on the turned-picture loop,
-    // which applies it itself (so turned sprites of one picture share the picture in the cache).
-    const uint32_t* pixels = tex.pixels();
-    if (p.blend == BlendMode::Normal && !(p.tint == Color3B::white()) && !isTurnedPicture(c)) {
-        auto tinted = tex.tinted(p.tint);
-        pixels = tinted->data();
-        heldPixels_.push_back(std::move(tinted));
-    }
-    c.pixels = pixels + size_t(s.y0) * size_t(tex.width()) + size_t(s.x0);
+    // The tint is applied while compositing, to just the pixels drawn: no tinted copies.
+    c.pixels = tex.pixels() + size_t(s.y0) * size_t(tex.width()) + size_t(s.x0);
     c.opaque = tex.isOpaque();
+    c.version = tex.version();
     held_.emplace_back(const_cast<Texture*>(&tex));
     commands_.push_back(c);
 }
@@ -190,11 +188,112 @@ void Renderer::clear(Color4B color) {
     if (!c.bounds.empty()) commands_.push_back(c);
 }
 
-void Renderer::flush() {
-    if (!commands_.empty() && target_.pixels) composite(commands_, target_);
+namespace {
+
+bool overlapOrTouch(const PixelRect& a, const PixelRect& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+long long area(const PixelRect& r) { return r.empty() ? 0 : (long long)(r.x1 - r.x0) * (r.y1 - r.y0); }
+
+// Rectangles that touch, overlap, or cost little more together than apart are joined until none
+// overlap; past a few dozen, one bounding box.
+void mergeDamage(std::vector<PixelRect>& rects, const PixelRect& whole) {
+    std::vector<PixelRect> in;
+    for (const PixelRect& r : rects)
+        if (PixelRect c = r.intersect(whole); !c.empty()) in.push_back(c);
+    rects.clear();
+    for (const PixelRect& r : in) {
+        PixelRect cur = r;
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (size_t i = 0; i < rects.size(); ++i) {
+                PixelRect u = unite(cur, rects[i]);
+                if (overlapOrTouch(cur, rects[i]) || area(u) <= area(cur) + area(rects[i]) + 4096) {
+                    cur = u;
+                    rects[i] = rects.back();
+                    rects.pop_back();
+                    joined = true;
+                    break;
+                }
+            }
+        }
+        rects.push_back(cur);
+        if (rects.size() > 48) {
+            PixelRect box = rects[0];
+            for (const PixelRect& q : rects) box = unite(box, q);
+            rects.assign(1, box);
+        }
+    }
+}
+
+// The target pixels where two frames' commands can differ: the bounds of the commands that are not
+// matched, in order, by an equal command of the other frame. Matched commands keep their order, so
+// every pixel outside those bounds is drawn by the same commands in the same order as before.
+std::vector<PixelRect> changedAreas(const std::vector<Renderer::Command>& before,
+                                    const std::vector<Renderer::Command>& now) {
+    constexpr size_t kLookAhead = 64;
+    std::vector<PixelRect> damage;
+    size_t i = 0, j = 0;
+    while (i < now.size() && j < before.size()) {
+        if (sameDrawing(now[i], before[j])) {
+            ++i, ++j;
+            continue;
+        }
+        size_t k = j + 1, end = std::min(before.size(), j + 1 + kLookAhead);
+        while (k < end && !sameDrawing(now[i], before[k])) ++k;
+        if (k < end) {  // before[j, k) went away
+            for (; j < k; ++j) damage.push_back(before[j].bounds);
+        } else {  // now[i] is new or changed
+            damage.push_back(now[i++].bounds);
+        }
+    }
+    for (; i < now.size(); ++i) damage.push_back(now[i].bounds);
+    for (; j < before.size(); ++j) damage.push_back(before[j].bounds);
+    return damage;
+}
+
+}  // namespace
+
+FrameMemory::FrameMemory() = default;
+FrameMemory::~FrameMemory() = default;
+
+void FrameMemory::forget() {
+    valid_ = false;
     commands_.clear();
     held_.clear();
-    heldPixels_.clear();
+}
+
+void Renderer::flush() {
+    const PixelRect whole{0, 0, target_.width, target_.height};
+    if (!memory_) {
+        if (!commands_.empty() && target_.pixels) composite(commands_, target_);
+    } else {
+        FrameMemory& m = *memory_;
+        // Only a frame that starts by clearing the whole target can be redrawn in parts.
+        const bool clears = !commands_.empty() && commands_[0].kind == Command::Kind::Clear &&
+                            commands_[0].bounds.x0 == 0 && commands_[0].bounds.y0 == 0 &&
+                            commands_[0].bounds.x1 == target_.width && commands_[0].bounds.y1 == target_.height;
+        const bool sameTarget = m.target_.pixels == target_.pixels && m.target_.width == target_.width &&
+                                m.target_.height == target_.height && m.target_.stride == target_.stride;
+        if (m.valid_ && clears && sameTarget) {
+            m.damage_ = changedAreas(m.commands_, commands_);
+            mergeDamage(m.damage_, whole);
+        } else {
+            m.damage_.assign(1, whole);
+        }
+        if (!m.damage_.empty() && target_.pixels) composite(commands_, target_, m.damage_);
+        m.valid_ = clears;
+        m.target_ = target_;
+        m.commands_.swap(commands_);
+        m.held_.swap(held_);  // what the remembered commands point into stays alive
+    }
+    commands_.clear();
+    held_.clear();
 }
 
 void Renderer::render(Node& root, Color4B clearColor) {

@@ -10,10 +10,11 @@
 // target pixels (y down); the root transform given to the renderer maps world (design) coordinates to
 // target pixels, so draw() passes its transform on unchanged. A picture command's quad is the source
 // rectangle's size in node space, (0,0)-(w,h), with the picture's top row at y = h.
-// Pictures are drawn with bilinear filtering unless the transform is a whole-pixel translation, edges
-// fade out (nothing repeats past the rectangle). Colours are straight (not premultiplied) with
-// opacity 0..255. Textures and masks must outlive the flush (the commands hold references).
-// Main thread only; flush() uses the compositor's worker threads internally.
+// Pictures are drawn with bilinear filtering, edges fading out (nothing repeats past the rectangle),
+// unless the transform is an unscaled, axis-aligned translation: then they are copied at the nearest
+// whole pixel (sharp at any fractional position, such as a centred layout's side margin). Colours are straight (not
+// premultiplied) with opacity 0..255. Textures and masks must outlive the flush (the commands hold references). Main
+// thread only; flush() uses the compositor's worker threads internally.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,7 @@
 namespace engine {
 
 class AlphaMask;
+class FrameMemory;
 class Node;
 class Texture;
 
@@ -123,6 +125,11 @@ public:
     // --- running a frame
     // Composites and forgets the recorded commands. Called by the owner of the target.
     void flush();
+    // Remembers each flushed frame in `memory` (nullptr: none, the default); a later frame recorded
+    // with the same memory into the same target, starting with a clear of the whole target (as
+    // render() does), composites only the pixels its commands change. The target's pixels must not
+    // be changed by anything else in between (or memory->forget() must be called).
+    void setFrameMemory(FrameMemory* memory) { memory_ = memory; }
     // clear + root.visit + flush.
     void render(Node& root, Color4B clearColor = {0, 0, 0, 255});
     size_t pendingCommands() const;
@@ -142,7 +149,34 @@ private:
     std::vector<PixelRect> clips_;
     std::vector<Command> commands_;
     std::vector<RefPtr<Ref>> held_;  // textures/masks kept alive until flush
-    std::vector<std::shared_ptr<const std::vector<uint32_t>>> heldPixels_;
+    FrameMemory* memory_ = nullptr;
+};
+
+// The last frame composited into one target: its commands (and what they draw from, kept alive so
+// that nothing new can take their place). The next frame is compared with them command by command:
+// the pixels of commands that were added, removed or changed (moved, recoloured, other pixels, or
+// pictures whose pixels were marked changed) are the damage, and only the damage is composited. A
+// frame with nothing changed composites nothing.
+class FrameMemory {
+public:
+    FrameMemory();
+    ~FrameMemory();
+    FrameMemory(const FrameMemory&) = delete;
+    FrameMemory& operator=(const FrameMemory&) = delete;
+
+    // The next frame is composited in full.
+    void forget();
+    // Target pixels the last flush composited, as rectangles that do not overlap (none when nothing
+    // changed; the whole target when drawn in full).
+    const std::vector<PixelRect>& damage() const { return damage_; }
+
+private:
+    friend class Renderer;
+    std::vector<Renderer::Command> commands_;
+    std::vector<RefPtr<Ref>> held_;
+    RenderTarget target_;
+    bool valid_ = false;
+    std::vector<PixelRect> damage_;
 };
 
 }  // namespace engine

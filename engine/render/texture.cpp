@@ -1,7 +1,13 @@
 #include "engine/render/texture.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "engine/base/log.h"
 #include "engine/platform/file_service.h"
@@ -17,7 +23,9 @@ size_t tintsKept(size_t pixels) {
 }  // namespace
 
 AlphaMask::AlphaMask(int width, int height)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), stride_((width_ + 3) & ~3),
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      stride_((width_ + 3) & ~3),
       bytes_(size_t(stride_) * size_t(height_), 0) {}
 
 RefPtr<AlphaMask> AlphaMask::disc(float radius) {
@@ -39,11 +47,123 @@ Texture::Texture(int width, int height, std::vector<uint32_t> pixels)
     pixels_.resize(size_t(width_) * size_t(height_), 0);
 }
 
+struct Texture::Pending {
+    std::mutex mutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    bool opaque = false;
+    std::vector<uint32_t> pixels;  // empty: the decoding failed
+};
+
+namespace {
+// Decodes pictures for textures that are already in use, on two threads, oldest first.
+class PictureDecoder {
+public:
+    struct Job {
+        std::vector<uint8_t> bytes;
+        std::string path;
+        PictureSize size;
+        std::shared_ptr<Texture::Pending> pending;
+    };
+    static PictureDecoder& get() {
+        static PictureDecoder decoder;
+        return decoder;
+    }
+    ~PictureDecoder() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+    void add(Job job) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+            ++unfinished_;
+            if (threads_.empty())
+                for (int i = 0; i < 2; ++i) threads_.emplace_back([this] { run(); });
+        }
+        wake_.notify_one();
+    }
+    size_t unfinished() const {
+        std::lock_guard lock(mutex_);
+        return unfinished_;
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return quit_ || !jobs_.empty(); });
+            if (quit_) {
+                SDL_TLSCleanup();  // what SDL_image's errors kept for this thread (not one SDL made)
+                return;
+            }
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            auto decoded = decodePicture(job.bytes, job.path);
+            std::vector<uint32_t> pixels;
+            if (decoded && decoded->width == job.size.width && decoded->height == job.size.height)
+                pixels = std::move(decoded->pixels);
+            else if (decoded)
+                log("TextureCache", "%s is not the size its header states; left transparent", job.path.c_str());
+            bool opaque = !pixels.empty() &&
+                          std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p >= 0xff000000u; });
+            lock.lock();
+            --unfinished_;  // before it is seen done, so that a waiter never finds it unfinished
+            lock.unlock();
+            {
+                std::lock_guard done(job.pending->mutex);
+                job.pending->pixels = std::move(pixels);
+                job.pending->opaque = opaque;
+                job.pending->done = true;
+            }
+            job.pending->doneChanged.notify_all();
+            lock.lock();
+        }
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    size_t unfinished_ = 0;
+    bool quit_ = false;
+    std::vector<std::thread> threads_;
+};
+}  // namespace
+
+Texture::Texture(int width, int height, std::shared_ptr<Pending> pending)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), pending_(std::move(pending)) {}
+
+bool Texture::ready() const {
+    if (!pending_) return true;
+    std::lock_guard lock(pending_->mutex);
+    return pending_->done;
+}
+
+void Texture::settle() const {
+    std::unique_lock lock(pending_->mutex);
+    pending_->doneChanged.wait(lock, [&] { return pending_->done; });
+    if (pending_->pixels.empty()) {
+        pixels_.assign(size_t(width_) * size_t(height_), 0);
+        opaque_ = 0;
+    } else {
+        pixels_ = std::move(pending_->pixels);
+        opaque_ = pending_->opaque ? 1 : 0;
+    }
+    lock.unlock();
+    pending_.reset();
+}
+
 RefPtr<Texture> Texture::create(int width, int height) {
     return create(width, height, std::vector<uint32_t>(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 0));
 }
 
 bool Texture::isOpaque() const {
+    if (pending_) settle();
     if (opaque_ < 0)
         opaque_ = std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return p >= 0xff000000u; }) ? 1 : 0;
     return opaque_ == 1;
@@ -57,6 +177,7 @@ void Texture::markChanged() {
 }
 
 std::shared_ptr<const std::vector<uint32_t>> Texture::tinted(Color3B tint) const {
+    if (pending_) settle();
     for (size_t i = 0; i < tints_.size(); ++i)
         if (tints_[i].tint == tint) {
             std::rotate(tints_.begin() + long(i), tints_.begin() + long(i) + 1, tints_.end());
@@ -65,7 +186,10 @@ std::shared_ptr<const std::vector<uint32_t>> Texture::tinted(Color3B tint) const
     auto copy = std::make_shared<std::vector<uint32_t>>();
     copy->resize(pixels_.size());
     const uint32_t tr = tint.r, tg = tint.g, tb = tint.b;
-    auto mul = [](uint32_t c, uint32_t t) { uint32_t v = c * t + 128; return (v + (v >> 8)) >> 8; };
+    auto mul = [](uint32_t c, uint32_t t) {
+        uint32_t v = c * t + 128;
+        return (v + (v >> 8)) >> 8;
+    };
     for (size_t i = 0; i < pixels_.size(); ++i) {
         uint32_t p = pixels_[i];
         (*copy)[i] = (p & 0xff000000u) | mul(p >> 16 & 255, tr) << 16 | mul(p >> 8 & 255, tg) << 8 | mul(p & 255, tb);
@@ -76,6 +200,7 @@ std::shared_ptr<const std::vector<uint32_t>> Texture::tinted(Color3B tint) const
 }
 
 const AlphaMask& Texture::alphaMask() const {
+    if (pending_) settle();
     if (!alpha_) {
         alpha_ = AlphaMask::create(width_, height_);
         for (int y = 0; y < height_; ++y)
@@ -98,6 +223,18 @@ RefPtr<Texture> TextureCache::load(const std::string& path) {
         log("TextureCache", "missing picture %s", path.c_str());
         return nullptr;
     }
+    if (decodeOnWorkers_) {
+        auto size = readPictureHeaderSize(*bytes);
+        if (size && size->width > 0 && size->height > 0 && size->width <= kMaxPictureSide &&
+            size->height <= kMaxPictureSide) {
+            auto pending = std::make_shared<Texture::Pending>();
+            auto texture = make<Texture>(size->width, size->height, pending);
+            texture->setPath(path);
+            PictureDecoder::get().add({std::move(*bytes), path, *size, std::move(pending)});
+            textures_[path] = texture;
+            return texture;
+        }
+    }
     auto decoded = decodePicture(*bytes, path);
     if (!decoded) return nullptr;
     auto texture = Texture::create(decoded->width, decoded->height, std::move(decoded->pixels));
@@ -115,7 +252,16 @@ void TextureCache::add(const std::string& path, RefPtr<Texture> texture) {
     if (texture) textures_[path] = std::move(texture);
 }
 
+size_t TextureCache::decoding() const { return PictureDecoder::get().unfinished(); }
+
 void TextureCache::remove(const std::string& path) { textures_.erase(path); }
 void TextureCache::removeAll() { textures_.clear(); }
+
+void TextureCache::removeUnused() {
+    std::erase_if(textures_, [](const auto& entry) {
+        const auto& [path, texture] = entry;
+        return texture->referenceCount() == 1 && texture->path() == path;
+    });
+}
 
 }  // namespace engine

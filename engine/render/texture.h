@@ -6,8 +6,9 @@
 // its rows run downwards; sizes are in pixels. Tinted copies (colour multiplied by a tint, alpha kept)
 // are made on demand and cached per texture, a few tints at a time; writing new pixels (render
 // textures, labels) must be followed by markChanged() so that cached copies are remade.
-// Pictures come from bytes read through engine::FileService and are decoded by SDL2_image; no device
-// is needed. Main thread only (except reading pixels during compositing, which the renderer arranges).
+// Pictures come from bytes read through engine::FileService and are decoded by SDL2_image (in load(),
+// or on worker threads, see TextureCache); no device is needed. Main thread only (except reading pixels during
+// compositing, which the renderer arranges).
 #pragma once
 
 #include <cstdint>
@@ -55,8 +56,17 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     Size size() const { return {float(width_), float(height_)}; }
-    const uint32_t* pixels() const { return pixels_.data(); }
-    uint32_t* pixels() { return pixels_.data(); }
+    // Wait for a picture still being decoded on a worker (see TextureCache).
+    const uint32_t* pixels() const {
+        if (pending_) settle();
+        return pixels_.data();
+    }
+    uint32_t* pixels() {
+        if (pending_) settle();
+        return pixels_.data();
+    }
+    // False while the picture is still being decoded on a worker (its size is known already).
+    bool ready() const;
     // Call after changing pixels(): drops tinted copies and the alpha mask.
     void markChanged();
     // Bumped by markChanged().
@@ -76,9 +86,17 @@ public:
     const std::string& path() const { return path_; }
     void setPath(std::string path) { path_ = std::move(path); }
 
+    struct Pending;  // internal: a decode running on a worker
+    // A texture of the given size whose pixels a worker is decoding into `pending`.
+    Texture(int width, int height, std::shared_ptr<Pending> pending);
+
 private:
+    // Takes over the worker's pixels, waiting for them if need be.
+    void settle() const;
+
     int width_, height_;
-    std::vector<uint32_t> pixels_;
+    mutable std::vector<uint32_t> pixels_;
+    mutable std::shared_ptr<Pending> pending_;
     uint64_t version_ = 0;
     std::string path_;
     struct Tinted {
@@ -97,16 +115,30 @@ public:
     static TextureCache& get();
 
     RefPtr<Texture> load(const std::string& path);
+    // With workers on, load() reads the file and the size in its header, answers the texture at once
+    // and leaves the decoding to worker threads; whatever needs the pixels (drawing it, reading them)
+    // waits for them. A picture found damaged only then stays transparent, with a log line. Off by
+    // default (headless runs decode in load(), so they never depend on a worker's pace); a window
+    // turns it on so that building a scene never waits for its pictures.
+    void setDecodeOnWorkers(bool on) { decodeOnWorkers_ = on; }
+    bool decodeOnWorkers() const { return decodeOnWorkers_; }
+    // Pictures loaded but not yet decoded.
+    size_t decoding() const;
     // The cached texture, without loading.
     Texture* find(const std::string& path) const;
     // Puts a texture made in code under a name.
     void add(const std::string& path, RefPtr<Texture> texture);
     void remove(const std::string& path);
     void removeAll();
+    // Drops the pictures loaded from files that nothing uses any more (the director calls it when a
+    // new scene has taken over, so memory follows the screens that are shown); pictures put in by
+    // add() stay.
+    void removeUnused();
     size_t count() const { return textures_.size(); }
 
 private:
     std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    bool decodeOnWorkers_ = false;
 };
 
 }  // namespace engine

@@ -39,7 +39,9 @@ inline __m128i bilinearBlock(const uint32_t* p, size_t row, __m128i wy, __m128i 
 
 // Broadcasts 32-bit lane i, or its low 16 bits, to the whole register.
 template <int i>
-inline __m128i lane32(__m128i v) { return _mm_shuffle_epi32(v, i * 0x55); }
+inline __m128i lane32(__m128i v) {
+    return _mm_shuffle_epi32(v, i * 0x55);
+}
 template <int i>
 inline __m128i lane16(__m128i v) {
     return _mm_shuffle_epi8(v, _mm_set1_epi16(short((4 * i + 1) << 8 | (4 * i))));
@@ -72,8 +74,8 @@ inline void narrow(double s0, double ds, double a, double b, double& lo, double&
 
 bool isTurnedPicture(const Renderer::Command& c) {
     static const bool supported = __builtin_cpu_supports("sse4.1");
-    return supported && c.kind == Renderer::Command::Kind::Picture && c.blend == BlendMode::Normal && !c.wholePixel && !c.pad &&
-           (std::fabs(c.forward.b) > 1e-6f || std::fabs(c.forward.c) > 1e-6f);
+    return supported && c.kind == Renderer::Command::Kind::Picture && c.blend == BlendMode::Normal && !c.wholePixel &&
+           !c.pad && (std::fabs(c.forward.b) > 1e-6f || std::fabs(c.forward.c) > 1e-6f);
 }
 
 void drawTurnedPicture(const Renderer::Command& c, const RenderTarget& target, const PixelRect& r) {
@@ -130,14 +132,18 @@ void drawTurnedPicture(const Renderer::Command& c, const RenderTarget& target, c
             // Biased by half a weight step so that the weights round to nearest (the inner margin
             // keeps the biased block inside the picture).
             constexpr int32_t kBiasU = 1 << 8, kBiasV = 1 << 9;
-            __m128i u4 = _mm_add_epi32(_mm_set1_epi32(ui + kBiasU), _mm_mullo_epi32(_mm_set1_epi32(dui), _mm_setr_epi32(0, 1, 2, 3)));
-            __m128i v4 = _mm_add_epi32(_mm_set1_epi32(vi + kBiasV), _mm_mullo_epi32(_mm_set1_epi32(dvi), _mm_setr_epi32(0, 1, 2, 3)));
+            __m128i u4 = _mm_add_epi32(_mm_set1_epi32(ui + kBiasU),
+                                       _mm_mullo_epi32(_mm_set1_epi32(dui), _mm_setr_epi32(0, 1, 2, 3)));
+            __m128i v4 = _mm_add_epi32(_mm_set1_epi32(vi + kBiasV),
+                                       _mm_mullo_epi32(_mm_set1_epi32(dvi), _mm_setr_epi32(0, 1, 2, 3)));
             const __m128i du4 = _mm_set1_epi32(dui * 4), dv4 = _mm_set1_epi32(dvi * 4);
             const __m128i rowLanes = _mm_set1_epi32(int(row)), mask7 = _mm_set1_epi32(127), full7 = _mm_set1_epi32(128);
             const __m128i mask6 = _mm_set1_epi32(63), full6 = _mm_set1_epi32(64);
             for (; x + 3 < i1; x += 4) {
-                __m128i offset = _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(v4, 16), rowLanes), _mm_srai_epi32(u4, 16));
-                __m128i fx = _mm_and_si128(_mm_srli_epi32(u4, 9), mask7), fy = _mm_and_si128(_mm_srli_epi32(v4, 10), mask6);
+                __m128i offset =
+                    _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(v4, 16), rowLanes), _mm_srai_epi32(u4, 16));
+                __m128i fx = _mm_and_si128(_mm_srli_epi32(u4, 9), mask7),
+                        fy = _mm_and_si128(_mm_srli_epi32(v4, 10), mask6);
                 __m128i wx = _mm_or_si128(_mm_slli_epi32(fx, 16), _mm_sub_epi32(full7, fx));
                 __m128i wy = _mm_or_si128(_mm_slli_epi32(fy, 8), _mm_sub_epi32(full6, fy));
                 const uint32_t* p = c.pixels;

@@ -13,6 +13,14 @@ void View::setFrameSize(Size frameSize) {
     update();
 }
 
+void View::fitFrame(Size frameSize) {
+    if (frameSize.width <= 0 || frameSize.height <= 0 || visible_.width <= 0 || visible_.height <= 0) return;
+    frame_ = frameSize;
+    scale_ = std::min(frame_.width / visible_.width, frame_.height / visible_.height);
+    float w = visible_.width * scale_, h = visible_.height * scale_;
+    viewport_ = Rect((frame_.width - w) * 0.5f, (frame_.height - h) * 0.5f, w, h);
+}
+
 void View::setDesignResolution(Size design, ResolutionPolicy policy) {
     requested_ = design;
     policy_ = policy;
@@ -49,10 +57,10 @@ Vec2 View::windowToDesign(Vec2 p) const {
     return {(p.x - viewport_.minX()) / s + origin_.x, (viewport_.maxY() - p.y) / s + origin_.y};
 }
 
-void applyAppDesignResolution(View& view) {
-    constexpr Size kDesign{1664, 768};
-    view.setDesignResolution(kDesign, ResolutionPolicy::FixedHeight);
-    if (view.visibleSize().width > kDesign.width + 1e-3f) view.setDesignResolution(kDesign, ResolutionPolicy::ShowAll);
+void applyDesignRule(View& view, const DesignRule& rule) {
+    view.setDesignResolution(rule.design, rule.policy);
+    if (rule.showAllWhenWider && view.visibleSize().width > rule.design.width + 1e-3f)
+        view.setDesignResolution(rule.design, ResolutionPolicy::ShowAll);
 }
 
 }  // namespace engine

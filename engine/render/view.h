@@ -21,6 +21,10 @@ public:
     explicit View(Size frameSize) : frame_(frameSize) {}
 
     void setFrameSize(Size frameSize);
+    // Follows a changed frame (a resized window) without touching the design area: the design and
+    // visible sizes stay as they are and the visible area is scaled uniformly to fit the new frame,
+    // centred, with black bars. Nothing is published to the Director, since nothing it knows changed.
+    void fitFrame(Size frameSize);
     Size frameSize() const { return frame_; }
     // Computes the mapping and publishes it to the Director.
     void setDesignResolution(Size design, ResolutionPolicy policy);
@@ -54,8 +58,14 @@ private:
     Rect viewport_;
 };
 
-// The app's start-up rule: 1664 x 768 with fixed height, switching to show-all when the frame is
-// wider than 13:6 so that nothing wider than 1664 is ever visible.
-void applyAppDesignResolution(View& view);
+// How a frame picks its design area: `design` with `policy`; with showAllWhenWider, show-all takes over
+// when the visible width would pass the design width, so nothing wider is ever visible. The product
+// hands its rule to the render system; the engine's own default is 1024 x 768, fixed height.
+struct DesignRule {
+    Size design{1024, 768};
+    ResolutionPolicy policy = ResolutionPolicy::FixedHeight;
+    bool showAllWhenWider = false;
+};
+void applyDesignRule(View& view, const DesignRule& rule);
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include "engine/render/window_presenter.h"
 
 #include <SDL.h>
+#include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/log.h"
@@ -9,8 +11,18 @@
 #include "engine/render/view.h"
 
 namespace engine {
+namespace {
+bool directFormat(const SDL_Surface* s) {
+    return s && (s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888);
+}
+}  // namespace
 
 std::unique_ptr<WindowPresenter> WindowPresenter::create(SDL_Window* window) {
+    // The native surface (shared memory on X11), not one SDL emulates through a GPU renderer, which
+    // would upload and draw the whole window for every rectangle shown.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (directFormat(SDL_GetWindowSurface(window)))
+        return std::unique_ptr<WindowPresenter>(new WindowPresenter(window, nullptr));
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!r) {
@@ -18,17 +30,99 @@ std::unique_ptr<WindowPresenter> WindowPresenter::create(SDL_Window* window) {
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    return std::unique_ptr<WindowPresenter>(new WindowPresenter(r));
+    return std::unique_ptr<WindowPresenter>(new WindowPresenter(window, r));
 }
 
 WindowPresenter::~WindowPresenter() {
     if (texture_) SDL_DestroyTexture(texture_);
-    SDL_DestroyRenderer(renderer_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
 }
 
 void WindowPresenter::present(const FrameBuffer& frame, const View& view) {
+    present(frame, view, {PixelRect{0, 0, frame.width(), frame.height()}});
+}
+
+void WindowPresenter::present(const FrameBuffer& frame, const View& view, const std::vector<PixelRect>& changed) {
     if (frame.width() <= 0 || frame.height() <= 0) return;
-    if (!texture_ || textureW_ != frame.width() || textureH_ != frame.height()) {
+    if (renderer_)
+        presentThroughRenderer(frame, view, changed);
+    else
+        presentToSurface(frame, view, changed);
+}
+
+void WindowPresenter::presentToSurface(const FrameBuffer& frame, const View& view,
+                                       const std::vector<PixelRect>& changed) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // remade by SDL after a resize
+    if (!directFormat(surface)) {
+        log("Render", "the window surface is gone or changed its format: %s", SDL_GetError());
+        return;
+    }
+    const Rect v = view.viewport();
+    const float scale = view.scale() > 0 ? view.scale() : 1;
+    const bool fresh = surface != surface_ || surface->w != surfaceW_ || surface->h != surfaceH_ ||
+                       frame.width() != frameW_ || frame.height() != frameH_ || v.minX() != viewX_ ||
+                       v.minY() != viewY_ || scale != viewScale_;
+    if (!fresh && changed.empty()) return;  // the window still shows this frame
+    surface_ = surface;
+    surfaceW_ = surface->w, surfaceH_ = surface->h, frameW_ = frame.width(), frameH_ = frame.height();
+    viewX_ = v.minX(), viewY_ = v.minY(), viewScale_ = scale;
+
+    // Window pixels the frame fills (the buffer may be a fraction of a pixel wider than the visible
+    // area: it is scaled by the view's scale, like the rest).
+    const int x0 = int(std::lround(v.minX())), y0 = int(std::lround(v.minY()));
+    const PixelRect shownArea{std::max(0, x0), std::max(0, y0),
+                              std::min(surface->w, x0 + int(std::lround(float(frame.width()) * scale))),
+                              std::min(surface->h, y0 + int(std::lround(v.size.height)))};
+    std::vector<SDL_Rect> rects;
+    if (fresh) {
+        rects.push_back({0, 0, surface->w, surface->h});
+    } else {
+        for (const PixelRect& r : changed) {
+            // The window pixels whose filtered samples can reach the changed frame pixels.
+            PixelRect w{x0 + int(std::floor(float(r.x0) * scale)) - 1, y0 + int(std::floor(float(r.y0) * scale)) - 1,
+                        x0 + int(std::ceil(float(r.x1) * scale)) + 1, y0 + int(std::ceil(float(r.y1) * scale)) + 1};
+            w = w.intersect(shownArea);
+            if (!w.empty()) rects.push_back({w.x0, w.y0, w.x1 - w.x0, w.y1 - w.y0});
+        }
+        if (rects.empty()) return;
+    }
+
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, surface->w, surface->h,
+                                                   static_cast<uint32_t*>(surface->pixels), surface->pitch);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_x8r8g8b8, frame.width(), frame.height(),
+                                                   const_cast<uint32_t*>(frame.pixels()), frame.width() * 4);
+    pixman_transform_t t;
+    pixman_transform_init_identity(&t);
+    t.matrix[0][0] = pixman_double_to_fixed(1.0 / scale);
+    t.matrix[1][1] = pixman_double_to_fixed(1.0 / scale);
+    t.matrix[0][2] = pixman_double_to_fixed(-double(x0) / scale);
+    t.matrix[1][2] = pixman_double_to_fixed(-double(y0) / scale);
+    pixman_image_set_transform(src, &t);
+    pixman_image_set_filter(src, scale == 1 ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+    if (fresh) {
+        pixman_color_t black{0, 0, 0, 0xffff};
+        pixman_box32_t all{0, 0, surface->w, surface->h};
+        pixman_image_fill_boxes(PIXMAN_OP_SRC, dst, &black, 1, &all);
+        if (!shownArea.empty())
+            pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, shownArea.x0, shownArea.y0, 0, 0, shownArea.x0,
+                                     shownArea.y0, shownArea.x1 - shownArea.x0, shownArea.y1 - shownArea.y0);
+    } else {
+        for (const SDL_Rect& r : rects)
+            pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, r.x, r.y, 0, 0, r.x, r.y, r.w, r.h);
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+}
+
+void WindowPresenter::presentThroughRenderer(const FrameBuffer& frame, const View& view,
+                                             const std::vector<PixelRect>& changed) {
+    const bool fresh = !texture_ || textureW_ != frame.width() || textureH_ != frame.height();
+    if (!fresh && changed.empty()) return;  // the window still shows this frame
+    if (fresh) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame.width(),
                                      frame.height());
@@ -38,8 +132,14 @@ void WindowPresenter::present(const FrameBuffer& frame, const View& view) {
         }
         textureW_ = frame.width();
         textureH_ = frame.height();
+        SDL_UpdateTexture(texture_, nullptr, frame.pixels(), frame.width() * 4);
+    } else {
+        for (const PixelRect& r : changed) {
+            SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+            SDL_UpdateTexture(texture_, &area, frame.pixels() + size_t(r.y0) * size_t(frame.width()) + size_t(r.x0),
+                              frame.width() * 4);
+        }
     }
-    SDL_UpdateTexture(texture_, nullptr, frame.pixels(), frame.width() * 4);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     Rect v = view.viewport();

@@ -24,8 +24,13 @@ struct OpenFont {
     }
 };
 
-TTF_Font* openFont(const std::string& path) {
+std::unordered_map<std::string, std::unique_ptr<OpenFont>>& openFonts() {
     static std::unordered_map<std::string, std::unique_ptr<OpenFont>> fonts;
+    return fonts;
+}
+
+TTF_Font* openFont(const std::string& path) {
+    auto& fonts = openFonts();
     if (auto it = fonts.find(path); it != fonts.end()) return it->second ? it->second->font : nullptr;
     auto& slot = fonts[path];  // a failure is remembered, so it is logged once
     if (!TTF_WasInit() && TTF_Init() != 0) {
@@ -141,6 +146,8 @@ void blend(const SDL_Surface* s, Color4B color, Label::Bitmap& into, int x, int 
 
 }  // namespace
 
+void Label::clearFontCache() { openFonts().clear(); }
+
 Label::Label() { setAnchorPoint({0.5f, 0.5f}); }
 Label::~Label() = default;
 
@@ -151,8 +158,8 @@ RefPtr<Label> Label::create(std::string text, LabelStyle style) {
     return label;
 }
 
-RefPtr<Label> Label::create(std::string text, std::string font, float fontSize, Size dimensions,
-                            TextHAlign hAlign, TextVAlign vAlign) {
+RefPtr<Label> Label::create(std::string text, std::string font, float fontSize, Size dimensions, TextHAlign hAlign,
+                            TextVAlign vAlign) {
     LabelStyle style;
     style.font = std::move(font);
     style.fontSize = fontSize;
@@ -173,15 +180,42 @@ void Label::setStyle(LabelStyle style) {
     relayout();
 }
 
-void Label::setFont(std::string path) { style_.font = std::move(path); relayout(); }
-void Label::setFontSize(float size) { style_.fontSize = size; relayout(); }
-void Label::setDimensions(Size box) { style_.dimensions = box; relayout(); }
-void Label::setHorizontalAlignment(TextHAlign align) { style_.hAlign = align; relayout(); }
-void Label::setVerticalAlignment(TextVAlign align) { style_.vAlign = align; relayout(); }
-void Label::setOverflow(TextOverflow overflow) { style_.overflow = overflow; relayout(); }
-void Label::setLineBreak(LineBreak mode) { style_.lineBreak = mode; relayout(); }
-void Label::setBold(bool on) { style_.bold = on; relayout(); }
-void Label::setTextColor(Color4B color) { style_.textColor = color; pixelsDirty_ = true; }
+void Label::setFont(std::string path) {
+    style_.font = std::move(path);
+    relayout();
+}
+void Label::setFontSize(float size) {
+    style_.fontSize = size;
+    relayout();
+}
+void Label::setDimensions(Size box) {
+    style_.dimensions = box;
+    relayout();
+}
+void Label::setHorizontalAlignment(TextHAlign align) {
+    style_.hAlign = align;
+    relayout();
+}
+void Label::setVerticalAlignment(TextVAlign align) {
+    style_.vAlign = align;
+    relayout();
+}
+void Label::setOverflow(TextOverflow overflow) {
+    style_.overflow = overflow;
+    relayout();
+}
+void Label::setLineBreak(LineBreak mode) {
+    style_.lineBreak = mode;
+    relayout();
+}
+void Label::setBold(bool on) {
+    style_.bold = on;
+    relayout();
+}
+void Label::setTextColor(Color4B color) {
+    style_.textColor = color;
+    pixelsDirty_ = true;
+}
 void Label::enableOutline(Color4B color, int width) {
     style_.outlineColor = color;
     style_.outlineWidth = std::max(width, 0);
@@ -213,15 +247,16 @@ void Label::relayout() {
         };
         Layout layout = layoutAt(requested);
         if (style_.overflow == TextOverflow::Shrink && box.width > 0) {
-            auto fits = [&](const Layout& l) {
-                return !l.brokeWord && (box.height <= 0 || heightAt(l) <= box.height);
-            };
+            auto fits = [&](const Layout& l) { return !l.brokeWord && (box.height <= 0 || heightAt(l) <= box.height); };
             if (!fits(layout)) {
                 // The largest size that fits, found by halving.
                 int lo = 1, hi = requested - 1;
                 while (lo < hi) {
                     int mid = (lo + hi + 1) / 2;
-                    if (fits(layoutAt(mid))) lo = mid; else hi = mid - 1;
+                    if (fits(layoutAt(mid)))
+                        lo = mid;
+                    else
+                        hi = mid - 1;
                 }
                 shownSize_ = static_cast<float>(lo);
                 layout = layoutAt(lo);
@@ -276,7 +311,8 @@ void Label::render() {
             SDL_Surface* s = TTF_RenderUTF8_Blended(font, lines_[i].c_str(), white);
             if (!s) return;
             SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888
-                                    ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+                                    ? s
+                                    : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
             if (argb) blend(argb, color, bitmap_, x + dx, y + dx);
             if (argb && argb != s) SDL_FreeSurface(argb);
             SDL_FreeSurface(s);

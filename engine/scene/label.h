@@ -34,7 +34,7 @@ enum class LineBreak { Word, Character };
 struct LabelStyle {
     std::string font;  // path for the file service
     float fontSize = 24;
-    Size dimensions;   // 0 x 0: no box; width only: wraps, height follows the text
+    Size dimensions;  // 0 x 0: no box; width only: wraps, height follows the text
     TextHAlign hAlign = TextHAlign::Left;
     TextVAlign vAlign = TextVAlign::Top;
     TextOverflow overflow = TextOverflow::Clip;
@@ -50,6 +50,8 @@ public:
     Label();
     ~Label() override;
     static RefPtr<Label> create(std::string text, LabelStyle style);
+    // Forgets every opened font (and every remembered missing one); labels open them again when drawn.
+    static void clearFontCache();
     static RefPtr<Label> create(std::string text, std::string font, float fontSize, Size dimensions = {},
                                 TextHAlign hAlign = TextHAlign::Left, TextVAlign vAlign = TextVAlign::Top);
 

@@ -1,6 +1,7 @@
 #include "engine/scene/node.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/action/action.h"
@@ -19,9 +20,16 @@ bool drawsBefore(const RefPtr<Node>& a, const RefPtr<Node>& b) {
 }
 }  // namespace
 
-Node::Node() : anchor_(0, 0) {}
+namespace {
+std::atomic<size_t> gLiveNodes{0};
+}  // namespace
+
+size_t Node::liveCount() { return gLiveNodes.load(std::memory_order_relaxed); }
+
+Node::Node() : anchor_(0, 0) { gLiveNodes.fetch_add(1, std::memory_order_relaxed); }
 
 Node::~Node() {
+    gLiveNodes.fetch_sub(1, std::memory_order_relaxed);
     for (auto& child : children_) child->parent_ = nullptr;
     Director& d = Director::get();
     d.scheduler().unscheduleAllForTarget(this);
@@ -55,9 +63,7 @@ AffineTransform Node::nodeToWorldTransform() const {
     return t;
 }
 
-Rect Node::boundingBox() const {
-    return nodeToParentTransform().apply(Rect(0, 0, size_.width, size_.height));
-}
+Rect Node::boundingBox() const { return nodeToParentTransform().apply(Rect(0, 0, size_.width, size_.height)); }
 
 void Node::setOpacity(uint8_t o) {
     opacity_ = o;
@@ -233,8 +239,7 @@ size_t Node::numberOfRunningActions() const {
     return Director::get().actionManager().numberOfRunningActionsInTarget(this);
 }
 
-void Node::schedule(TimerCallback callback, const std::string& key, float interval, unsigned repeat,
-                    float delay) {
+void Node::schedule(TimerCallback callback, const std::string& key, float interval, unsigned repeat, float delay) {
     Director::get().scheduler().schedule(this, key, std::move(callback), interval, repeat, delay, !running_);
 }
 
@@ -246,7 +251,8 @@ void Node::unschedule(const std::string& key) { Director::get().scheduler().unsc
 bool Node::isScheduled(const std::string& key) const { return Director::get().scheduler().isScheduled(this, key); }
 
 void Node::scheduleUpdate() {
-    Director::get().scheduler().scheduleUpdate(this, 0, [this](float dt) { update(dt); }, !running_);
+    Director::get().scheduler().scheduleUpdate(
+        this, 0, [this](float dt) { update(dt); }, !running_);
 }
 
 void Node::unscheduleUpdate() { Director::get().scheduler().unscheduleUpdate(this); }

@@ -33,34 +33,67 @@ public:
     ~Node() override;
 
     static RefPtr<Node> create() { return make<Node>(); }
+    // How many nodes exist right now, on the stage or not (leak checks).
+    static size_t liveCount();
 
     // --- geometry
-    void setPosition(Vec2 p) { position_ = p; transformDirty_ = true; }
+    void setPosition(Vec2 p) {
+        position_ = p;
+        transformDirty_ = true;
+    }
     void setPosition(float x, float y) { setPosition({x, y}); }
     Vec2 position() const { return position_; }
     void setPositionX(float x) { setPosition({x, position_.y}); }
     void setPositionY(float y) { setPosition({position_.x, y}); }
-    void setAnchorPoint(Vec2 a) { anchor_ = a; transformDirty_ = true; }
+    void setAnchorPoint(Vec2 a) {
+        anchor_ = a;
+        transformDirty_ = true;
+    }
     Vec2 anchorPoint() const { return anchor_; }
     Vec2 anchorPointInPoints() const { return {anchor_.x * size_.width, anchor_.y * size_.height}; }
-    virtual void setContentSize(Size s) { size_ = s; transformDirty_ = true; }
+    virtual void setContentSize(Size s) {
+        size_ = s;
+        transformDirty_ = true;
+    }
     Size contentSize() const { return size_; }
     // When set (layers and scenes), the position is the bottom-left corner whatever the anchor.
-    void setIgnoreAnchorPointForPosition(bool on) { ignoreAnchor_ = on; transformDirty_ = true; }
+    void setIgnoreAnchorPointForPosition(bool on) {
+        ignoreAnchor_ = on;
+        transformDirty_ = true;
+    }
     bool ignoresAnchorPointForPosition() const { return ignoreAnchor_; }
 
-    void setScale(float s) { scaleX_ = scaleY_ = s; transformDirty_ = true; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; transformDirty_ = true; }
-    void setScaleX(float s) { scaleX_ = s; transformDirty_ = true; }
-    void setScaleY(float s) { scaleY_ = s; transformDirty_ = true; }
+    void setScale(float s) {
+        scaleX_ = scaleY_ = s;
+        transformDirty_ = true;
+    }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+        transformDirty_ = true;
+    }
+    void setScaleX(float s) {
+        scaleX_ = s;
+        transformDirty_ = true;
+    }
+    void setScaleY(float s) {
+        scaleY_ = s;
+        transformDirty_ = true;
+    }
     // The uniform scale; meaningful when x and y scales agree.
     float scale() const { return scaleX_; }
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
-    void setRotation(float degrees) { rotation_ = degrees; transformDirty_ = true; }
+    void setRotation(float degrees) {
+        rotation_ = degrees;
+        transformDirty_ = true;
+    }
     float rotation() const { return rotation_; }
     // Turn about the vertical axis, in degrees (0 = facing the viewer).
-    void setRotationY(float degrees) { rotationY_ = degrees; transformDirty_ = true; }
+    void setRotationY(float degrees) {
+        rotationY_ = degrees;
+        transformDirty_ = true;
+    }
     float rotationY() const { return rotationY_; }
 
     // Parent space <- node space.
@@ -140,8 +173,8 @@ public:
     // Calls back every `interval` seconds (0 = every frame), `repeat` extra times after the first
     // (kRepeatForever = endless), first after `delay` seconds. Keys are unique per node.
     static constexpr unsigned kRepeatForever = ~0u;
-    void schedule(TimerCallback callback, const std::string& key, float interval = 0,
-                  unsigned repeat = kRepeatForever, float delay = 0);
+    void schedule(TimerCallback callback, const std::string& key, float interval = 0, unsigned repeat = kRepeatForever,
+                  float delay = 0);
     void scheduleOnce(TimerCallback callback, const std::string& key, float delay);
     void unschedule(const std::string& key);
     bool isScheduled(const std::string& key) const;

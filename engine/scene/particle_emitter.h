@@ -77,8 +77,8 @@ struct ParticleConfig {
 };
 
 struct Particle {
-    Vec2 pos;          // from the birth point (free) or the emitter (relative), node units
-    Vec2 origin;       // world position of the emitter at birth (free particles)
+    Vec2 pos;     // from the birth point (free) or the emitter (relative), node units
+    Vec2 origin;  // world position of the emitter at birth (free particles)
     Color4F color, deltaColor;
     float size = 0, deltaSize = 0;
     float spin = 0, deltaSpin = 0;
@@ -93,9 +93,7 @@ struct Particle {
 class ParticleEmitter : public Node {
 public:
     explicit ParticleEmitter(const ParticleConfig& config = {});
-    static RefPtr<ParticleEmitter> create(const ParticleConfig& config = {}) {
-        return make<ParticleEmitter>(config);
-    }
+    static RefPtr<ParticleEmitter> create(const ParticleConfig& config = {}) { return make<ParticleEmitter>(config); }
     static RefPtr<ParticleEmitter> createSun() { return create(ParticleConfig::sun()); }
     static RefPtr<ParticleEmitter> createFlower() { return create(ParticleConfig::flower()); }
     static RefPtr<ParticleEmitter> createExplosion() { return create(ParticleConfig::explosion()); }

@@ -55,8 +55,8 @@ void ProgressBar::draw(Renderer& renderer, const AffineTransform& transform) {
     float sx = fw / cs.width, sy = fh / cs.height;  // picture pixels per unit
     PictureDraw p;
     p.texture = frame->texture();
-    p.source = Rect(f.origin.x + shown.minX() * sx, f.origin.y + (cs.height - shown.maxY()) * sy,
-                    shown.size.width * sx, shown.size.height * sy);
+    p.source = Rect(f.origin.x + shown.minX() * sx, f.origin.y + (cs.height - shown.maxY()) * sy, shown.size.width * sx,
+                    shown.size.height * sy);
     p.transform = transform * AffineTransform{1 / sx, 0, 0, 1 / sy, shown.minX(), shown.minY()};
     Color3B a = displayedColor(), b = sprite_->color();
     p.tint = {uint8_t(a.r * b.r / 255), uint8_t(a.g * b.g / 255), uint8_t(a.b * b.b / 255)};

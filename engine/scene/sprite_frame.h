@@ -38,8 +38,8 @@ public:
     void add(const std::string& name, RefPtr<SpriteFrame> frame);
     // Cuts a strip into `count` frames of frameSize, left to right then top to bottom, named
     // "<prefix><index>" from 1 (e.g. "walk1", "walk2"); answers the frames in order.
-    std::vector<RefPtr<SpriteFrame>> addStrip(const std::string& prefix, RefPtr<Texture> texture,
-                                              Size frameSize, int count);
+    std::vector<RefPtr<SpriteFrame>> addStrip(const std::string& prefix, RefPtr<Texture> texture, Size frameSize,
+                                              int count);
     // nullptr when no frame has that name.
     SpriteFrame* find(const std::string& name) const;
     void remove(const std::string& name);

@@ -3,18 +3,35 @@
 #include "engine/action/actions.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/director.h"
+#include "engine/render/texture.h"
 #include "engine/scene/color_layer.h"
 
 namespace engine {
 
 TransitionScene::TransitionScene(double duration, RefPtr<Scene> in)
-    : in_(std::move(in)), out_(Director::get().runningScene()), duration_(duration < 0 ? 0 : duration) {}
+    : in_(std::move(in)), duration_(duration < 0 ? 0 : duration) {
+    Scene* running = Director::get().runningScene();
+    if (running && !running->isTransition()) out_ = running;
+}
+
+void TransitionScene::abandon() {
+    if (abandoned_) return;
+    abandoned_ = true;
+    if (out_ && !finished_) {
+        out_->onExit();
+        out_->cleanup();
+    }
+    out_ = nullptr;
+    if (in_->isRunning()) in_->onExit();
+    in_->cleanup();
+}
 
 void TransitionScene::onEnter() {
     Scene::onEnter();
-    EventDispatcher& events = Director::get().eventDispatcher();
-    touchesWereOn_ = events.isEnabled();
-    events.setEnabled(false);
+    if (!holdingInput_) {
+        Director::get().eventDispatcher().hold();
+        holdingInput_ = true;
+    }
     if (out_) out_->onExitTransitionDidStart();
     in_->onEnter();
 }
@@ -31,8 +48,11 @@ void TransitionScene::finish() {
 
 void TransitionScene::onExit() {
     Scene::onExit();
-    Director::get().eventDispatcher().setEnabled(touchesWereOn_);
-    in_->onEnterTransitionDidFinish();
+    if (holdingInput_) {
+        Director::get().eventDispatcher().release();
+        holdingInput_ = false;
+    }
+    if (!abandoned_) in_->onEnterTransitionDidFinish();
 }
 
 void TransitionScene::cleanup() {
@@ -50,8 +70,26 @@ TransitionFade::TransitionFade(double duration, RefPtr<Scene> in, Color3B color)
 void TransitionFade::onEnter() {
     TransitionScene::onEnter();
     double half = duration_ / 2;
-    cover_->runAction(sequence({fadeIn(half), call([this] { showIn_ = true; }), fadeOut(half),
-                                call([this] { finish(); })}));
+    cover_->runAction(
+        sequence({fadeIn(half), call([this] { uncoverWhenReady(); }), fadeOut(half), call([this] { finish(); })}));
+}
+
+void TransitionFade::uncoverWhenReady() {
+    // Pictures still being decoded on workers are awaited under the cover, frame by frame, so that
+    // the first frame of the incoming scene never waits for them (headless, none ever are).
+    if (TextureCache::get().decoding() == 0) {
+        showIn_ = true;
+        return;
+    }
+    cover_->pause();
+    schedule(
+        [this](float) {
+            if (TextureCache::get().decoding() > 0) return;
+            unschedule("uncover");
+            showIn_ = true;
+            cover_->resume();
+        },
+        "uncover");
 }
 
 void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentTransform) {

@@ -12,6 +12,8 @@
 #include "engine/platform/message_box.h"
 #include "engine/platform/random.h"
 #include "engine/render/render_system.h"
+#include "engine/render/texture.h"
+#include "engine/scene/label.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -32,20 +34,52 @@ bool matchesPart(const Node& n, const std::string& part) {
 
 void dumpNode(const Node& n, rapidjson::Writer<rapidjson::StringBuffer>& w) {
     w.StartObject();
-    w.Key("kind"); w.String(n.kindName());
-    if (!n.name().empty()) { w.Key("name"); w.String(n.name().c_str()); }
-    w.Key("tag"); w.Int(n.tag());
-    w.Key("position"); w.StartArray(); w.Double(n.position().x); w.Double(n.position().y); w.EndArray();
-    w.Key("anchor"); w.StartArray(); w.Double(n.anchorPoint().x); w.Double(n.anchorPoint().y); w.EndArray();
-    w.Key("size"); w.StartArray(); w.Double(n.contentSize().width); w.Double(n.contentSize().height); w.EndArray();
-    w.Key("scale"); w.StartArray(); w.Double(n.scaleX()); w.Double(n.scaleY()); w.EndArray();
-    w.Key("rotation"); w.Double(n.rotation());
-    w.Key("rotationY"); w.Double(n.rotationY());
-    w.Key("opacity"); w.Int(n.opacity());
-    w.Key("color"); w.StartArray(); w.Int(n.color().r); w.Int(n.color().g); w.Int(n.color().b); w.EndArray();
-    w.Key("visible"); w.Bool(n.isVisible());
-    w.Key("z"); w.Int(n.localZOrder());
-    w.Key("actions"); w.Uint64(n.numberOfRunningActions());
+    w.Key("kind");
+    w.String(n.kindName());
+    if (!n.name().empty()) {
+        w.Key("name");
+        w.String(n.name().c_str());
+    }
+    w.Key("tag");
+    w.Int(n.tag());
+    w.Key("position");
+    w.StartArray();
+    w.Double(n.position().x);
+    w.Double(n.position().y);
+    w.EndArray();
+    w.Key("anchor");
+    w.StartArray();
+    w.Double(n.anchorPoint().x);
+    w.Double(n.anchorPoint().y);
+    w.EndArray();
+    w.Key("size");
+    w.StartArray();
+    w.Double(n.contentSize().width);
+    w.Double(n.contentSize().height);
+    w.EndArray();
+    w.Key("scale");
+    w.StartArray();
+    w.Double(n.scaleX());
+    w.Double(n.scaleY());
+    w.EndArray();
+    w.Key("rotation");
+    w.Double(n.rotation());
+    w.Key("rotationY");
+    w.Double(n.rotationY());
+    w.Key("opacity");
+    w.Int(n.opacity());
+    w.Key("color");
+    w.StartArray();
+    w.Int(n.color().r);
+    w.Int(n.color().g);
+    w.Int(n.color().b);
+    w.EndArray();
+    w.Key("visible");
+    w.Bool(n.isVisible());
+    w.Key("z");
+    w.Int(n.localZOrder());
+    w.Key("actions");
+    w.Uint64(n.numberOfRunningActions());
     if (n.childCount() > 0) {
         w.Key("children");
         w.StartArray();
@@ -65,6 +99,9 @@ Driver::Driver(uint32_t seed) {
     LinkOpener::setHeadless(true);
     MessageBox::setHeadless(true);
     seedRandom(seed);
+    // Every run starts from files, not from what an earlier run in this process left in the caches.
+    TextureCache::get().removeAll();
+    Label::clearFontCache();
     logging::clearCaptured();
     logging::startCapture();
 }

@@ -64,7 +64,9 @@ GoldenResult checkGolden(const FrameBuffer& frame, const std::string& goldenPath
     std::filesystem::create_directories(outputDir, ec);
     std::string base = outputDir + "/" + name;
     bool written = writePng(base + ".actual.png", frame.pixels(), frame.width(), frame.height());
-    if (expected) written = writePng(base + ".expected.png", expected->pixels.data(), expected->width, expected->height) && written;
+    if (expected)
+        written =
+            writePng(base + ".expected.png", expected->pixels.data(), expected->width, expected->height) && written;
     if (expected && expected->width == frame.width() && expected->height == frame.height())
         written = writePng(base + ".diff.png", diff.data(), frame.width(), frame.height()) && written;
     result.message += written ? "; pictures in " + base + ".*.png" : "; could not write the pictures";

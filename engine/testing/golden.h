@@ -15,7 +15,7 @@
 namespace engine {
 
 struct GoldenTolerance {
-    int tolerance = 3;      // per channel, 0..255
+    int tolerance = 3;  // per channel, 0..255
     int maxBadPixels = 0;
 };
 

@@ -40,8 +40,7 @@ bool MenuItem::hitTest(Vec2 world) const {
 
 // --- Button
 
-RefPtr<Button> Button::create(RefPtr<Node> normal, RefPtr<Node> pressed, RefPtr<Node> disabled,
-                              Callback callback) {
+RefPtr<Button> Button::create(RefPtr<Node> normal, RefPtr<Node> pressed, RefPtr<Node> disabled, Callback callback) {
     auto button = make<Button>();
     button->setNormalImage(std::move(normal));
     button->setPressedImage(std::move(pressed));

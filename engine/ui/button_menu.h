@@ -52,8 +52,8 @@ private:
 class Button : public MenuItem {
 public:
     // pressed and disabled may be null: the normal picture stands in for them.
-    static RefPtr<Button> create(RefPtr<Node> normal, RefPtr<Node> pressed = nullptr,
-                                 RefPtr<Node> disabled = nullptr, Callback callback = {});
+    static RefPtr<Button> create(RefPtr<Node> normal, RefPtr<Node> pressed = nullptr, RefPtr<Node> disabled = nullptr,
+                                 Callback callback = {});
 
     void setNormalImage(RefPtr<Node> image);
     void setPressedImage(RefPtr<Node> image);

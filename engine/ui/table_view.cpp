@@ -119,9 +119,7 @@ void TableView::layoutVisibleCells() {
 
 Vec2 TableView::contentOffset() const { return container_->position(); }
 
-Vec2 TableView::minContentOffset() const {
-    return {std::min(0.0f, contentSize().width - contentExtent_.width), 0};
-}
+Vec2 TableView::minContentOffset() const { return {std::min(0.0f, contentSize().width - contentExtent_.width), 0}; }
 
 float TableView::clampX(float x) const { return std::clamp(x, minContentOffset().x, maxContentOffset().x); }
 
@@ -141,9 +139,7 @@ void TableView::setContentOffset(Vec2 offset, bool animated) {
         applyOffset(offset.x);
 }
 
-void TableView::startSettle(float targetX, float seconds) {
-    settle_ = {true, contentOffset().x, targetX, 0, seconds};
-}
+void TableView::startSettle(float targetX, float seconds) { settle_ = {true, contentOffset().x, targetX, 0, seconds}; }
 
 void TableView::setTouchEnabled(bool on) {
     touchEnabled_ = on;

@@ -118,7 +118,7 @@ private:
     RefPtr<TouchListener> listener_;
     std::vector<float> offsets_;  // cell i spans offsets_[i] .. offsets_[i + 1]
     Size contentExtent_;
-    std::vector<RefPtr<TableViewCell>> shown_;   // sorted by index
+    std::vector<RefPtr<TableViewCell>> shown_;  // sorted by index
     std::vector<RefPtr<TableViewCell>> reusable_;
     bool touchEnabled_ = true, bounceable_ = true;
     int touchId_ = -1;

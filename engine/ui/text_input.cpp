@@ -51,8 +51,11 @@ public:
 }  // namespace
 
 TextInput::TextInput()
-    : label_(make<Label>()), caret_(make<Caret>()), touch_(TouchListener::create()),
-      textListener_(TextListener::create()), keys_(KeyboardListener::create()) {
+    : label_(make<Label>()),
+      caret_(make<Caret>()),
+      touch_(TouchListener::create()),
+      textListener_(TextListener::create()),
+      keys_(KeyboardListener::create()) {
     label_->setAnchorPoint({0, 0});
     addChild(label_);
     caret_->setVisible(false);
@@ -100,8 +103,14 @@ void TextInput::setText(std::string text) {
     refresh();
 }
 
-void TextInput::setPlaceholder(std::string text) { placeholder_ = std::move(text); refresh(); }
-void TextInput::setPlaceholderColor(Color4B color) { placeholderColor_ = color; refresh(); }
+void TextInput::setPlaceholder(std::string text) {
+    placeholder_ = std::move(text);
+    refresh();
+}
+void TextInput::setPlaceholderColor(Color4B color) {
+    placeholderColor_ = color;
+    refresh();
+}
 void TextInput::setTextColor(Color4B color) {
     textColor_ = color;
     static_cast<Caret*>(caret_.get())->color = color;
@@ -122,7 +131,10 @@ void TextInput::setAlignment(TextHAlign h, TextVAlign v) {
     refresh();
 }
 
-void TextInput::setLineBreak(LineBreak mode) { label_->setLineBreak(mode); refresh(); }
+void TextInput::setLineBreak(LineBreak mode) {
+    label_->setLineBreak(mode);
+    refresh();
+}
 
 void TextInput::setBox(Size box) {
     fixedBox_ = box.width > 0 && box.height > 0;

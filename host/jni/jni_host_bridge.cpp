@@ -139,3 +139,22 @@ void JniHostBridge::logEvent(const std::string& name) {
     c.failed();
     c.env->DeleteLocalRef(n);
 }
+
+bool JniHostBridge::openUrl(const std::string& url) {
+    Call c(vm_, kEngineClass, "openUrl", "(Ljava/lang/String;)Z");
+    if (!c) return false;
+    jstring s = c.string(url);
+    jboolean r = c.env->CallStaticBooleanMethod(c.cls, c.method, s);
+    c.env->DeleteLocalRef(s);
+    return !c.failed() && r == JNI_TRUE;
+}
+
+void JniHostBridge::showMessage(const std::string& title, const std::string& text) {
+    Call c(vm_, kEngineClass, "showMessage", "(Ljava/lang/String;Ljava/lang/String;)V");
+    if (!c) return;
+    jstring a = c.string(title), b = c.string(text);
+    c.env->CallStaticVoidMethod(c.cls, c.method, a, b);
+    c.failed();
+    c.env->DeleteLocalRef(a);
+    c.env->DeleteLocalRef(b);
+}

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "app/host_bridge.h"
+#include "services/host_bridge.h"
 
 class JniHostBridge : public HostBridge {
 public:
@@ -31,6 +31,11 @@ public:
     void addParameter(const std::string& key, const std::string& value) override;
     void addParameter(const std::string& key, int value) override;
     void logEvent(const std::string& name) override;
+
+    // The phone host's link opener and notice, static methods of the engine's Java class.
+    static constexpr const char* kEngineClass = "com/semba/engine/Engine";
+    bool openUrl(const std::string& url);
+    void showMessage(const std::string& title, const std::string& text);
 
 private:
     struct Call;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../unit/ogg_sine.h"
+#include "../unit/test_support.h"
 #include "audio/lumo_audio.h"
 #include "core/lumo_res.h"
 #include "engine/action/actions.h"
@@ -13,9 +15,8 @@
 #include "engine/platform/director.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
+#include "engine/scene/transition.h"
 #include "engine/testing/driver.h"
-#include "../unit/ogg_sine.h"
-#include "../unit/test_support.h"
 #include "ui/lumo_gui.h"
 
 using namespace engine;
@@ -62,6 +63,12 @@ public:
     bool onTouchBegan(const Touch&) override { return true; }
 };
 
+// Ids of the test's own dialogs, so that the app's dialogs stay in the table for the tests after these:
+// two with dialog music and one of the ids that play none (as the results dialog does).
+constexpr auto kDialogA = static_cast<LumoGUI::DIALOG_ID>(41);
+constexpr auto kDialogB = static_cast<LumoGUI::DIALOG_ID>(42);
+constexpr auto kQuietDialog = LumoGUI::DIALOG_15;
+
 class Dialogs : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
@@ -80,7 +87,7 @@ protected:
         LumoGUI::resetState();
         LumoGUI::CURR_DIALOG = LumoGUI::PREV_DIALOG = LumoGUI::DIALOG_NONE;
         LumoGUI::sDialog = -1;  // ids of an earlier test's player mean nothing to this one
-        for (auto id : {LumoGUI::DIALOG_FEEDBACK, LumoGUI::DIALOG_RATING, LumoGUI::DIALOG_RESULTS})
+        for (auto id : {kDialogA, kDialogB, kQuietDialog})
             LumoGUI::registerDialog(id, [] { return RefPtr<Layer>(TestDialog::create()); });
         driver->runScene(LumoScreen::createScene<TestScreen>());
         screen = static_cast<TestScreen*>(LumoGUI::runningScreen());
@@ -119,21 +126,21 @@ TEST_F(Dialogs, AScreenOpensAfterEnteringTheStageAndAFrozenScreenClaimsNoTouch) 
 
 TEST_F(Dialogs, ADialogTakesTouchesFirstAndReplacingOneSkipsTheFade) {
     driver->runFor(0.2);
-    LumoGUI::showDialog(screen, LumoGUI::DIALOG_RATING);
+    LumoGUI::showDialog(screen, kDialogA);
     RefPtr<Layer> rating = LumoGUI::_currDialog;
     ASSERT_NE(rating, nullptr);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_RATING);
+    EXPECT_EQ(LumoGUI::CURR_DIALOG, kDialogA);
     EXPECT_EQ(holderOf(rating)->opacity(), 0);  // fading in
     driver->runFor(0.3);
     EXPECT_EQ(holderOf(rating)->opacity(), 255);
     driver->tap({100, 100});
     EXPECT_EQ(screen->taps, 0);  // the dialog above swallowed it
 
-    LumoGUI::showDialog(screen, LumoGUI::DIALOG_FEEDBACK);
+    LumoGUI::showDialog(screen, kDialogB);
     Layer* feedback = LumoGUI::_currDialog;
     EXPECT_NE(feedback, rating.get());
     EXPECT_EQ(rating->parent(), nullptr);  // removed at once
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_FEEDBACK);
+    EXPECT_EQ(LumoGUI::CURR_DIALOG, kDialogB);
     EXPECT_EQ(holderOf(feedback)->opacity(), 255);  // no fade, only the scale
     EXPECT_FLOAT_EQ(holderOf(feedback)->scale(), 1.2f);
     Node* dim = feedback->children().front().get();
@@ -145,10 +152,10 @@ TEST_F(Dialogs, ADialogTakesTouchesFirstAndReplacingOneSkipsTheFade) {
 
 TEST_F(Dialogs, ClosingBlocksInputForHalfASecondAndRunsTheContinuationOnce) {
     driver->runFor(0.2);
-    LumoGUI::showDialog(screen, LumoGUI::DIALOG_RATING);
+    LumoGUI::showDialog(screen, kDialogA);
     driver->runFor(0.3);
     int runs = 0;
-    LumoGUI::DIALOG_ID seenWhenRun = LumoGUI::DIALOG_RATING;
+    LumoGUI::DIALOG_ID seenWhenRun = kDialogA;
     LumoGUI::_callback = [&] {
         ++runs;
         seenWhenRun = LumoGUI::CURR_DIALOG;
@@ -173,7 +180,7 @@ TEST_F(Dialogs, ClosingBlocksInputForHalfASecondAndRunsTheContinuationOnce) {
 }
 
 TEST_F(Dialogs, ResetStateDropsTheContinuationWithoutRunningIt) {
-    LumoGUI::showDialog(screen, LumoGUI::DIALOG_RESULTS);
+    LumoGUI::showDialog(screen, kQuietDialog);
     int runs = 0;
     LumoGUI::_callback = [&] { ++runs; };
     LumoGUI::resetState();
@@ -190,7 +197,7 @@ TEST_F(Dialogs, ADialogPausesTheScreenMusicAndItsCloseResumesItWhereItWas) {
     driver->runFor(1);
     ASSERT_EQ(AudioPlayer::get().state(music), AudioPlayer::State::Playing);
     double at = AudioPlayer::get().currentTime(music);
-    LumoGUI::showDialog(screen, LumoGUI::DIALOG_RATING);
+    LumoGUI::showDialog(screen, kDialogA);
     EXPECT_EQ(AudioPlayer::get().state(music), AudioPlayer::State::Paused);
     int panel = LumoAudio::_musicIdDialog;
     EXPECT_EQ(AudioPlayer::get().state(panel), AudioPlayer::State::Playing);
@@ -205,7 +212,7 @@ TEST_F(Dialogs, ADialogPausesTheScreenMusicAndItsCloseResumesItWhereItWas) {
 TEST_F(Dialogs, TheResultsDialogLeavesTheMusicAlone) {
     LumoAudio::playMainTheme();
     int music = LumoAudio::_musicId;
-    LumoGUI::showDialog(screen, LumoGUI::DIALOG_RESULTS);
+    LumoGUI::showDialog(screen, kQuietDialog);
     EXPECT_EQ(LumoAudio::_musicIdDialog, -1);
     EXPECT_EQ(AudioPlayer::get().state(music), AudioPlayer::State::Playing);
 }
@@ -254,6 +261,44 @@ TEST_F(Dialogs, AnOverlayWithoutDurationWaitsForATapOrTheBackKey) {
     LumoGUI::showMessageOverlay("Title", "Text", 0);
     driver->keyPress(KeyCode::Back);
     EXPECT_FALSE(LumoGUI::isMessageOverlayShown());
+}
+
+TEST_F(Dialogs, ADialogThatLeavesWithItsScreenIsForgottenAndItsContinuationDropped) {
+    bool ran = false;
+    LumoGUI::showDialog(screen, kDialogA);
+    LumoGUI::_callback = [&] { ran = true; };
+    driver->step();
+    ASSERT_EQ(LumoGUI::CURR_DIALOG, kDialogA);
+    driver->runScene(LumoScreen::createScene<TestScreen>());
+    driver->runFor(1);
+    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE) << "the next screen would think a dialog is up";
+    EXPECT_EQ(LumoGUI::PREV_DIALOG, LumoGUI::DIALOG_NONE);
+    EXPECT_EQ(LumoGUI::_currDialog, nullptr);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(LumoGUI::_callback);
+}
+
+TEST_F(Dialogs, LeavingTheScreenWhileADialogClosesLeavesNoDialogAndInputOn) {
+    // The close's half-second hold on input and its removal 0.15 s later, cut short by a screen change
+    // (directly, or through a fade that starts during the hold and ends after it).
+    for (double fade : {0.0, 0.6}) {
+        SCOPED_TRACE(fade);
+        driver->runScene(LumoScreen::createScene<TestScreen>());
+        driver->step();
+        screen = static_cast<TestScreen*>(LumoGUI::runningScreen());
+        LumoGUI::showDialog(screen, kDialogA);
+        driver->runFor(0.3);
+        LumoGUI::closeDialog(LumoGUI::_currDialog);
+        driver->step();
+        auto next = LumoScreen::createScene<TestScreen>();
+        if (fade > 0)
+            driver->runScene(TransitionFade::create(fade, next));
+        else
+            driver->runScene(next);
+        driver->runFor(1.5);
+        EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+        EXPECT_TRUE(Director::get().eventDispatcher().isEnabled()) << "touches stayed off";
+    }
 }
 
 TEST_F(Dialogs, TheOverlayIsForgottenWhenItsScreenIsReplaced) {

@@ -1,16 +1,18 @@
 // Start-up: the published visible size and side margin for each device shape, and the launch order.
 #include <gtest/gtest.h>
 
+#include "../unit/test_support.h"
 #include "app/app_delegate.h"
 #include "core/encrypt_manager.h"
 #include "core/global_var.h"
 #include "engine/audio/audio_player.h"
 #include "engine/platform/director.h"
+#include "engine/platform/http_transfer.h"
 #include "engine/platform/key_value_store.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/driver.h"
-#include "../unit/test_support.h"
+#include "promo/lumo_cross_ads.h"
 
 using namespace engine;
 
@@ -18,8 +20,14 @@ namespace {
 class Launch : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
-    void SetUp() override { KeyValueStore::reset(dir / "settings.sqlite"); }
+    // Launching starts the promotion client; these runs are offline.
+    void SetUp() override {
+        KeyValueStore::reset(dir / "settings.sqlite");
+        http::setNetworkAvailable(false);
+    }
     void TearDown() override {
+        LumoCrossAds::shutdown();
+        http::setNetworkAvailable(true);
         RenderSystem::uninstall();
         KeyValueStore::reset();
     }
@@ -32,12 +40,12 @@ TEST_F(Launch, VisibleSizeAndSideMarginFollowTheDeviceShape) {
         float width, margin;
     };
     const Case cases[] = {
-        {{1280, 1024}, 960, -32},              // 5:4
-        {{1024, 768}, 1024, 0},                // 4:3
-        {{2160, 1440}, 1152, 64},              // 3:2
-        {{1920, 1080}, 1365.333f, 170.667f},   // 16:9
-        {{2340, 1080}, 1664, 320},             // 13:6 keeps the fixed height
-        {{2520, 1080}, 1664, 320},             // 21:9 gets bars
+        {{1280, 1024}, 960, -32},             // 5:4
+        {{1024, 768}, 1024, 0},               // 4:3
+        {{2160, 1440}, 1152, 64},             // 3:2
+        {{1920, 1080}, 1365.333f, 170.667f},  // 16:9
+        {{2340, 1080}, 1664, 320},            // 13:6 keeps the fixed height
+        {{2520, 1080}, 1664, 320},            // 21:9 gets bars
     };
     for (const auto& c : cases) {
         Driver driver;

@@ -5,14 +5,15 @@
 #include <optional>
 
 #include "core/custom_var.h"
-#include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
 #include "engine/ui/button_menu.h"
-#include "screens/scene_menu.h"
-#include "screens/stand_ins.h"
-#include "song/lagu8_old_mac_donald_had_a_farm.h"
+#include "grown_up_check_support.h"
 #include "screen_test_support.h"
+#include "screens/scene_dialog_game.h"
+#include "screens/scene_menu.h"
+#include "services/lumo_analytics.h"
+#include "song/lagu8_old_mac_donald_had_a_farm.h"
 
 using namespace engine;
 using screen_test::ScreenTest;
@@ -39,12 +40,6 @@ protected:
         ScreenTest::TearDown();
     }
     Button* button(const char* name) const { return dynamic_cast<Button*>(menu->menu()->childByName(name)); }
-    std::string runningCaption() const {
-        auto* standIn = running<SceneStandIn>();
-        if (!standIn) return "";
-        auto* label = dynamic_cast<Label*>(standIn->childByName("caption"));
-        return label ? label->string() : "";
-    }
     static double rearmAfter(int voice) { return voice == 1 ? 1.57 : voice == 2 ? 3.5 : 3.4; }
     // The number of the title voice played last (0 = none yet).
     static int lastTitleVoice() {
@@ -133,13 +128,11 @@ TEST_F(Menu, TheCharacterShakesOnceAndIgnoresTapsWhileItShakes) {
 TEST_F(Menu, EachButtonLeadsToItsScreenWithItsMusic) {
     struct Case {
         const char* button;
-        std::optional<StandIn> standIn;  // none: the song screen
         bool fades;
         bool musicKeeps;
+        bool grownUpsOnly;
     };
-    const Case cases[] = {{"parents", StandIn::Settings, true, true},
-                          {"game", StandIn::GameChooser, false, true},
-                          {"song", std::nullopt, true, false}};
+    const Case cases[] = {{"parents", true, true, true}, {"game", false, true, false}, {"song", true, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         driver->runScene(SceneMenu::createScene());
@@ -149,25 +142,38 @@ TEST_F(Menu, EachButtonLeadsToItsScreenWithItsMusic) {
         driver->runFor(1.6);  // the main theme starts with the first voice
         const int music = LumoAudio::_musicId;
         ASSERT_NE(music, -1);
+        const int touchesBefore = screen_test::plays("sfx/touch.ogg");
         Button* pressed = button(c.button);
         const Vec2 at = Driver::centreOf(*pressed);
         driver->touchDown(at);
         driver->step();
         driver->touchUp(at);
-        pressed->activate();  // a second press before the switch starts no second closing
-        driver->step();
-        EXPECT_EQ(screen_test::plays("sfx/touch.ogg"), 1 + 2 * static_cast<int>(&c - cases));  // menu and home presses
+        if (c.grownUpsOnly) {
+            // The grown-up check comes first; the menu stays until it is passed.
+            driver->step();
+            EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_GROWN_UP);
+            EXPECT_NE(running<SceneMenu>(), nullptr);
+            ASSERT_TRUE(screen_test::answerGrownUpCheck(*driver));
+        } else {
+            pressed->activate();  // a second press before the switch starts no second closing
+            driver->step();
+            EXPECT_EQ(screen_test::plays("sfx/touch.ogg"), touchesBefore + 1);
+        }
         EXPECT_EQ(dynamic_cast<TransitionFade*>(Director::get().runningScene()) != nullptr, c.fades);
         driver->runFor(0.2);
         EXPECT_EQ(AudioPlayer::get().state(music) == AudioPlayer::State::Playing, c.musicKeeps);
-        if (!c.standIn) {
+        if (c.grownUpsOnly) {
+            EXPECT_EQ(AnalyticsScreen::CURRENT_SCREEN, "scn_settings");
+            continue;
+        }
+        if (std::string(c.button) == "song") {
             EXPECT_NE(running<Lagu8OldMacDonaldHadAFarm>(), nullptr);
             continue;
         }
-        EXPECT_EQ(runningCaption(), standInCaption(*c.standIn));
-        // The stand-in's home button leads back to a new menu.
-        driver->runFor(0.2);
-        ASSERT_TRUE(driver->tapNode("home"));
+        // The game chooser's close button leads back to a new menu.
+        ASSERT_NE(running<SceneDialogGame>(), nullptr);
+        driver->runFor(1.2);
+        ASSERT_TRUE(driver->tapNode("close"));
         driver->runFor(0.3);
         ASSERT_NE(running<SceneMenu>(), nullptr);
     }
@@ -192,8 +198,8 @@ TEST_F(Menu, TheBackKeyAlternatesThePromotionAndTheExitQuestion) {
             EXPECT_EQ(LumoGUI::CURR_DIALOG, expected);
             Layer* dialog = LumoGUI::_currDialog;
             driver->keyUp(KeyCode::Back);
-            driver->runFor(0.3);
-            // Back again while the dialog is up opens nothing more; the stand-in closes.
+            driver->runFor(0.6);
+            // Back again while the dialog is up opens nothing more; the dialog closes (once it has opened).
             driver->keyDown(KeyCode::Back);
             EXPECT_EQ(LumoGUI::_currDialog == nullptr || LumoGUI::_currDialog == dialog, true);
             driver->keyUp(KeyCode::Back);

@@ -5,9 +5,9 @@
 #include "engine/scene/particle_emitter.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
+#include "screen_test_support.h"
 #include "screens/scene_menu.h"
 #include "screens/scene_opening.h"
-#include "screen_test_support.h"
 
 using namespace engine;
 using screen_test::ScreenTest;
@@ -52,9 +52,7 @@ TEST_F(Opening, LettersLandInTurnAndLetterFourFiresTheBursts) {
             Sprite* letter = opening->letter(i);
             if (landed[i] < 0 && letter->opacity() == 255 && letter->position() == rest[i]) landed[i] = driver->time();
             // Raised while invisible, never shown before its drop.
-            if (driver->time() < 3.2) {
-                EXPECT_EQ(letter->opacity(), 0);
-            }
+            if (driver->time() < 3.2) { EXPECT_EQ(letter->opacity(), 0); }
         }
         if (burstAt < 0 && bursts(opening) > 0) {
             burstAt = driver->time();
@@ -83,7 +81,7 @@ TEST_F(Opening, ATapEndsItAtOnceAndOnlyOnce) {
     ASSERT_TRUE(fading());
     Scene* fade = Director::get().runningScene();
     EXPECT_EQ(opening->numberOfRunningActions(), 0u);  // the 5.2 s end is cancelled
-    driver->tap({600, 300});  // during the fade: nothing more
+    driver->tap({600, 300});                           // during the fade: nothing more
     driver->runFor(0.2);
     EXPECT_EQ(Director::get().runningScene(), fade);
     driver->runFor(0.35);

@@ -9,8 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_settings.h"
-#include "app/host_bridge.h"
+#include "../unit/test_support.h"
 #include "audio/lumo_audio.h"
 #include "config/settings.h"
 #include "core/encrypt_manager.h"
@@ -21,8 +20,9 @@
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
 #include "engine/testing/driver.h"
+#include "services/app_settings.h"
+#include "services/host_bridge.h"
 #include "ui/lumo_gui.h"
-#include "../unit/test_support.h"
 
 namespace screen_test {
 
@@ -49,13 +49,13 @@ protected:
     void useAssets(const std::string& root, bool encrypted) {
         if (!std::filesystem::exists(root + "/gfx/Title.png")) GTEST_SKIP() << "assets not built: " << root;
         auto& files = engine::FileService::get();
-        oldWritable_ = files.writablePath();
+        if (!restore_) oldWritable_ = files.writablePath();  // a second set-up keeps the first one's
         files.setWritablePath(dir / "writable/");
         files.setSearchPaths({root});
         if (encrypted)
             EncryptManager::getInstance().setEncryptEnabled(true, semba::settings::kAssetKey, semba::settings::kAssetIv,
                                                             static_cast<int>(semba::settings::kAssetFlags));
-        engine::KeyValueStore::reset(dir / "settings.sqlite");
+        engine::KeyValueStore::reset(dir / ("settings" + std::to_string(setUps_++) + ".sqlite"));
         auto bridge = std::make_unique<RecordingHostBridge>();
         host = bridge.get();
         HostBridge::install(std::move(bridge));
@@ -99,6 +99,7 @@ protected:
 private:
     std::string oldWritable_;
     bool restore_ = false;
+    int setUps_ = 0;  // each set-up starts with a store of its own
 };
 
 }  // namespace screen_test

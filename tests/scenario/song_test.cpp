@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "../unit/test_support.h"
 #include "audio/lumo_audio.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
@@ -18,7 +19,6 @@
 #include "engine/testing/driver.h"
 #include "engine/ui/button_menu.h"
 #include "song/lagu8_old_mac_donald_had_a_farm.h"
-#include "../unit/test_support.h"
 
 using namespace engine;
 using Lagu8 = Lagu8OldMacDonaldHadAFarm;
@@ -83,7 +83,8 @@ protected:
     }
     static bool played(const std::string& part) {
         for (const auto& e : AudioPlayer::get().history())
-            if (e.event == AudioPlayer::HistoryEntry::Event::Play && e.path.find(part) != std::string::npos) return true;
+            if (e.event == AudioPlayer::HistoryEntry::Event::Play && e.path.find(part) != std::string::npos)
+                return true;
         return false;
     }
     static int lastPlayId(const std::string& part) {
@@ -98,11 +99,11 @@ protected:
 
 TEST_F(Song, EveryTimelineStepRunsOnTheFrameNearestItsTime) {
     const std::pair<const char*, double> expected[] = {
-        {"PartikelOpening", 0},  {"frameIntro1", 2.25}, {"frame1A", 7.05},  {"frame2A", 9.65},   {"frame3A", 12.15},
-        {"frame4A", 14.75},      {"frame5A", 17.35},    {"frame6A", 18.75}, {"frame7A", 20.35},  {"frame8A", 21.65},
-        {"frame9A", 23.05},      {"frame10A", 25.65},   {"frameIntro2", 27.65}, {"inFrame2", 33.55}, {"frame1B", 33.55},
-        {"frame2B", 36.15},      {"frame3B", 38.65},    {"frame4B", 41.25}, {"frame5B", 43.85},  {"frame6B", 45.25},
-        {"frame7B", 46.85},      {"frame8B", 48.15},    {"frame9B", 49.55}, {"frame10B", 52.15}, {"vfinish", 60.65},
+        {"PartikelOpening", 0}, {"frameIntro1", 2.25}, {"frame1A", 7.05},      {"frame2A", 9.65},   {"frame3A", 12.15},
+        {"frame4A", 14.75},     {"frame5A", 17.35},    {"frame6A", 18.75},     {"frame7A", 20.35},  {"frame8A", 21.65},
+        {"frame9A", 23.05},     {"frame10A", 25.65},   {"frameIntro2", 27.65}, {"inFrame2", 33.55}, {"frame1B", 33.55},
+        {"frame2B", 36.15},     {"frame3B", 38.65},    {"frame4B", 41.25},     {"frame5B", 43.85},  {"frame6B", 45.25},
+        {"frame7B", 46.85},     {"frame8B", 48.15},    {"frame9B", 49.55},     {"frame10B", 52.15}, {"vfinish", 60.65},
     };
     start();
     std::vector<std::pair<std::string, uint64_t>> seen;
@@ -148,12 +149,12 @@ TEST_F(Song, TheLyricWipeColoursEachLineAndTheLastLineLeavesByItself) {
 
 TEST_F(Song, AfterTheFirstVerseEverySceneOneNodeIsBackAtItsStartPlace) {
     const char* names[] = {
-        "Scene1BayanganGaru", "Scene1BayanganKakek", "Scene1KakekTanganKanan", "Scene1KakekTanganKiri",
-        "Scene1KakekBadan",   "Scene1KakekKepala",   "Scene1Kincir",           "Scene1BayanganSapi1",
-        "Scene1BayanganSapi2", "Scene1BayanganSapi3", "Scene1Sapi1Ekor",       "Scene1Sapi1Badan",
-        "Scene1Sapi1Kepala",  "Scene1Sapi2Badan",    "Scene1Sapi2Kepala",      "Scene1Sapi3ekor",
-        "Scene1Sapi3Badan",   "Scene1Sapi3Kepala",   "Scene1Jerami1",          "Scene1Jerami2",
-        "Scene1Jerami3",      "Scene1Jerami4",       "Scene1Jerami5",          "Scene1Semak"};
+        "Scene1BayanganGaru",  "Scene1BayanganKakek", "Scene1KakekTanganKanan", "Scene1KakekTanganKiri",
+        "Scene1KakekBadan",    "Scene1KakekKepala",   "Scene1Kincir",           "Scene1BayanganSapi1",
+        "Scene1BayanganSapi2", "Scene1BayanganSapi3", "Scene1Sapi1Ekor",        "Scene1Sapi1Badan",
+        "Scene1Sapi1Kepala",   "Scene1Sapi2Badan",    "Scene1Sapi2Kepala",      "Scene1Sapi3ekor",
+        "Scene1Sapi3Badan",    "Scene1Sapi3Kepala",   "Scene1Jerami1",          "Scene1Jerami2",
+        "Scene1Jerami3",       "Scene1Jerami4",       "Scene1Jerami5",          "Scene1Semak"};
     start();
     std::map<std::string, Vec2> startPlace;
     for (const char* name : names) startPlace[name] = node(name)->position();
@@ -186,10 +187,10 @@ TEST_F(Song, ThePigsComeInFromOffScreenAndStayWhereTheyArrived) {
     EXPECT_NEAR(node("Scene2BayanganBabi")->position().x, 75, 0.01);
     runTo(60.5);  // every pig dance is over (the pop-up pigs sway until about 60.31 s)
     const std::pair<const char*, Vec2> rest[] = {
-        {"Scene2BabiPopBadan1", {67, -59}},   {"Scene2BabiPopKepala1", {113, 110}},
-        {"Scene2BabiPopBadan2", {955, -58}},  {"Scene2BabiPopKepala2", {910, 111}},
-        {"Scene2BabiMakanBadan", {75, 309}},  {"Scene2BabiMakanKepala", {96, 286}},
-        {"Scene2BabiLumpurBadan", {527, 283}}, {"Scene2BabiLumpurKepala", {486, 255}},
+        {"Scene2BabiPopBadan1", {67, -59}},       {"Scene2BabiPopKepala1", {113, 110}},
+        {"Scene2BabiPopBadan2", {955, -58}},      {"Scene2BabiPopKepala2", {910, 111}},
+        {"Scene2BabiMakanBadan", {75, 309}},      {"Scene2BabiMakanKepala", {96, 286}},
+        {"Scene2BabiLumpurBadan", {527, 283}},    {"Scene2BabiLumpurKepala", {486, 255}},
         {"Scene2BayanganBabiLumpur", {527, 228}}, {"Scene2AyamBadan", {318, 517}},
     };
     for (const auto& [name, at] : rest) {
@@ -228,6 +229,32 @@ TEST_F(Song, LeavingMidSongStopsTheSongAndTheTimeline) {
         driver->runFor(45);
         EXPECT_EQ(stepsLogged().size(), stepsBefore);
     }
+}
+
+TEST_F(Song, ASecondPressOnceLeavingHasBegunIsIgnored) {
+    start();
+    runTo(12);
+    auto plays = [](const std::string& part) {
+        int n = 0;
+        for (const auto& e : AudioPlayer::get().history())
+            n += e.event == AudioPlayer::HistoryEntry::Event::Play && e.path.find(part) != std::string::npos;
+        return n;
+    };
+    auto* home = static_cast<MenuItem*>(node("ButtonHome"));
+    auto* replay = static_cast<MenuItem*>(node("ButtonReplay"));
+    ASSERT_TRUE(driver->tapNode("ButtonHome"));
+    Scene* leaving = Director::get().runningScene();
+    ASSERT_NE(dynamic_cast<TransitionFade*>(leaving), nullptr);
+    // Within the fade: the home button again, the back key, and the replay button.
+    home->activate();
+    screen->onKeyPressed(KeyCode::Back);
+    screen->ButtonReplayCallback(*replay);
+    EXPECT_EQ(Director::get().runningScene(), leaving) << "a second press started a second switch";
+    EXPECT_EQ(plays("sfx/touch"), 1);
+    EXPECT_EQ(plays("ux_music_theme"), 1);
+    EXPECT_EQ(screen->closingTarget(), Lagu8::CLOSE_TO_MENU);
+    driver->runFor(0.4);
+    EXPECT_EQ(runningSong(), nullptr);
 }
 
 TEST_F(Song, ReplayIsOnlyPossibleOnceTheEndCardEnablesItAndRebuildsTheScreen) {

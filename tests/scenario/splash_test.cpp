@@ -7,17 +7,17 @@
 #include <set>
 #include <thread>
 
+#include "../unit/loopback_server.h"
 #include "core/lumo_user_data.h"
 #include "engine/platform/web_client.h"
 #include "engine/scene/label.h"
 #include "engine/scene/progress_bar.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
+#include "screen_test_support.h"
 #include "screens/scene_opening.h"
 #include "screens/scene_splash.h"
-#include "screen_test_support.h"
 #include "tools/assetformat/resource_archive.h"
-#include "../unit/loopback_server.h"
 
 using namespace engine;
 using screen_test::ScreenTest;
@@ -44,7 +44,8 @@ protected:
     // Runs until the fade to the opening starts and then until the opening runs; answers the time the
     // fade started.
     double untilOpening(double limit) {
-        EXPECT_TRUE(driver->runUntil([] { return dynamic_cast<TransitionFade*>(Director::get().runningScene()); }, limit));
+        EXPECT_TRUE(
+            driver->runUntil([] { return dynamic_cast<TransitionFade*>(Director::get().runningScene()); }, limit));
         const double fadeAt = driver->time();
         EXPECT_TRUE(driver->runUntil([&] { return running<SceneOpening>() != nullptr; }, 1));
         return fadeAt;
@@ -140,7 +141,8 @@ TEST_F(Splash, FailedUnpackingIsTriedOnceMoreThenSaysSoAndGoesOn) {
         if (c.archive != Archive::Missing) {
             ASSERT_TRUE(FileService::get().createDirectories(packaged / "internal/data"));
             ASSERT_TRUE(FileService::get().writeBytes(packaged / "internal/data/lumo.app", *marked));
-            ASSERT_TRUE(FileService::get().writeBytes(packaged / "internal/data/log_xs.bdc", std::vector<uint8_t>{'p', 'w'}));
+            ASSERT_TRUE(
+                FileService::get().writeBytes(packaged / "internal/data/log_xs.bdc", std::vector<uint8_t>{'p', 'w'}));
             FileService::get().setSearchPaths({packaged.path(), screen_test::builtAssets()});
         } else {
             FileService::get().setSearchPaths({packaged.path()});  // nothing at all: no pictures either
@@ -171,7 +173,8 @@ TEST_F(Splash, ReportsTheInstallOnceAndEveryStartToTheContentServer) {
     host->internet = true;
     host->packageName = "com.example.farm&x=1 y";  // must arrive as one value
     auto waitFor = [&](size_t n) {
-        return testing_support::drainUntil([&] { return server.recorded().size() >= n && WebClient::shared().inFlight() == 0; });
+        return testing_support::drainUntil(
+            [&] { return server.recorded().size() >= n && WebClient::shared().inFlight() == 0; });
     };
     start();
     ASSERT_TRUE(waitFor(2));
@@ -216,7 +219,8 @@ TEST_F(Splash, ANewVersionOrAChangedDataPackageBringsBackTheUnpacking) {
         KeyValueStore::reset(dir / (std::string(c.name) + ".sqlite"));
         markUnpacked();
         LumoUserData::SaveStringData("APP_VERSION", c.storedVersion);
-        LumoUserData::SaveIntData("ZIP_STRING_CHECKER", LumoUserData::LoadIntData("ZIP_STRING_CHECKER", 0) + c.lengthOffset);
+        LumoUserData::SaveIntData("ZIP_STRING_CHECKER",
+                                  LumoUserData::LoadIntData("ZIP_STRING_CHECKER", 0) + c.lengthOffset);
         start();
         const bool unpackAgain = c.alert || c.lengthOffset != 0;
         EXPECT_EQ(LumoUserData::LoadBoolData("assetLoaded", false), !unpackAgain);

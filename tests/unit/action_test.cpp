@@ -36,20 +36,44 @@ TEST(Actions, EachKindFollowsItsClosedFormAtStartMiddleEndAndPastTheEnd) {
     auto px = [](const Node& n) { return n.position().x; };
     auto py = [](const Node& n) { return n.position().y; };
     const ActionCase cases[] = {
-        {"moveBy", [] { return moveBy(1, {40, -20}); }, px, [](double t) { return 100 + 40 * t; }},
-        {"moveTo", [] { return moveTo(1, {300, 0}); }, py, [](double t) { return 200 - 200 * t; }},
-        {"jumpBy y", [] { return jumpBy(1, {60, 0}, 50, 2); }, py,
+        {"moveBy",
+         [] {
+             return moveBy(1, {40, -20});
+         },
+         px, [](double t) { return 100 + 40 * t; }},
+        {"moveTo",
+         [] {
+             return moveTo(1, {300, 0});
+         },
+         py, [](double t) { return 200 - 200 * t; }},
+        {"jumpBy y",
+         [] {
+             return jumpBy(1, {60, 0}, 50, 2);
+         },
+         py,
          [](double t) {
              double f = t >= 1 ? 0 : std::fmod(t * 2, 1.0);
              return 200 + 50 * 4 * f * (1 - f);
          }},
-        {"jumpTo x", [] { return jumpTo(1, {160, 200}, 50, 1); }, px, [](double t) { return 100 + 60 * t; }},
-        {"bezierBy y", [] { return bezierBy(1, {-170, -50}, {170, -50}, {0, -100}); }, py,
+        {"jumpTo x",
+         [] {
+             return jumpTo(1, {160, 200}, 50, 1);
+         },
+         px, [](double t) { return 100 + 60 * t; }},
+        {"bezierBy y",
+         [] {
+             return bezierBy(1, {-170, -50}, {170, -50}, {0, -100});
+         },
+         py,
          [](double t) {
              double u = 1 - t;
              return 200 + 3 * t * u * u * -50 + 3 * t * t * u * -50 + t * t * t * -100;
          }},
-        {"bezierTo x", [] { return bezierTo(1, {100, 300}, {200, 300}, {300, 200}); }, px,
+        {"bezierTo x",
+         [] {
+             return bezierTo(1, {100, 300}, {200, 300}, {300, 200});
+         },
+         px,
          [](double t) {
              double u = 1 - t;
              return 100 + 3 * t * t * u * 100 + t * t * t * 200;
@@ -72,24 +96,41 @@ TEST(Actions, EachKindFollowsItsClosedFormAtStartMiddleEndAndPastTheEnd) {
          [](double t) { return std::round(255 - 255 * t); }},
         {"fadeTo", [] { return fadeTo(1, 55); }, [](const Node& n) { return float(n.opacity()); },
          [](double t) { return std::round(255 - 200 * t); }},
-        {"tintTo", [] { return tintTo(1, {255, 0, 55}); }, [](const Node& n) { return float(n.color().g); },
-         [](double t) { return std::round(255 - 255 * t); }},
-        {"easeSineOut(moveBy)", [] { return easeSineOut(moveBy(1, {100, 0})); }, px,
-         [](double t) { return 100 + 100 * std::sin(t * kPi / 2); }},
-        {"easeBackOut(scaleTo)", [] { return easeBackOut(scaleTo(1, 2)); },
-         [](const Node& n) { return n.scaleX(); },
+        {"tintTo",
+         [] {
+             return tintTo(1, {255, 0, 55});
+         },
+         [](const Node& n) { return float(n.color().g); }, [](double t) { return std::round(255 - 255 * t); }},
+        {"easeSineOut(moveBy)",
+         [] {
+             return easeSineOut(moveBy(1, {100, 0}));
+         },
+         px, [](double t) { return 100 + 100 * std::sin(t * kPi / 2); }},
+        {"easeBackOut(scaleTo)", [] { return easeBackOut(scaleTo(1, 2)); }, [](const Node& n) { return n.scaleX(); },
          [](double t) {
              double s = 1.70158, u = t - 1;
              return 1 + (u * u * ((s + 1) * u + s) + 1);
          }},
-        {"sequence(moveBy, moveBy)", [] { return sequence({moveBy(0.5, {10, 0}), moveBy(0.5, {0, 10})}); }, px,
-         [](double t) { return 100 + 10 * std::min(1.0, t * 2); }},
-        {"together(moveBy, moveBy)", [] { return together({moveBy(1, {10, 0}), moveBy(0.5, {30, 0})}); }, px,
-         [](double t) { return 100 + 10 * t + 30 * std::min(1.0, t * 2); }},
-        {"repeat(moveBy, 4)", [] { return repeat(moveBy(0.25, {10, 0}), 4); }, px,
-         [](double t) { return 100 + 40 * t; }},
-        {"delay then place", [] { return sequence({delay(0.75), place({7, 7})}); }, px,
-         [](double t) { return t >= 0.75 ? 7.0 : 100.0; }},
+        {"sequence(moveBy, moveBy)",
+         [] {
+             return sequence({moveBy(0.5, {10, 0}), moveBy(0.5, {0, 10})});
+         },
+         px, [](double t) { return 100 + 10 * std::min(1.0, t * 2); }},
+        {"together(moveBy, moveBy)",
+         [] {
+             return together({moveBy(1, {10, 0}), moveBy(0.5, {30, 0})});
+         },
+         px, [](double t) { return 100 + 10 * t + 30 * std::min(1.0, t * 2); }},
+        {"repeat(moveBy, 4)",
+         [] {
+             return repeat(moveBy(0.25, {10, 0}), 4);
+         },
+         px, [](double t) { return 100 + 40 * t; }},
+        {"delay then place",
+         [] {
+             return sequence({delay(0.75), place({7, 7})});
+         },
+         px, [](double t) { return t >= 0.75 ? 7.0 : 100.0; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

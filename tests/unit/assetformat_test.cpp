@@ -36,8 +36,8 @@ af::Bytes aes(const EVP_CIPHER* cipher, const uint8_t* key, const uint8_t* iv, c
 }
 
 // A file in the encrypted format built by hand: the given (already padded) body and trailer fields.
-af::Bytes handMade(const af::CipherKeys& keys, const af::Bytes& paddedBody, uint8_t contentFlags,
-                   int32_t size, uint32_t first = 0x12345678) {
+af::Bytes handMade(const af::CipherKeys& keys, const af::Bytes& paddedBody, uint8_t contentFlags, int32_t size,
+                   uint32_t first = 0x12345678) {
     af::Bytes file = aes(EVP_aes_256_cbc(), keys.key.data(), keys.iv.data(), paddedBody);
     af::Bytes trailer(16, 0);
     const uint32_t second = first ^ keys.checkConstant;

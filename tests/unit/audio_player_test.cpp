@@ -3,12 +3,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <thread>
 
+#include "engine/audio/mixer.h"
+#include "engine/audio/ogg_decoder.h"
+#include "engine/audio/sound_buffer.h"
 #include "engine/base/log.h"
 #include "engine/platform/file_service.h"
 #include "tests/unit/ogg_sine.h"
@@ -45,7 +49,10 @@ protected:
 };
 
 TEST_F(AudioPlayerTest, FinishCallbackRunsOnTheFrameThatPlaysTheLastSample) {
-    struct Case { double seconds; int frame; };
+    struct Case {
+        double seconds;
+        int frame;
+    };
     for (Case c : {Case{0.5, 30}, Case{0.51, 31}, Case{1.0, 60}, Case{0.01, 1}}) {
         std::string path = tone(c.seconds);
         EXPECT_NEAR(player.duration(path), c.seconds, 1e-9);
@@ -105,6 +112,23 @@ TEST_F(AudioPlayerTest, TheLimitOfSimultaneousSoundsRefusesExtraOnesUntilOneEnds
     EXPECT_EQ(player.play(path), -1);
     for (int i = 0; i < 30; ++i) player.update(kFrame);  // all three end
     EXPECT_GE(player.play(path), 0);
+}
+
+TEST_F(AudioPlayerTest, TheCacheLetsTheLeastRecentlyPlayedSoundsGoButNeverAPlayingOne) {
+    player.setCacheLimit(2.5);
+    const std::string a = tone(1.0), b = tone(1.0, 0.4f), c = tone(1.0, 0.3f);
+    const int looping = player.play(a, true);  // held by its voice the whole time
+    for (int i = 0; i < 90; ++i) player.update(kFrame);
+    player.play(b);
+    for (int i = 0; i < 90; ++i) player.update(kFrame);  // b has ended
+    player.play(c);                                      // 3 s cached: b goes, a plays on
+    EXPECT_EQ(player.cachedSounds(), 2u);
+    EXPECT_EQ(player.state(looping), AudioPlayer::State::Playing);
+    player.setCacheLimit(0);  // nothing that plays is let go
+    EXPECT_GE(player.cachedSounds(), 1u);
+    for (int i = 0; i < 30; ++i) player.update(kFrame);
+    EXPECT_EQ(player.state(looping), AudioPlayer::State::Playing);
+    EXPECT_GE(player.play(b), 0) << "a sound let go plays again from its file";
 }
 
 TEST_F(AudioPlayerTest, ALoopingSoundWrapsAroundAndNeverFinishes) {
@@ -282,7 +306,10 @@ public:
         ::setenv(name, value, 1);
     }
     ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1); else ::unsetenv(name_);
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -336,3 +363,51 @@ TEST(AudioPlayerDevice, ADevicePullsOnItsOwnThreadAndFinishesArriveInUpdate) {
 }
 
 }  // namespace
+
+TEST_F(AudioPlayerTest, ALongSoundDecodedWhileItPlaysMixesExactlyLikeTheWholeDecodedSound) {
+    // Long enough to take the decoding worker many slices; the headless mix waits for it frame by frame.
+    std::string path = tone(12.0, 0.5f);
+    auto bytes = engine::FileService::get().readBytes(path);
+    ASSERT_TRUE(bytes);
+    auto whole = engine::decodeOgg(*bytes, path);
+    ASSERT_TRUE(whole);
+    player.setRecording(true);
+    int id = player.play(path);
+    ASSERT_GE(id, 0);
+    EXPECT_NEAR(player.duration(path), 12.0, 1e-9);
+    EXPECT_EQ(framesUntilFinish(id, 800), 720);
+    ASSERT_TRUE(player.writeRecording(dir / "long.wav"));
+    SDL_AudioSpec format{};
+    auto samples = loadWav(dir / "long.wav", format);
+    ASSERT_EQ(samples.size(), whole->samples.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < samples.size(); ++i)
+        differing += samples[i] != int16_t(std::lround(std::clamp(whole->samples[i], -1.0f, 1.0f) * 32767.0f));
+    EXPECT_EQ(differing, 0u);
+}
+
+TEST(Mixer, AVoiceThatCatchesUpWithItsDecoderHoldsStillAndEndsOnlyWhenTheSoundIsDone) {
+    auto sound = std::make_shared<engine::SoundBuffer>(300);
+    float* samples = sound->writable(0);
+    ASSERT_GE(sound->runFrom(0), 300u);
+    for (int i = 0; i < 600; ++i) samples[i] = 0.25f;
+    sound->publish(100);
+    engine::Mixer mixer;  // as the device thread uses it: never waiting
+    mixer.add(7, sound, false, 1.0f);
+    std::vector<float> out(2 * 160);
+    std::vector<int> finished;
+    mixer.mix(out, finished);
+    EXPECT_EQ(out[2 * 99], 0.25f);
+    EXPECT_EQ(out[2 * 100], 0.0f);  // silent past what is decoded
+    EXPECT_NEAR(mixer.position(7), 100.0 / 44100, 1e-12);
+    sound->publish(300);
+    mixer.mix(out, finished);
+    EXPECT_EQ(out[2 * 159], 0.25f);  // went on from frame 100, not from where the clock is
+    EXPECT_TRUE(finished.empty());
+    mixer.mix(out, finished);  // all 300 frames played, but more might still come
+    EXPECT_TRUE(finished.empty());
+    sound->finish();
+    mixer.mix(out, finished);
+    EXPECT_EQ(finished, std::vector<int>{7});
+    EXPECT_FALSE(mixer.contains(7));
+}

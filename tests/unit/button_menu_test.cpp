@@ -26,14 +26,17 @@ struct MenuFixture : ::testing::Test {
     int backgroundTouches = 0;
 
     void SetUp() override {
-        button = Button::create(picture(200, 100), picture(200, 100), picture(200, 100),
-                                [this](MenuItem&) { ++presses; });
+        button =
+            Button::create(picture(200, 100), picture(200, 100), picture(200, 100), [this](MenuItem&) { ++presses; });
         button->setPosition(300, 300);  // covers (200..400, 250..350)
         menu->addChild(button);
         // A layer under the menu that takes whatever the menu lets through.
         auto background = Layer::create();
         auto listener = TouchListener::create();
-        listener->onBegan = [this](const Touch&) { ++backgroundTouches; return true; };
+        listener->onBegan = [this](const Touch&) {
+            ++backgroundTouches;
+            return true;
+        };
         Director::get().eventDispatcher().addListener(listener, background.get());
         scene->addChild(background);
         scene->addChild(menu, 100);
@@ -124,9 +127,8 @@ TEST_F(MenuFixture, ToggleAdvancesBeforeItsCallback) {
     std::vector<RefPtr<Button>> items;
     for (int i = 0; i < 3; ++i) items.push_back(Button::create(picture(80, 80)));
     std::vector<size_t> seen;
-    auto toggle = Toggle::create(items, [&](MenuItem& item) {
-        seen.push_back(static_cast<Toggle&>(item).selectedIndex());
-    });
+    auto toggle =
+        Toggle::create(items, [&](MenuItem& item) { seen.push_back(static_cast<Toggle&>(item).selectedIndex()); });
     toggle->setPosition(700, 500);
     menu->addChild(toggle);
     EXPECT_EQ(toggle->selectedIndex(), 0u);

@@ -1,6 +1,7 @@
 // The desktop host bridge: language codes against the locale, picture copies and their notification,
 // analytics lines.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,8 +23,8 @@ TEST(DesktopHostBridge, LanguageCodesMatchTheLocale) {
         bool match;
     };
     const Case cases[] = {
-        {"IN", "id", "id", true},     {"IN", "in", "", true},     {"EN", "en", "us", true},
-        {"EN", "id", "id", false},    {"ZH_rHK", "zh", "hk", true}, {"ZH_rTW", "zh", "hk", false},
+        {"IN", "id", "id", true},  {"IN", "in", "", true},       {"EN", "en", "us", true},
+        {"EN", "id", "id", false}, {"ZH_rHK", "zh", "hk", true}, {"ZH_rTW", "zh", "hk", false},
         {"PT", "pt", "br", true},
     };
     for (const auto& c : cases)
@@ -50,11 +51,37 @@ TEST(DesktopHostBridge, CopiesPicturesIntoThePicturesFolderThenNotifies) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, "Screenshot Captured");
     EXPECT_EQ(shown[0].text, copy);
+    // The same name again keeps the first picture and writes the second beside it.
+    std::ofstream(dir / "_tmpCaptured.png", std::ios::binary) << "second";
+    bridge.copyFileToSD(dir / "_tmpCaptured.png", "coloring-2026-1.png");
+    MainThreadQueue::get().drain();
+    std::ifstream first(copy, std::ios::binary), second(dir / "Pictures/coloring-2026-1-2.png", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "png-bytes");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(second), {}), "second");
+    ASSERT_EQ(MessageBox::shown().size(), 2u);
+    EXPECT_EQ(MessageBox::shown()[1].text, dir / "Pictures/coloring-2026-1-2.png");
     // A missing source copies nothing and sends no notification.
     bridge.copyFileToSD(dir / "missing.png", "x.png");
     MainThreadQueue::get().drain();
-    EXPECT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_EQ(MessageBox::shown().size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(dir / "Pictures/x.png"));
+    // A name taken by a link (even a dangling one) or a FIFO is left as it is; the copy goes beside it.
+    std::ofstream(dir / "elsewhere.txt") << "untouched";
+    std::filesystem::create_symlink(dir / "elsewhere.txt", dir / "Pictures/link.png");
+    std::filesystem::create_symlink(dir / "nowhere.txt", dir / "Pictures/dangling.png");
+    ASSERT_EQ(::mkfifo((dir / "Pictures/fifo.png").c_str(), 0600), 0);
+    for (const char* name : {"link.png", "dangling.png", "fifo.png"})
+        bridge.copyFileToSD(dir / "_tmpCaptured.png", name);
+    MainThreadQueue::get().drain();
+    EXPECT_EQ(MessageBox::shown().size(), 5u);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "Pictures/link.png"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "Pictures/dangling.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere.txt"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "Pictures/fifo.png"));
+    for (const char* beside : {"link-2.png", "dangling-2.png", "fifo-2.png"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir / ("Pictures/" + std::string(beside)))) << beside;
+    std::ifstream kept(dir / "elsewhere.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "untouched");
 }
 
 TEST(DesktopHostBridge, AnalyticsEventsAreJsonLinesWithTheirParameters) {
@@ -75,4 +102,25 @@ TEST(DesktopHostBridge, AnalyticsEventsAreJsonLinesWithTheirParameters) {
     EXPECT_NE(first.find("\"params\":{\"rate_star\":4,\"action_trigger\":\"Scene \\\"Menu\\\"\"}"), std::string::npos)
         << first;
     EXPECT_NE(second.find("\"params\":{}"), std::string::npos) << second;
+}
+
+TEST(DesktopHostBridge, PicturesFolderComesFromTheXdgUserDirsElseHomePictures) {
+    testing_support::TempDir dir;
+    const char* oldHome = std::getenv("HOME");
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedHome = oldHome ? oldHome : "", savedConfig = oldConfig ? oldConfig : "";
+    const std::string home = dir / "home";
+    std::filesystem::create_directories(home + "/.config");
+    std::filesystem::create_directories(dir / "config");
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    DesktopHostBridge bridge({});
+    EXPECT_EQ(bridge.picturesDir(), home + "/Pictures");
+    std::ofstream(home + "/.config/user-dirs.dirs") << "# made by xdg-user-dirs\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    EXPECT_EQ(bridge.picturesDir(), home + "/Bilder");
+    std::ofstream(dir / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"/srv/pics\"\n";
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    EXPECT_EQ(bridge.picturesDir(), "/srv/pics");
+    oldHome ? ::setenv("HOME", savedHome.c_str(), 1) : ::unsetenv("HOME");
+    oldConfig ? ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
 }

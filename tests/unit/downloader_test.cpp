@@ -9,8 +9,8 @@
 #include "tests/unit/test_support.h"
 
 namespace {
-using engine::DownloadTask;
 using engine::Downloader;
+using engine::DownloadTask;
 using testing_support::drainUntil;
 using testing_support::LoopbackServer;
 using testing_support::TempDir;
@@ -26,7 +26,9 @@ struct Outcome {
 
 void watch(Downloader& d, Outcome& out) {
     d.onFileTaskSuccess = [&out](const DownloadTask& t) { out = {true, true, 0, "", t}; };
-    d.onTaskError = [&out](const DownloadTask& t, long status, const std::string& m) { out = {true, false, status, m, t}; };
+    d.onTaskError = [&out](const DownloadTask& t, long status, const std::string& m) {
+        out = {true, false, status, m, t};
+    };
 }
 
 size_t entriesIn(const std::string& dir) {
@@ -56,10 +58,15 @@ TEST(Downloader, ALargeFileArrivesWholeUnderItsNameInNewDirectories) {
 TEST(Downloader, FailedTransfersReportAnErrorAndLeaveNoFile) {
     LoopbackServer server;
     TempDir dir;
-    struct Case { std::string url; long status; std::chrono::milliseconds totalTimeout; };
+    struct Case {
+        std::string url;
+        long status;
+        std::chrono::milliseconds totalTimeout;
+    };
     const std::chrono::milliseconds roomy(30000), tight(300);
-    for (const Case& c : {Case{server.url("/missing"), 404, roomy}, Case{server.url("/slow"), 0, tight},
-                          Case{testing_support::refusedUrl(), 0, roomy}, Case{server.url("/huge-chunked"), 200, roomy}}) {
+    for (const Case& c :
+         {Case{server.url("/missing"), 404, roomy}, Case{server.url("/slow"), 0, tight},
+          Case{testing_support::refusedUrl(), 0, roomy}, Case{server.url("/huge-chunked"), 200, roomy}}) {
         Downloader::Options options;
         options.totalTimeout = c.totalTimeout;
         options.maxBytes = 1u << 20;

@@ -22,8 +22,8 @@ using testing_support::TempDir;
 Bytes bytesOf(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 void writeFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // Reference cipher calls, written against OpenSSL directly so the tests do not lean on the code they check.
@@ -146,7 +146,8 @@ TEST_F(EncryptedFiles, TrailerAndPaddingCases) {
         {"flags 2: compressed", sealed(pkcs7(z), {2, int32_t(content.size())}), content},
         {"flags 3: compressed", sealed(pkcs7(z), {3, int32_t(content.size())}), content},
         {"size -1 still inflates", sealed(pkcs7(z), {1, -1}), content},
-        {"size claimed far too small", sealed(pkcs7(z), {1, 3}), content},
+        {"size claimed too small: more than claimed is damage", sealed(pkcs7(z), {1, 3}), {}},
+        {"size claimed one byte short", sealed(pkcs7(z), {1, int32_t(content.size()) - 1}), {}},
         {"huge claimed size", sealed(pkcs7(z), {1, INT32_MAX}), content},
         {"16-byte body with padding 16 is empty", sealed(Bytes(16, 16), {0, -1}), {}},
         {"padding byte not below the body length", sealed(badPad, {0, -1}), {}},
@@ -178,14 +179,15 @@ TEST(CryptkInflate, ClaimedSizeOnlySizesACappedReservation) {
     ASSERT_TRUE(cryptk::zlib_inflate(z.data(), z.size(), out, INT32_MAX));
     EXPECT_EQ(Bytes(out.data(), out.data() + out.size()), content);
     EXPECT_LE(out.capacity(), z.size() * cryptk::kMaxRatio);
-    // A claim far too small (or none) grows the buffer as the stream demands.
+    // Without a claim the buffer grows as the stream demands; a stream that goes past its claim is damaged.
     Bytes big(300000);
     for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i / 1000 + i % 7);
     const Bytes bigZ = deflated(big);
-    for (int32_t claim : {-1, 1, 0}) {
-        std::vector<uint8_t> grown;
-        ASSERT_TRUE(cryptk::zlib_inflate(bigZ.data(), bigZ.size(), grown, claim)) << claim;
-        EXPECT_EQ(grown, big) << claim;
+    for (int32_t claim : {-1, 300000, 299999, 1, 0}) {
+        std::vector<uint8_t> grown{9};
+        const bool fits = claim < 0 || claim >= 300000;
+        EXPECT_EQ(cryptk::zlib_inflate(bigZ.data(), bigZ.size(), grown, claim), fits) << claim;
+        EXPECT_EQ(grown, fits ? big : Bytes{}) << claim;
     }
     EXPECT_EQ(cryptk::inflateReservation(100, INT32_MAX), 100 * cryptk::kMaxRatio);
     EXPECT_EQ(cryptk::inflateReservation(size_t{1} << 30, INT32_MAX), cryptk::kMaxReserve);

@@ -1,11 +1,19 @@
 #include "engine/platform/file_service.h"
+#include "engine/platform/app_identity.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "engine/base/log.h"
+#include "engine/platform/app_identity.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -38,22 +46,29 @@ TEST(FileService, FindsNamesInSearchPathOrderWithTheWritableDirectoryFirst) {
     EXPECT_EQ(files.fullPath(packaged / "b.txt"), packaged / "b.txt");  // absolute paths as they are
 }
 
-TEST(FileService, WritablePathDefaultsToTheXdgDataDirectoryAndIsCreatedOnDemand) {
+TEST(FileService, WritablePathDefaultsToTheAppsXdgDataDirectoryAndIsCreatedOnDemand) {
     TempDir home;
+    const engine::AppIdentity savedIdentity = engine::appIdentity();
+    engine::setAppIdentity({"farmapp", "2.0"});
     const char* old = std::getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
     ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
     FileService files;
-    EXPECT_EQ(files.writablePath(), home / "data/semba/");
-    EXPECT_TRUE(fs::is_directory(home / "data/semba"));
-    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(files.writablePath(), home / "data/farmapp/");
+    EXPECT_TRUE(fs::is_directory(home / "data/farmapp"));
+    engine::setAppIdentity(savedIdentity);
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST(FileService, AnInstalledServiceReplacesTheReadsAndKeepsThePaths) {
     struct Shouting : FileService {
         std::optional<std::vector<uint8_t>> readBytes(const std::string& name) override {
             auto bytes = FileService::readBytes(name);
-            if (bytes) for (auto& b : *bytes) b = static_cast<uint8_t>(std::toupper(b));
+            if (bytes)
+                for (auto& b : *bytes) b = static_cast<uint8_t>(std::toupper(b));
             return bytes;
         }
         std::optional<std::string> readText(const std::string& name) override {
@@ -62,6 +77,7 @@ TEST(FileService, AnInstalledServiceReplacesTheReadsAndKeepsThePaths) {
         }
     };
     TempDir dir;
+    const std::string oldWritable = FileService::get().writablePath();
     FileService::get().setSearchPaths({dir.path()});
     FileService::get().setWritablePath(dir / "w");
     ASSERT_TRUE(FileService::get().writeText(dir / "x.txt", "quiet"));
@@ -71,6 +87,7 @@ TEST(FileService, AnInstalledServiceReplacesTheReadsAndKeepsThePaths) {
     FileService::install(std::make_unique<FileService>());
     EXPECT_EQ(FileService::get().readText("x.txt"), "quiet");
     FileService::get().setSearchPaths({});
+    FileService::get().setWritablePath(oldWritable);  // later tests never write into the removed directory
 }
 
 TEST(FileService, WritesReplaceWholeFilesAndLeaveNoTemporaryBehind) {
@@ -116,6 +133,52 @@ TEST(FileService, CreatesDirectoriesWithParentsAndRemovesFiles) {
     EXPECT_FALSE(files.removeFile(dir / "a/b/c/f"));
     EXPECT_FALSE(files.removeFile(dir / "a"));  // directories are not files
     EXPECT_FALSE(files.writeText(dir / "no/such/dir/f", "x"));
+}
+
+}  // namespace
+
+namespace {
+
+// A write never turns something that is not a regular file into one, and never follows a link.
+TEST(FileService, WritesRefuseTargetsThatAreNotRegularFiles) {
+    TempDir dir;
+    FileService files;
+    ASSERT_TRUE(files.writeText(dir / "real.txt", "kept"));
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string&)> make;
+        fs::file_type type;
+    };
+    const Case cases[] = {
+        {"device node", [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+         fs::file_type::character},
+        {"fifo", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }, fs::file_type::fifo},
+        {"symlink to a file",
+         [&](const std::string& p) { return ::symlink((dir / "real.txt").c_str(), p.c_str()) == 0; },
+         fs::file_type::symlink},
+        {"dangling symlink", [&](const std::string& p) { return ::symlink((dir / "absent").c_str(), p.c_str()) == 0; },
+         fs::file_type::symlink},
+        {"directory", [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; }, fs::file_type::directory},
+    };
+    engine::logging::startCapture();
+    for (const auto& c : cases) {
+        const std::string target = dir / c.what;
+        if (!c.make(target)) {
+            ADD_FAILURE() << "cannot make a " << c.what << ": " << std::strerror(errno);
+            continue;
+        }
+        engine::logging::clearCaptured();
+        EXPECT_FALSE(files.writeBytes(target, bytesOf("\x89PNG picture"))) << c.what;
+        EXPECT_FALSE(files.appendText(target, "{\"event\":\"x\"}\n")) << c.what;
+        EXPECT_EQ(engine::logging::captured().size(), 2u) << c.what;
+        EXPECT_EQ(fs::symlink_status(target).type(), c.type) << c.what;
+    }
+    engine::logging::stopCapture();
+    EXPECT_EQ(files.readText(dir / "real.txt"), "kept");
+    ASSERT_TRUE(files.appendText(dir / "real.txt", " and more"));
+    EXPECT_EQ(files.readText(dir / "real.txt"), "kept and more");
+    EXPECT_FALSE(fs::exists(dir / "absent"));
+    EXPECT_EQ(filesIn(dir.path()), std::size(cases) + 1);  // no temporary left behind
 }
 
 }  // namespace

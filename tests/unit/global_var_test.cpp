@@ -4,21 +4,21 @@
 #include <filesystem>
 #include <regex>
 
-#include "app/host_bridge.h"
-#include "app/lumo_analytics.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
 #include "core/lumo_user_data.h"
 #include "engine/action/actions.h"
+#include "engine/platform/director.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
-#include "engine/platform/director.h"
-#include "engine/render/texture.h"
 #include "engine/platform/link_opener.h"
+#include "engine/render/texture.h"
 #include "engine/scene/label.h"
 #include "engine/scene/scene.h"
-#include "engine/ui/button_menu.h"
 #include "engine/testing/driver.h"
+#include "engine/ui/button_menu.h"
+#include "services/host_bridge.h"
+#include "services/lumo_analytics.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -157,8 +157,9 @@ TEST_F(GlobalVarTest, CopyScreenshotSendsTheCapturedFileAndADatedName) {
     GlobalVar::jniCopyScreenshot("coloring");
     ASSERT_EQ(host->calls.size(), 1u);
     std::string expectedSource = (dir / "_tmpCaptured.png").string();
-    EXPECT_TRUE(std::regex_match(host->calls[0],
-                                 std::regex("copyFileToSD " + expectedSource + " coloring-20[0-9]{2}[1-9][0-9]?[1-9][0-9]?-[0-9]{1,6}\\.png")))
+    EXPECT_TRUE(std::regex_match(
+        host->calls[0],
+        std::regex("copyFileToSD " + expectedSource + " coloring-20[0-9]{2}[1-9][0-9]?[1-9][0-9]?-[0-9]{1,6}\\.png")))
         << host->calls[0];
 }
 
@@ -211,8 +212,8 @@ TEST_F(GlobalVarTest, TheOutsideLinkMarkerSitsWhereItsAnchorSays) {
     };
     // The node's box is 200 x 100; the marker is 40 x 20 (half: 20, 10).
     const Case cases[] = {
-        {{0, 0}, false, {0, 0}},      {{1, 1}, false, {200, 100}},  {{0.5f, 1}, false, {100, 100}},
-        {{0, 0.5f}, true, {-20, 50}}, {{1, 0.5f}, true, {220, 60}}, {{0.5f, 0}, true, {100, -10}},
+        {{0, 0}, false, {0, 0}},       {{1, 1}, false, {200, 100}},   {{0.5f, 1}, false, {100, 100}},
+        {{0, 0.5f}, true, {-20, 50}},  {{1, 0.5f}, true, {220, 60}},  {{0.5f, 0}, true, {100, -10}},
         {{0.5f, 1}, true, {100, 110}}, {{0.3f, 0.3f}, false, {0, 0}},
     };
     for (const auto& c : cases) {

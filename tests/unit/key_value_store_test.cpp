@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -50,7 +52,7 @@ TEST(KeyValueStore, TypedValuesSurviveReopeningAndUnknownKeysGiveTheDefault) {
     EXPECT_EQ(store.getString("quote'; DROP TABLE kv; --", ""), "it's \"quoted\"");
     EXPECT_EQ(store.getString("empty", "fallback"), "");
     EXPECT_TRUE(store.getBool("never", true));
-    EXPECT_EQ(store.getInt("effect", 7), 7);  // keys are case-sensitive
+    EXPECT_EQ(store.getInt("effect", 7), 7);       // keys are case-sensitive
     EXPECT_EQ(store.getInt("APP_VERSION", 5), 5);  // text is not a number
     store.remove("photoCounter");
     EXPECT_EQ(store.getInt("photoCounter", -1), -1);
@@ -144,6 +146,133 @@ TEST(KeyValueStore, AnUnopenableFileKeepsEverythingInMemory) {
     engine::logging::stopCapture();
     store.setBool("MUSIC", false);
     EXPECT_FALSE(store.getBool("MUSIC", true));
+}
+
+}  // namespace
+
+namespace {
+
+// Another connection holding the write lock stands for another process that has the database open.
+TEST(KeyValueStore, ALockedDatabaseNeverHoldsUpTheCallerAndGetsEveryWriteLater) {
+    TempDir dir;
+    const std::string db = dir / "locked.sqlite";
+    KeyValueStore store(db);
+    store.setInt("n", 1);
+    store.setString("gone", "soon");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    engine::logging::startCapture();
+    auto slowest = std::chrono::steady_clock::duration::zero();
+    for (int i = 0; i < 20; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        store.setInt(keyOf(i), i);
+        store.setInt("n", 100 + i);
+        if (i == 10) store.remove("gone");
+        slowest = std::max(slowest, std::chrono::steady_clock::now() - start);
+    }
+    engine::logging::stopCapture();
+    // Waiting on the lock took seconds a write; the bound leaves room for a loaded test machine.
+    EXPECT_LT(slowest, std::chrono::milliseconds(400));
+    EXPECT_GT(store.waitingWrites(), 0u);
+    EXPECT_EQ(store.getInt("n", 0), 119);
+    EXPECT_EQ(store.getInt(keyOf(7), -1), 7);
+    EXPECT_EQ(store.getString("gone", "none"), "none");
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_TRUE(store.flush(std::chrono::seconds(10)));
+    EXPECT_FALSE(fs::exists(db + KeyValueStore::kKeptSuffix));  // all committed: nothing kept aside
+    store.setInt("after", 5);                                   // committed directly again
+    KeyValueStore reopened(db);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(reopened.getInt(keyOf(i), -1), i) << i;
+    EXPECT_EQ(reopened.getInt("n", 0), 119);
+    EXPECT_EQ(reopened.getString("gone", "none"), "none");
+    EXPECT_EQ(reopened.getInt("after", 0), 5);
+}
+
+// Kept writes outlive a kill that comes before the lock is free; the next open commits them.
+TEST(KeyValueStore, WritesKeptWhileLockedSurviveAKill) {
+    TempDir dir;
+    const std::string db = dir / "kept.sqlite";
+    { KeyValueStore(db).setInt("photoCounter", 1); }
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        KeyValueStore store(db);
+        sqlite3* other = nullptr;
+        sqlite3_open(db.c_str(), &other);
+        sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        store.setInt("photoCounter", 7);
+        store.setDouble("volume", 0.25);
+        store.setString("SET_LANG", std::string("en\0x", 4));
+        store.setBool("MUSIC", false);
+        store.remove("photoCounter");
+        store.setInt("photoCounter", 8);
+        char c = store.waitingWrites() == 4 ? 1 : 2;
+        (void)!::write(ready[1], &c, 1);
+        for (;;) ::pause();
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(c, 1);
+
+    {
+        KeyValueStore store(db);
+        EXPECT_EQ(store.waitingWrites(), 0u);
+    }
+    EXPECT_FALSE(fs::exists(db + KeyValueStore::kKeptSuffix));
+    // Closed while the lock is still held: nothing is dropped either.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    engine::logging::startCapture();
+    { KeyValueStore(db).setString("USER_LANG", "id"); }
+    engine::logging::stopCapture();
+    EXPECT_TRUE(logged("for the next start"));
+    sqlite3_close(other);
+    KeyValueStore store(db);
+    EXPECT_EQ(store.getInt("photoCounter", 0), 8);
+    EXPECT_EQ(store.getDouble("volume", 1), 0.25);
+    EXPECT_EQ(store.getString("SET_LANG", ""), std::string("en\0x", 4));
+    EXPECT_FALSE(store.getBool("MUSIC", true));
+    EXPECT_EQ(store.getString("USER_LANG", ""), "id");
+}
+
+TEST(KeyValueStore, ADatabaseWhoseTableHasAnotherLayoutIsSetAside) {
+    const char* layouts[] = {
+        "CREATE TABLE kv(name TEXT, data BLOB); INSERT INTO kv VALUES('MUSIC', 1)",
+        "CREATE TABLE kv(key TEXT, value)",  // no primary key: copies would pile up
+        "CREATE TABLE kv(key TEXT PRIMARY KEY, value, extra NOT NULL)",
+        "CREATE TABLE t(a); CREATE VIEW kv AS SELECT a AS key, a AS value FROM t",
+    };
+    for (const char* layout : layouts) {
+        TempDir dir;
+        const std::string db = dir / "other.sqlite";
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, layout, nullptr, nullptr, nullptr), SQLITE_OK) << layout;
+        sqlite3_close(raw);
+        engine::logging::startCapture();
+        engine::logging::clearCaptured();
+        {
+            KeyValueStore store(db);
+            EXPECT_TRUE(store.isPersistent()) << layout;
+            EXPECT_TRUE(logged("moved aside")) << layout;
+            store.setInt("photoCounter", 1);
+            store.setInt("photoCounter", 2);
+        }
+        engine::logging::stopCapture();
+        EXPECT_TRUE(fs::exists(db + ".damaged-1")) << layout;
+        KeyValueStore store(db);
+        EXPECT_EQ(store.getInt("photoCounter", 0), 2) << layout;
+    }
 }
 
 }  // namespace

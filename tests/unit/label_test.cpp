@@ -141,8 +141,12 @@ TEST(Label, AlignmentPlacesTheTextInTheBox) {
         auto label = Label::create("0/999", s);
         Size t = label->textSize();
         Vec2 o = label->bitmapOrigin();
-        float wantX = c.h == TextHAlign::Left ? 0 : c.h == TextHAlign::Center ? std::floor((100 - t.width) / 2) : 100 - t.width;
-        float wantY = c.v == TextVAlign::Top ? 30 - t.height : c.v == TextVAlign::Center ? 30 - std::floor((30 - t.height) / 2) - t.height : 0;
+        float wantX = c.h == TextHAlign::Left     ? 0
+                      : c.h == TextHAlign::Center ? std::floor((100 - t.width) / 2)
+                                                  : 100 - t.width;
+        float wantY = c.v == TextVAlign::Top      ? 30 - t.height
+                      : c.v == TextVAlign::Center ? 30 - std::floor((30 - t.height) / 2) - t.height
+                                                  : 0;
         EXPECT_EQ(o.x, wantX);
         EXPECT_EQ(o.y, wantY);
     }
@@ -184,6 +188,7 @@ public:
 
 TEST(Label, FontsComeThroughTheFileServiceAndAMissingOneIsLoggedOnce) {
     Driver driver;
+    MemoryFonts::reads = 0;
     FileService::install(std::make_unique<MemoryFonts>());
     auto label = Label::create("Terima kasih", "fonts/served_from_memory.ttf", 30);
     auto again = Label::create("Thank You", "fonts/served_from_memory.ttf", 30);

@@ -20,9 +20,8 @@ TEST(LinkOpener, HeadlessRecordsHttpAddressesAndRefusesEverythingElse) {
     EXPECT_TRUE(LinkOpener::open("HTTP://example.org/?a=b c"));
     for (const char* bad : {"file:///etc/passwd", "-n https://x", "javascript:alert(1)", "", "https://x\n--flag"})
         EXPECT_FALSE(LinkOpener::open(bad)) << bad;
-    EXPECT_EQ(LinkOpener::opened(),
-              (std::vector<std::string>{"https://example.org/cross/v2/ads_click/3/app/android",
-                                        "HTTP://example.org/?a=b c"}));
+    EXPECT_EQ(LinkOpener::opened(), (std::vector<std::string>{"https://example.org/cross/v2/ads_click/3/app/android",
+                                                              "HTTP://example.org/?a=b c"}));
 }
 
 TEST(LinkOpener, OnTheDesktopTheAddressReachesTheProgramAsOneUninterpretedArgument) {

@@ -43,6 +43,10 @@ public:
             res.status = 404;
             res.set_content("not here", "text/plain");
         });
+        // Sends the client on to /hello.
+        server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/hello?name=redirected");
+        });
         server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             waitForRelease(std::chrono::seconds(5));
             res.set_content("late", "text/plain");
@@ -75,7 +79,7 @@ public:
         });
         // Any path under /record/ answers "ok" and is kept with its decoded query (reports).
         server_.Get(R"(/record/.*)", [this](const httplib::Request& req, httplib::Response& res) {
-            Recorded r{req.path.substr(7), {}};
+            Recorded r{req.path.substr(7), {}, req.target};
             for (const auto& [name, value] : req.params) r.params.emplace_back(name, value);
             std::lock_guard lock(mutex_);
             recorded_.push_back(std::move(r));
@@ -105,6 +109,7 @@ public:
     struct Recorded {
         std::string path;  // without the "/record" in front
         std::vector<std::pair<std::string, std::string>> params;
+        std::string target;  // the request target as it arrived: path and raw query
         std::string param(const std::string& name) const {
             for (const auto& [n, v] : params)
                 if (n == name) return v;

@@ -31,7 +31,8 @@ protected:
     RefPtr<Layer> layer;
 
     void SetUp() override {
-        for (const char* name : {"sfx/touch", "sfx/voices_id/halo", "sfx/voices_en/halo", "sfx/melodi/1", "sfx/melodi/2"})
+        for (const char* name :
+             {"sfx/touch", "sfx/voices_id/halo", "sfx/voices_en/halo", "sfx/melodi/1", "sfx/melodi/2"})
             writeOgg(name, 0.5);
         for (const char* name : {"sfx/uix/ux_music_theme", "sfx/uix/ux_music_panel", "sfx/uix/ux_music_gameplay1",
                                  "sfx/uix/ux_music_gameplay2", "sfx/uix/ux_music_gameplay3"})
@@ -187,8 +188,8 @@ TEST_F(LumoAudioTest, ButtonMelodyPlaysItsNotesInTurnAndWrapsAround) {
         played.push_back(lastPlayed());
     }
     // Note 7 has no file: the tap sound plays and the melody waits there.
-    EXPECT_EQ(played, (std::vector<std::string>{"sfx/melodi/1.ogg", "sfx/melodi/2.ogg", "sfx/touch.ogg",
-                                                "sfx/touch.ogg"}));
+    EXPECT_EQ(played,
+              (std::vector<std::string>{"sfx/melodi/1.ogg", "sfx/melodi/2.ogg", "sfx/touch.ogg", "sfx/touch.ogg"}));
     LumoAudio::_idxArrMelody = 3;
     LumoAudio::playButtonEffect();
     EXPECT_EQ(lastPlayed(), "sfx/melodi/1.ogg");

@@ -90,6 +90,7 @@ TEST_F(LumoResTest, ButtonsShowAGreyPressedImageShrunkAboutTheCentre) {
 
 TEST_F(LumoResTest, ResourcesPathIsReadFromTheStoreUntilItIsSet) {
     EXPECT_EQ(LumoRes::getResourcesPath(), "");
+    std::filesystem::create_directories(dir / "Resources");
     LumoUserData::SaveStringData("resourcespath", dir / "Resources/");
     EXPECT_EQ(LumoRes::getResourcesPath(), dir / "Resources/");
     LumoUserData::SaveStringData("resourcespath", "elsewhere/");

@@ -1,19 +1,27 @@
 // Unpacking the resource archive: progress texts, empty archives, wrong passwords and damage, hostile
 // entry names and links, and the whole first-start road through the file service.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <zip.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <thread>
 
+#include "audio/lumo_audio.h"
 #include "config/settings.h"
 #include "core/encrypt_manager.h"
 #include "core/lumo_res.h"
 #include "core/lumo_user_data.h"
+#include "engine/audio/audio_player.h"
+#include "engine/base/log.h"
 #include "engine/platform/key_value_store.h"
+#include "engine/testing/driver.h"
+#include "ogg_sine.h"
 #include "test_support.h"
 #include "tools/assetformat/resource_archive.h"
 
@@ -30,8 +38,8 @@ Bytes bytesOf(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 void writeFile(const std::string& path, const Bytes& bytes) {
     fs::create_directories(fs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 Bytes readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -91,9 +99,7 @@ TEST_F(Unzip, SevenEntriesCountUpThenReadDoneWhileTheLastIsWritten) {
     EXPECT_TRUE(LumoRes::getUnzIsDone());
     EXPECT_FALSE(fs::exists(zipPath()));  // removed after success
     for (const auto& e : entries)
-        if (e.name.back() != '/') {
-            EXPECT_EQ(readFile(target() + e.name), e.bytes) << e.name;
-        }
+        if (e.name.back() != '/') { EXPECT_EQ(readFile(target() + e.name), e.bytes) << e.name; }
     EXPECT_EQ(listing(target()).size(), 10u);  // 5 files, 5 directories, no temporary leftovers
 
     // Again over the existing tree: existing directories are fine, files are overwritten.
@@ -188,6 +194,13 @@ TEST_F(Unzip, HostileArchivesAreRefusedWithNothingWritten) {
         {"symbolic link", "Resources/link", 1},
         {"declared size above the cap", "Resources/huge.bin", 2},
         {"declared size smaller than the data", "Resources/liar.bin", 3},
+        {"the settings store", "settings.sqlite", 0},
+        {"the store's journal", "./settings.sqlite-wal", 0},
+        {"the store's shared memory", "settings.sqlite-shm", 0},
+        {"the analytics log", "analytics.jsonl", 0},
+        {"the archive being read", "dat.zip", 0},
+        {"the packaged archive", "internal/data/lumo.app", 0},
+        {"anything under internal", "internal//x.txt", 0},
     };
     for (const auto& c : cases) {
         TempDir root;
@@ -204,11 +217,41 @@ TEST_F(Unzip, HostileArchivesAreRefusedWithNothingWritten) {
         // Names and sizes are checked before anything is written; a size that turns out to be a lie can
         // only be seen while reading, after the earlier entry was written.
         const std::vector<std::string> expected =
-            c.tweak == 3 ? std::vector<std::string>{"target", "target/Resources", "target/Resources/ok.txt", "target/dat.zip"}
-                         : std::vector<std::string>{"target", "target/dat.zip"};
+            c.tweak == 3
+                ? std::vector<std::string>{"target", "target/Resources", "target/Resources/ok.txt", "target/dat.zip"}
+                : std::vector<std::string>{"target", "target/dat.zip"};
         EXPECT_EQ(listing(root.path()), expected) << c.what;
     }
     EXPECT_FALSE(fs::exists("/tmp/semba-evil.txt"));
+}
+
+// What a worker killed half-way leaves: temporary copies named by mkstemp beside their entries.
+TEST_F(Unzip, TheLeftoversOfAKilledUnpackingAreClearedFirst) {
+    const auto entries = sevenEntries();
+    place(pack(entries));
+    const std::vector<std::string> leftovers{"Resources/sfx/win.ogg.part-aB3xZ9", "Resources/readme.txt.part-000000",
+                                             "Resources/voice/old.ogg.part-QwErTy"};
+    for (const auto& name : leftovers) writeFile(target() + name, Bytes(5000, 'p'));
+    writeFile(target() + "Resources/notes.part-1", bytesOf("not ours"));
+    ASSERT_TRUE(LumoRes::unzipFile(zipPath(), true, kPassword));
+    for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(target() + name)) << name;
+    EXPECT_TRUE(fs::exists(target() + "Resources/notes.part-1"));
+    EXPECT_EQ(listing(target()).size(), 11u);  // the unpacked tree and the look-alike
+}
+
+// Room on the disk at the start but none once writing: the log names the write that failed and why.
+TEST_F(Unzip, AWriteThatFailsIsLoggedWithItsCause) {
+    place(pack(sevenEntries()));
+    const int status = testing_support::runInChild([&] {
+        engine::logging::startCapture();
+        testing_support::limitFileSizes(16 * 1024);  // the 40000-byte entry cannot be written
+        if (LumoRes::unzipFile(zipPath(), true, kPassword)) return 1;
+        for (const auto& line : engine::logging::captured())
+            if (line.text.find("cannot write " + target() + "Resources/sfx/win.ogg: File too large") == 0) return 0;
+        return 2;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(fs::exists(target() + "Resources/sfx/win.ogg"));
 }
 
 TEST_F(Unzip, PathWithoutSeparatorOrArchiveFails) {
@@ -253,7 +296,8 @@ protected:
                                                 semba::settings::kArchiveMarkerPosition);
         ASSERT_TRUE(marked);
         writeFile(root_ / "packaged/internal/data/lumo.app", *assetformat::encryptAsset(*marked, keys, false));
-        writeFile(root_ / "packaged/internal/data/log_xs.bdc", *assetformat::encryptAsset(bytesOf(variable), keys, true));
+        writeFile(root_ / "packaged/internal/data/log_xs.bdc",
+                  *assetformat::encryptAsset(bytesOf(variable), keys, true));
     }
     std::string writable() const { return root_ / "writable/"; }
 
@@ -287,10 +331,84 @@ TEST_F(UnzipResources, FirstStartUnpacksIntoTheWritableDirectory) {
 
 TEST_F(UnzipResources, StoredResourcesPathLongerThanFourCharactersIsKept) {
     package(pack(sevenEntries(), std::string(semba::settings::kArchivePasswordFixed) + "pw"), "pw");
-    LumoUserData::SaveStringData("resourcespath", "/data/elsewhere/");
+    const std::string elsewhere = root_ / "elsewhere/";
+    fs::create_directories(elsewhere);
+    LumoUserData::SaveStringData("resourcespath", elsewhere);
     LumoRes::unzipResources();
     ASSERT_TRUE(waitDone());
-    EXPECT_EQ(LumoRes::respath, "/data/elsewhere/");
+    EXPECT_EQ(LumoRes::respath, elsewhere);
+}
+
+bool waitEnded() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (LumoRes::getUnzIsRunning() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return !LumoRes::getUnzIsRunning();
+}
+
+bool loggedText(std::string_view part) {
+    for (const auto& line : engine::logging::captured())
+        if (line.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// A data directory on a 4 MiB file system cannot hold the unpacked archive beside its repaired copy:
+// the attempt says so, and once the file system has grown a little the next attempt unpacks in full,
+// which needs the first attempt's archive out of the way.
+TEST_F(UnzipResources, AFullDataDirectoryIsNamedAndTheNextAttemptInMoreRoomSucceeds) {
+    std::mt19937 random(7);
+    std::vector<ArchiveEntry> entries;
+    for (int i = 0; i < 32; ++i) {
+        Bytes noise(100 * 1024);
+        for (auto& b : noise) b = static_cast<uint8_t>(random());
+        entries.push_back({"Resources/sfx/tone" + std::to_string(i) + ".ogg", std::move(noise)});
+    }
+    package(pack(entries, std::string(semba::settings::kArchivePasswordFixed) + "pw"), "pw");
+    fs::create_directories(writable());
+    const int status = testing_support::runInChild([&] {
+        // A file system of its own, seen only by this child.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", writable().c_str(), "tmpfs", 0, "size=4m") != 0)
+            return 77;
+        engine::logging::startCapture();
+        LumoRes::unzipResources();
+        if (!waitEnded() || LumoRes::getUnzIsDone()) return 1;
+        if (!loggedText("not enough free space") && !loggedText("No space left")) return 2;
+        if (::mount("tmpfs", writable().c_str(), "tmpfs", MS_REMOUNT, "size=6912k") != 0) return 77;
+        LumoRes::unzipResources();
+        if (!waitDone()) return 3;
+        for (const auto& e : entries)
+            if (readFile(writable() + e.name) != e.bytes) return 4;
+        return fs::exists(writable() + "dat.zip") ? 5 : 0;
+    });
+    if (status == 77) GTEST_SKIP() << "cannot mount a small file system here";
+    EXPECT_EQ(status, 0);
+}
+
+// The stored resources path is absolute; a data directory moved elsewhere takes its resources along.
+TEST_F(UnzipResources, AMovedDataDirectoryStillPlaysItsSounds) {
+    const auto tone = testing_support::encodeSineOgg(0.3, 440, 0.5f);
+    package(pack({{"Resources/sfx/touch.ogg", tone}}, std::string(semba::settings::kArchivePasswordFixed) + "pw"),
+            "pw");
+    fs::create_directories(writable());
+    engine::KeyValueStore::reset(writable() + "settings.sqlite");
+    LumoRes::unzipResources();
+    ASSERT_TRUE(waitDone());
+    engine::KeyValueStore::reset(root_ / "other.sqlite");  // the old place is closed, then moved
+    const std::string moved = root_ / "moved/";
+    fs::rename(root_ / "writable", root_ / "moved");
+    engine::FileService::get().setWritablePath(moved);
+    engine::KeyValueStore::reset(moved + "settings.sqlite");
+    LumoRes::respath.clear();  // a new run
+
+    engine::Driver driver;
+    LumoAudio::resetState();
+    EXPECT_NE(LumoAudio::playEffect("sfx/touch"), -1);
+    const auto& history = engine::AudioPlayer::get().history();
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.back().path, moved + "Resources/sfx/touch.ogg");
+    EXPECT_EQ(LumoUserData::LoadStringData("resourcespath", ""), moved + "Resources/");
+    LumoAudio::resetState();
 }
 
 TEST_F(UnzipResources, MissingPackagedFilesOrAWrongPasswordLeaveDoneFalse) {

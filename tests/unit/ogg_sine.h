@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "tools/assetformat/pcm.h"

@@ -41,10 +41,10 @@ TEST(Particles, EmitsAtItsRateUpToTheLimit) {
         double seconds;
         size_t expected;
     } cases[] = {
-        {10, 100, 0.95, 9},    // one every 0.1 s
+        {10, 100, 0.95, 9},  // one every 0.1 s
         {10, 100, 1.05, 10},
-        {1000, 50, 1.0, 50},   // capped by the limit
-        {0, 100, 1.0, 0},      // rate 0 emits nothing (a trail at rest)
+        {1000, 50, 1.0, 50},  // capped by the limit
+        {0, 100, 1.0, 0},     // rate 0 emits nothing (a trail at rest)
     };
     for (const Case& k : cases) {
         Stage stage;

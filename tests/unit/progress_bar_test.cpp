@@ -25,15 +25,13 @@ TEST(ProgressBar, PercentageShowsThePartTheMidpointAndRateSay) {
         float percent;
         Rect shown;
     } cases[] = {
-        {{0, 0}, {1, 0}, 50, {0, 0, 100, 40}},     // from the left
-        {{0, 0}, {1, 0}, 25, {0, 0, 50, 40}},
-        {{1, 0}, {1, 0}, 25, {150, 0, 50, 40}},    // from the right
-        {{0.5f, 0}, {1, 0}, 50, {50, 0, 100, 40}}, // from the middle out
-        {{0, 0}, {0, 1}, 50, {0, 0, 200, 20}},     // upwards from the bottom
-        {{0, 1}, {0, 1}, 50, {0, 20, 200, 20}},    // downwards from the top
-        {{0, 0}, {1, 1}, 50, {0, 0, 100, 20}},
-        {{0, 0}, {1, 0}, 0, {0, 0, 0, 40}},
-        {{0, 0}, {1, 0}, 150, {0, 0, 200, 40}},    // clamped to 100
+        {{0, 0}, {1, 0}, 50, {0, 0, 100, 40}},                                              // from the left
+        {{0, 0}, {1, 0}, 25, {0, 0, 50, 40}},      {{1, 0}, {1, 0}, 25, {150, 0, 50, 40}},  // from the right
+        {{0.5f, 0}, {1, 0}, 50, {50, 0, 100, 40}},                                          // from the middle out
+        {{0, 0}, {0, 1}, 50, {0, 0, 200, 20}},                                              // upwards from the bottom
+        {{0, 1}, {0, 1}, 50, {0, 20, 200, 20}},                                             // downwards from the top
+        {{0, 0}, {1, 1}, 50, {0, 0, 100, 20}},     {{0, 0}, {1, 0}, 0, {0, 0, 0, 40}},
+        {{0, 0}, {1, 0}, 150, {0, 0, 200, 40}},  // clamped to 100
     };
     for (const Case& c : cases) {
         auto b = bar();

@@ -2,10 +2,13 @@
 // with dots drawn into them, frame animations and the fade transition.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
-#include "engine/action/animate.h"
+#include "engine/action/action_manager.h"
 #include "engine/action/actions.h"
+#include "engine/action/animate.h"
 #include "engine/platform/director.h"
 #include "engine/platform/file_service.h"
 #include "engine/render/render_system.h"
@@ -139,7 +142,9 @@ TEST(RenderNodes, RenderTextureKeepsDotsDrawnIntoItAndSavesThemAsPng) {
     expectGolden(f, "render_texture_dots");
 
     std::string dir = ::testing::TempDir() + "rt_save/";
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    const std::string writable = FileService::get().writablePath();
     FileService::get().setWritablePath(dir);
     bool called = false;
     std::string savedPath;
@@ -160,6 +165,8 @@ TEST(RenderNodes, RenderTextureKeepsDotsDrawnIntoItAndSavesThemAsPng) {
     for (auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file();
     EXPECT_EQ(files, 1);
     EXPECT_FALSE(rt->saveToFile("no/such/dir/picture.png"));
+    FileService::get().setWritablePath(writable);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(RenderNodes, FrameAnimationShowsEachFrameOfAStripInTurn) {
@@ -211,6 +218,43 @@ TEST(RenderNodes, FrameAnimationShowsEachFrameOfAStripInTurn) {
     SpriteFrameCache::get().removeAll();
 }
 
+TEST(RenderNodes, ASceneChangeDuringAFadeLeavesOnlyTheNewSceneOnTheStage) {
+    // A second change while a fade runs (a child pressing twice): directly, or through a second fade.
+    for (bool secondFade : {false, true}) {
+        SCOPED_TRACE(secondFade ? "fade during a fade" : "plain change during a fade");
+        Driver driver;
+        const size_t before = Node::liveCount();
+        {
+            auto first = Scene::create();
+            auto second = Scene::create();
+            auto third = Scene::create();
+            for (Scene* s : {first.get(), second.get(), third.get()}) {
+                auto layer = ColorLayer::create({40, 40, 200, 255});
+                layer->runAction(repeatForever(rotateBy(1, 90)));
+                s->addChild(layer);
+            }
+            driver.runScene(first);
+            driver.step();
+            Director::get().replaceScene(TransitionFade::create(1.0, second));
+            driver.runFor(0.3);
+            if (secondFade)
+                Director::get().replaceScene(TransitionFade::create(0.5, third));
+            else
+                Director::get().replaceScene(third);
+            driver.runFor(1.5);
+            EXPECT_EQ(Director::get().runningScene(), third.get());
+            EXPECT_TRUE(third->isRunning());
+            EXPECT_FALSE(first->isRunning());
+            EXPECT_FALSE(second->isRunning());
+            EXPECT_EQ(Director::get().actionManager().numberOfRunningActionsInTarget(second->children()[0].get()), 0u);
+            EXPECT_TRUE(Director::get().eventDispatcher().isEnabled()) << "touches stay off after the fades";
+        }
+        Director::get().replaceScene(Scene::create());
+        driver.step();
+        EXPECT_LE(Node::liveCount(), before + 2) << "the scenes of the interrupted fade are kept alive";
+    }
+}
+
 TEST(RenderNodes, FadeTransitionCoversTheOldSceneThenUncoversTheNew) {
     Driver driver;
     auto first = Scene::create();
@@ -251,4 +295,35 @@ TEST(RenderNodes, FadeTransitionCoversTheOldSceneThenUncoversTheNew) {
     EXPECT_EQ(Director::get().runningScene(), second.get());
     EXPECT_FALSE(first->isRunning());
     EXPECT_TRUE(Director::get().eventDispatcher().isEnabled());
+}
+
+TEST(RenderNodes, AFadeKeepsTheIncomingSceneCoveredUntilItsPicturesAreDecoded) {
+    Driver driver;
+    // A large picture: decoding it on a worker takes far longer than the few frames to the midpoint.
+    std::vector<uint32_t> px(size_t(2000) * 2000);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = 0xff000000u | uint32_t(i * 2654435761u >> 8);
+    std::string path = testing::TempDir() + "fade_big.png";
+    ASSERT_TRUE(FileService::get().writeBytes(path, *encodePng(px.data(), 2000, 2000, 2000)));
+    TextureCache::get().setDecodeOnWorkers(true);
+    auto first = Scene::create();
+    driver.runScene(first);
+    auto second = Scene::create();
+    auto big = Sprite::create(path);
+    ASSERT_TRUE(big);
+    second->addChild(big);
+    auto fade = TransitionFade::create(0.1, second);
+    Director::get().replaceScene(fade);
+    bool shown = false;
+    for (int i = 0; i < 1000 && Director::get().runningScene() != second.get(); ++i) {
+        driver.step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker's time passes as in a window
+        if (!shown && fade->showsIncoming()) {
+            shown = true;
+            EXPECT_TRUE(big->texture()->ready()) << "uncovered at frame " << i;
+        }
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Director::get().runningScene(), second.get());
+    TextureCache::get().setDecodeOnWorkers(false);
+    TextureCache::get().removeAll();
 }

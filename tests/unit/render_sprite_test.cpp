@@ -64,10 +64,10 @@ TEST(RenderSprite, FlipsMirrorThePicture) {
     }
     FrameBuffer f = render(*root, 200, 40);
     // Top-left pixel of each copy (frame row 40-5-30 = 5).
-    EXPECT_EQ(f.pixel(5 + 10, 5), 0xffe02020u);         // as it is: red top-left
-    EXPECT_EQ(f.pixel(55 + 10, 5), 0xff20c040u);        // flipped x: green top-left
-    EXPECT_EQ(f.pixel(105 + 10, 10), 0xff2040e0u);      // flipped y: blue top-left
-    EXPECT_EQ(f.pixel(155 + 10, 10), 0xfff0d020u);      // flipped both: yellow top-left
+    EXPECT_EQ(f.pixel(5 + 10, 5), 0xffe02020u);     // as it is: red top-left
+    EXPECT_EQ(f.pixel(55 + 10, 5), 0xff20c040u);    // flipped x: green top-left
+    EXPECT_EQ(f.pixel(105 + 10, 10), 0xff2040e0u);  // flipped y: blue top-left
+    EXPECT_EQ(f.pixel(155 + 10, 10), 0xfff0d020u);  // flipped both: yellow top-left
     expectGolden(f, "render_flips");
 }
 
@@ -138,8 +138,10 @@ TEST(RenderSprite, TurnedPicturesMatchAnExactBilinearBlend) {
         Color3B tint;
         uint8_t opacity;
     };
-    const Case cases[] = {{90, 1, 60, 40, {255, 255, 255}, 255}, {33, 1.7f, 60.3f, 40.6f, {255, 128, 40}, 200},
-                          {-71, 0.6f, 50, 41, {90, 255, 255}, 128}, {180, 1, 60, 40, {255, 255, 255}, 255},
+    const Case cases[] = {{90, 1, 60, 40, {255, 255, 255}, 255},
+                          {33, 1.7f, 60.3f, 40.6f, {255, 128, 40}, 200},
+                          {-71, 0.6f, 50, 41, {90, 255, 255}, 128},
+                          {180, 1, 60, 40, {255, 255, 255}, 255},
                           {12, 2.3f, 61, 39, {200, 200, 255}, 255}};
     for (const Case& k : cases) {
         auto root = Node::create();
@@ -152,9 +154,9 @@ TEST(RenderSprite, TurnedPicturesMatchAnExactBilinearBlend) {
         root->addChild(s);
         const int W = 120, H = 80;
         FrameBuffer f = render(*root, W, H, {40, 40, 48, 255});
-        AffineTransform toPicture = (Renderer::flipRoot(H) * s->nodeToParentTransform() *
-                                     AffineTransform{1, 0, 0, -1, 0, float(pic->height())})
-                                        .inverted();
+        AffineTransform toPicture =
+            (Renderer::flipRoot(H) * s->nodeToParentTransform() * AffineTransform{1, 0, 0, -1, 0, float(pic->height())})
+                .inverted();
         auto texel = [&](int x, int y, int ch) -> double {
             if (x < 0 || y < 0 || x >= pic->width() || y >= pic->height()) return 0;
             return double(pic->pixels()[size_t(y * pic->width() + x)] >> (8 * ch) & 255);
@@ -181,5 +183,74 @@ TEST(RenderSprite, TurnedPicturesMatchAnExactBilinearBlend) {
                 }
             }
         EXPECT_LE(worst, 3) << "rotation " << k.rotation << " scale " << k.scale;
+    }
+}
+
+TEST(RenderSprite, UnscaledPicturesAtFractionalPositionsAreDrawnSharpAtTheNearestWholePixel) {
+    auto pic = quadrantPicture();
+    auto frameWith = [&](Vec2 position, float scale) {
+        auto root = Node::create();
+        auto s = Sprite::create(pic);
+        s->setAnchorPoint({0, 0});
+        s->setPosition(position);
+        s->setScale(scale);
+        root->addChild(s);
+        return render(*root, 100, 60);
+    };
+    auto same = [](const FrameBuffer& a, const FrameBuffer& b) {
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y)) return false;
+        return true;
+    };
+    FrameBuffer whole = frameWith({20, 10}, 1);
+    // A centred layout's margin: a third of a pixel either way, and just under a half.
+    for (Vec2 p : {Vec2{20.333f, 10}, Vec2{19.667f, 9.75f}, Vec2{20.49f, 10.4f}}) {
+        EXPECT_TRUE(same(frameWith(p, 1), whole)) << p.x << "," << p.y;
+    }
+    EXPECT_FALSE(same(frameWith({20.51f, 10}, 1), whole));  // nearer to 21
+    // A scaled picture is still filtered at its exact place.
+    EXPECT_FALSE(same(frameWith({20.333f, 10}, 1.01f), frameWith({20, 10}, 1.01f)));
+}
+
+TEST(RenderSprite, EveryTintIsAppliedExactlyWhileCompositingHoweverManyThereAre) {
+    auto pic = quadrantPicture();
+    // One frame with 200 sprites of one picture, each with its own tint, against each tint's copy
+    // of the picture drawn untinted: placed 1:1, scaled (filtered) and half transparent.
+    struct Way {
+        float scale;
+        uint8_t opacity;
+        int tolerance;  // filtering may round a tinted sample and a sample of tinted pixels apart by one
+    };
+    for (Way way : {Way{1, 255, 0}, Way{1.3f, 255, 1}, Way{1, 100, 1}}) {
+        auto tintedRoot = Node::create(), copiesRoot = Node::create();
+        std::vector<RefPtr<Texture>> copies;
+        for (int i = 0; i < 200; ++i) {
+            Color3B tint{uint8_t(i * 37), uint8_t(255 - i), uint8_t(i * 91 + 5)};
+            Vec2 at{float(i % 20) * 60, float(i / 20) * 45};
+            auto s = Sprite::create(pic);
+            s->setAnchorPoint({0, 0});
+            s->setPosition(at);
+            s->setScale(way.scale);
+            s->setOpacity(way.opacity);
+            s->setColor(tint);
+            tintedRoot->addChild(s);
+            copies.push_back(Texture::create(pic->width(), pic->height(), *pic->tinted(tint)));
+            auto c = Sprite::create(copies.back());
+            c->setAnchorPoint({0, 0});
+            c->setPosition(at);
+            c->setScale(way.scale);
+            c->setOpacity(way.opacity);
+            copiesRoot->addChild(c);
+        }
+        FrameBuffer a = render(*tintedRoot, 1200, 450), b = render(*copiesRoot, 1200, 450);
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                Rgba p = channels(a.pixel(x, y)), q = channels(b.pixel(x, y));
+                worst = std::max(
+                    {worst, std::abs(p.a - q.a), std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            }
+        EXPECT_LE(worst, way.tolerance) << way.scale << " " << int(way.opacity);
     }
 }

@@ -31,16 +31,14 @@ inline engine::RefPtr<engine::Texture> quadrantPicture(int w = 40, int h = 30) {
 }
 
 // Renders `root` (its world space = the frame's design space, y up) into a w x h frame.
-inline engine::FrameBuffer render(engine::Node& root, int w, int h,
-                                  engine::Color4B clear = {40, 40, 48, 255}) {
+inline engine::FrameBuffer render(engine::Node& root, int w, int h, engine::Color4B clear = {40, 40, 48, 255}) {
     engine::FrameBuffer frame(w, h);
     engine::Renderer r(frame.target(), engine::Renderer::flipRoot(float(h)));
     r.render(root, clear);
     return frame;
 }
 
-inline void expectGolden(const engine::FrameBuffer& frame, const std::string& name,
-                         engine::GoldenTolerance tol = {}) {
+inline void expectGolden(const engine::FrameBuffer& frame, const std::string& name, engine::GoldenTolerance tol = {}) {
     std::string path = std::string(SEMBA_FIXTURE_DIR) + "/../golden/" + name + ".png";
     auto result = engine::checkGolden(frame, path, "golden-output", name, tol);
     EXPECT_TRUE(result.ok) << name << ": " << result.message;

@@ -2,25 +2,28 @@
 // damaged files, the cache, tinted copies, PNG round trips and bit-identical banded compositing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
 #include "engine/base/log.h"
 #include "engine/platform/file_service.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
+#include "engine/testing/driver.h"
 #include "render_test_support.h"
+#include "temp_dir.h"
 
 using namespace engine;
 using namespace rendertest;
 
 namespace {
 
-std::vector<uint8_t> pngOf(const Texture& t) {
-    return *encodePng(t.pixels(), t.width(), t.height(), t.width());
-}
+std::vector<uint8_t> pngOf(const Texture& t) { return *encodePng(t.pixels(), t.width(), t.height(), t.width()); }
 
 std::string writeTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::string path = testing::TempDir() + name;
+    static testing_support::TempDir scratch;  // removed when the tests end
+    std::string path = scratch / name;
     EXPECT_TRUE(FileService::get().writeBytes(path, bytes));
     return path;
 }
@@ -47,8 +50,14 @@ TEST(RenderTexture, HeaderSizeIsCheckedBeforeDecoding) {
     EXPECT_EQ(size->height, 30);
     // A header claiming 65536 x 65536 is refused without decoding.
     auto huge = png;
-    huge[16] = 0; huge[17] = 1; huge[18] = 0; huge[19] = 0;
-    huge[20] = 0; huge[21] = 1; huge[22] = 0; huge[23] = 0;
+    huge[16] = 0;
+    huge[17] = 1;
+    huge[18] = 0;
+    huge[19] = 0;
+    huge[20] = 0;
+    huge[21] = 1;
+    huge[22] = 0;
+    huge[23] = 0;
     logging::startCapture();
     logging::clearCaptured();
     EXPECT_FALSE(decodePicture(huge, "huge.png"));
@@ -56,8 +65,8 @@ TEST(RenderTexture, HeaderSizeIsCheckedBeforeDecoding) {
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().text.find("65536x65536"), std::string::npos);
     // A JPEG start-of-frame header.
-    const uint8_t jpeg[] = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x04, 0x00, 0x00, 0xff, 0xc0, 0x00, 0x11,
-                            0x08, 0x30, 0x00, 0x40, 0x00, 0x03, 0x01, 0x22, 0x00};
+    const uint8_t jpeg[] = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x04, 0x00, 0x00, 0xff, 0xc0, 0x00,
+                            0x11, 0x08, 0x30, 0x00, 0x40, 0x00, 0x03, 0x01, 0x22, 0x00};
     auto js = readPictureHeaderSize(jpeg);
     ASSERT_TRUE(js);
     EXPECT_EQ(js->width, 0x4000);
@@ -93,6 +102,22 @@ TEST(RenderTexture, CacheLoadsOnceAndForgetsOneEntry) {
     EXPECT_EQ(TextureCache::get().find(a), nullptr);
     EXPECT_EQ(TextureCache::get().find(b), tb.get());
     EXPECT_NE(TextureCache::get().load(a).get(), ta.get());  // read again
+    TextureCache::get().removeAll();
+}
+
+TEST(RenderTexture, ASceneChangeDropsThePicturesNothingUsesAndKeepsMadeOnes) {
+    Driver driver;
+    std::string shown = writeTemp("cache_shown.png", pngOf(*quadrantPicture()));
+    std::string gone = writeTemp("cache_gone.png", pngOf(*quadrantPicture(8, 8)));
+    TextureCache::get().add("made/in-code.png", Texture::create(4, 4));
+    auto scene = Scene::create();
+    scene->addChild(Sprite::create(TextureCache::get().load(shown)));
+    (void)TextureCache::get().load(gone);
+    driver.runScene(scene);
+    driver.step();
+    EXPECT_NE(TextureCache::get().find(shown), nullptr) << "a picture on the stage stays";
+    EXPECT_EQ(TextureCache::get().find(gone), nullptr) << "an unused picture is dropped";
+    EXPECT_NE(TextureCache::get().find("made/in-code.png"), nullptr) << "a picture made in code stays";
     TextureCache::get().removeAll();
 }
 
@@ -133,4 +158,38 @@ TEST(RenderTexture, BandedCompositingIsIdenticalForAnyThreadCount) {
         ASSERT_EQ(0, std::memcmp(one.pixels(), many.pixels(), size_t(301 * 203) * 4)) << threads << " threads";
     }
     Renderer::setThreadCount(before);
+}
+
+TEST(RenderTexture, PicturesDecodedOnWorkersHaveTheirSizeAtOnceAndTheSamePixelsWhenUsed) {
+    auto picture = quadrantPicture(300, 200);
+    auto png = pngOf(*picture);
+    std::vector<uint8_t> truncated(png.begin(), png.begin() + long(png.size() / 2));  // the header is intact
+    std::string good = writeTemp("worker_good.png", png), cut = writeTemp("worker_cut.png", truncated);
+    TextureCache::get().setDecodeOnWorkers(true);
+    logging::startCapture();
+    logging::clearCaptured();
+    auto a = TextureCache::get().load(good);
+    auto b = TextureCache::get().load(cut);
+    EXPECT_FALSE(TextureCache::get().load(writeTemp("worker_noise.png", std::vector<uint8_t>(300, 0x5a))));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->width(), 300);
+    EXPECT_EQ(b->height(), 200);
+    // Drawn (or read) before or after the worker is done, the pixels are the decoded picture.
+    auto sprite = Sprite::create(a);
+    sprite->setPosition(150, 100);
+    auto root = Node::create();
+    root->addChild(sprite);
+    FrameBuffer shown = render(*root, 300, 200);
+    EXPECT_TRUE(a->ready());
+    EXPECT_EQ(std::memcmp(a->pixels(), picture->pixels(), 300 * 200 * 4), 0);
+    EXPECT_EQ(shown.pixel(299, 0), picture->pixels()[299]);
+    EXPECT_EQ(a->isOpaque(), picture->isOpaque());
+    // A picture damaged past its header stays transparent, and says so.
+    const uint32_t* cutPixels = b->pixels();
+    EXPECT_TRUE(std::all_of(cutPixels, cutPixels + 300 * 200, [](uint32_t p) { return p == 0; }));
+    EXPECT_EQ(TextureCache::get().decoding(), 0u);
+    EXPECT_GE(logging::captured().size(), 2u);
+    logging::stopCapture();
+    TextureCache::get().setDecodeOnWorkers(false);
+    TextureCache::get().removeAll();
 }

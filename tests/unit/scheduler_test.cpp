@@ -60,10 +60,12 @@ TEST(Scheduler, UnscheduleOneOrAllAndCleanupStopsTimers) {
     int a = 0, b = 0, fromInside = 0;
     f.node->schedule([&](float) { ++a; }, "a", 0);
     f.node->schedule([&](float) { ++b; }, "b", 0);
-    f.node->schedule([&](float) {
-        ++fromInside;
-        f.node->unschedule("self");
-    }, "self", 0);
+    f.node->schedule(
+        [&](float) {
+            ++fromInside;
+            f.node->unschedule("self");
+        },
+        "self", 0);
     f.driver.step();
     f.node->unschedule("a");
     f.driver.step();

@@ -48,11 +48,14 @@ TEST(Script, StepsReachTheSceneAndFailedExpectationsAreReportedByLine) {
         "expect exists button\n"
         "expect visible button\n"
         "expect log back pressed\n"
-        "expect missing button\n"     // line 9 fails
-        "expect played sfx/none\n"    // line 10 fails
-        "dump " + dir / "tree.json" + " button\n"
-        "jump 3\n"                    // line 12 is not a step
-        "screenshot " + dir / "x.png" + "\n");  // no renderer: fails
+        "expect missing button\n"   // line 9 fails
+        "expect played sfx/none\n"  // line 10 fails
+        "dump " +
+        dir / "tree.json" +
+        " button\n"
+        "jump 3\n"  // line 12 is not a step
+        "screenshot " +
+        dir / "x.png" + "\n");  // no renderer: fails
     EXPECT_EQ(result.steps, 12);
     EXPECT_EQ(result.failures,
               (std::vector<std::string>{"line 9: expected missing button", "line 10: expected played sfx/none",

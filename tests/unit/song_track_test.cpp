@@ -1,12 +1,17 @@
 // The song track against the song screen's lyric timeline: every sung line of the recipe must start
-// within 20 ms of the moment its lyric strip is wiped, fill about the wipe time, and the track must be
-// over before the end card.
+// within 20 ms of the moment its lyric strip is wiped and fill about the wipe time; the built lead must
+// sing every syllable on its note's time and pitch, and the built track must sound without a gap until
+// the end card.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/audio/ogg_decoder.h"
+#include "tests/unit/test_support.h"
 #include "tools/synth/synth.h"
 
 namespace {
@@ -23,14 +28,15 @@ struct Line {
 // E-I-E-I-O / With a moo moo here / and a moo moo there / Here a moo, there a moo /
 // everywhere a moo moo / Old MacDonald had a farm / E-I-E-I-O.
 constexpr Line kLines[] = {
-    {7.05, 2.3},  {9.65, 2.0},  {12.15, 2.7}, {14.75, 2.0}, {17.35, 1.3}, {18.75, 1.1}, {20.35, 1.26},
-    {21.65, 1.36}, {23.05, 2.3}, {25.65, 2.0}, {33.55, 2.3}, {36.15, 2.0}, {38.65, 2.7}, {41.25, 2.0},
-    {43.85, 1.3}, {45.25, 1.1}, {46.85, 1.26}, {48.15, 1.36}, {49.55, 2.3}, {52.15, 2.0},
+    {7.05, 2.3},   {9.65, 2.0},  {12.15, 2.7},  {14.75, 2.0},  {17.35, 1.3}, {18.75, 1.1}, {20.35, 1.26},
+    {21.65, 1.36}, {23.05, 2.3}, {25.65, 2.0},  {33.55, 2.3},  {36.15, 2.0}, {38.65, 2.7}, {41.25, 2.0},
+    {43.85, 1.3},  {45.25, 1.1}, {46.85, 1.26}, {48.15, 1.36}, {49.55, 2.3}, {52.15, 2.0},
 };
 constexpr double kInterlude = 27.65;  // the dance between the verses
 
 struct Sung {
     double start, end;  // seconds from the start of the track
+    double midi;        // the written note
 };
 
 class SongTrack : public ::testing::Test {
@@ -50,7 +56,8 @@ protected:
         const auto index = static_cast<int>(voice - recipe.instruments.begin());
         for (const auto& note : recipe.notes)
             if (note.instrument == index)
-                sung.push_back({recipe.secondsAt(note.startBeat), recipe.secondsAt(note.startBeat + note.lengthBeats)});
+                sung.push_back(
+                    {recipe.secondsAt(note.startBeat), recipe.secondsAt(note.startBeat + note.lengthBeats), note.midi});
         std::sort(sung.begin(), sung.end(), [](const Sung& a, const Sung& b) { return a.start < b.start; });
         ASSERT_FALSE(sung.empty());
     }
@@ -103,8 +110,120 @@ TEST_F(SongTrack, IntroInterludeAndEndingAreInstrumental) {
 
     ASSERT_TRUE(recipe.lengthBeats.has_value());
     const double length = recipe.secondsAt(*recipe.lengthBeats);
-    EXPECT_LT(length, kEndCard - kTrackStart) << "the track runs into the end card";
+    EXPECT_GE(length, kEndCard - kTrackStart) << "the track stops before the end card";
+    EXPECT_LT(length, kEndCard - kTrackStart + 0.5) << "the track rings on long into the end card";
     EXPECT_GT(length - sung.back().end, 2.0) << "a short instrumental ending after the last line";
+}
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// RMS of samples [from, from + n).
+double rms(const std::vector<float>& x, long from, long n) {
+    double sum = 0;
+    long count = 0;
+    for (long i = std::max(0L, from); i < std::min<long>(from + n, static_cast<long>(x.size())); ++i, ++count)
+        sum += double(x[static_cast<size_t>(i)]) * x[static_cast<size_t>(i)];
+    return count ? std::sqrt(sum / count) : 0.0;
+}
+
+// Fundamental frequency of a 30 ms frame by normalised autocorrelation (80-1000 Hz): the shortest lag
+// whose correlation comes within 10% of the best (so not a multiple of the period), refined by a
+// parabola through its neighbours. 0 when the frame is not clearly periodic.
+double pitchAt(const std::vector<float>& x, long centre) {
+    constexpr long kWindow = 1323, kMinLag = 44, kMaxLag = 551;
+    const long from = centre - kWindow / 2;
+    if (from < 0 || from + kWindow + kMaxLag >= static_cast<long>(x.size())) return 0;
+    std::vector<double> r(kMaxLag + 2, 0.0);
+    for (long lag = kMinLag - 1; lag <= kMaxLag + 1; ++lag) {
+        double xy = 0, xx = 0, yy = 0;
+        for (long i = from; i < from + kWindow; ++i) {
+            const double a = x[static_cast<size_t>(i)], b = x[static_cast<size_t>(i + lag)];
+            xy += a * b, xx += a * a, yy += b * b;
+        }
+        r[static_cast<size_t>(lag)] = xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0;
+    }
+    const double best = *std::max_element(r.begin() + kMinLag, r.begin() + kMaxLag + 1);
+    if (best < 0.6) return 0;
+    for (long lag = kMinLag; lag <= kMaxLag; ++lag) {
+        const double a = r[size_t(lag - 1)], b = r[size_t(lag)], c = r[size_t(lag + 1)];
+        if (b >= 0.9 * best && b >= a && b >= c) {
+            const double shift = (a - 2 * b + c) != 0 ? 0.5 * (a - c) / (a - 2 * b + c) : 0;
+            return synth::kSampleRate / (lag + shift);
+        }
+    }
+    return 0;
+}
+
+// The lead as the asset build sang it: every syllable's voice starts within 40 ms of its note (the level
+// rises halfway, in dB, from its dip before the syllable to its peak after it) and holds the
+// note's pitch within 30 cents (median over the first part of the note, where the vowel is).
+TEST_F(SongTrack, BuiltLeadSingsEverySyllableOnTimeAndInTune) {
+    const std::string lead =
+        testing_support::builtAssetDir() + "/../assets-work/sing/sfx/song8_semba_oldmcdonald/lead.wav";
+    if (!std::filesystem::exists(lead)) GTEST_SKIP() << "assets not built: " << lead;
+    std::string error;
+    const auto audio = synth::decodeWav(readBytes(lead), error);
+    ASSERT_TRUE(audio.has_value()) << error;
+    ASSERT_EQ(audio->channels, 1);
+    const auto& x = audio->samples;
+    constexpr double kSr = synth::kSampleRate;
+    auto at = [&](double seconds) { return std::lround(seconds * kSr); };
+    auto level = [&](double seconds) { return rms(x, at(seconds) - at(0.01), at(0.02)); };
+
+    int late = 0, offKey = 0;
+    for (size_t k = 0; k < sung.size(); ++k) {
+        const double t = sung[k].start;
+        const double span = (k + 1 < sung.size() ? std::min(sung[k].end, sung[k + 1].start) : sung[k].end) - t;
+        const double earliest = k > 0 ? std::max(t - 0.08, (sung[k - 1].start + t) / 2) : t - 0.08;
+        double valleyAt = earliest, valley = 1e9, peak = 0;
+        for (double s = earliest; s <= t + 0.01; s += 0.005)
+            if (level(s) < valley) valley = level(s), valleyAt = s;
+        for (double s = t; s <= t + 0.4 * span; s += 0.005) peak = std::max(peak, level(s));
+        const double threshold = std::sqrt(std::max(valley, 1e-6) * peak);
+        double onset = valleyAt;
+        while (onset < t + span && level(onset) < threshold) onset += 0.0025;
+        if (std::abs(onset - t) > 0.040) {
+            ++late;
+            ADD_FAILURE() << "syllable " << k + 1 << " at " << t << " s starts at " << onset << " s";
+        }
+
+        std::vector<double> cents;
+        for (double s = t + 0.1 * span; s <= t + 0.45 * span; s += 0.005)
+            if (double f = pitchAt(x, at(s)); f > 0)
+                cents.push_back(1200 * std::log2(f / (440.0 * std::pow(2.0, (sung[k].midi - 69) / 12.0))));
+        ASSERT_FALSE(cents.empty()) << "syllable " << k + 1 << " at " << t << " s is not voiced";
+        std::nth_element(cents.begin(), cents.begin() + long(cents.size() / 2), cents.end());
+        const double median = cents[cents.size() / 2];
+        if (std::abs(median) > 30) {
+            ++offKey;
+            ADD_FAILURE() << "syllable " << k + 1 << " at " << t << " s is " << median << " cents off";
+        }
+    }
+    EXPECT_EQ(late + offKey, 0);
+}
+
+// The built track (decoded from its Ogg file) sounds from its start until the end card: no stretch of
+// half a second quieter than -45 dBFS.
+TEST_F(SongTrack, BuiltTrackHasNoGapBeforeTheEndCard) {
+    const std::string path = testing_support::builtAssetDir() + "/sfx/song8_semba_oldmcdonald.ogg";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "assets not built: " << path;
+    const auto pcm = engine::decodeOgg(readBytes(path), path);
+    ASSERT_TRUE(pcm.has_value());
+    ASSERT_GE(pcm->seconds(), kEndCard - kTrackStart);
+    std::vector<float> mono(pcm->frames());
+    for (size_t i = 0; i < mono.size(); ++i) mono[i] = 0.5f * (pcm->samples[2 * i] + pcm->samples[2 * i + 1]);
+    const double quiet = std::pow(10.0, -45.0 / 20.0);
+    double gap = 0, longest = 0, longestAt = 0;
+    for (double t = 0.05; t < kEndCard - kTrackStart; t += 0.05) {
+        gap = rms(mono, std::lround(t * engine::Pcm::kRate), std::lround(0.05 * engine::Pcm::kRate)) < quiet
+                  ? gap + 0.05
+                  : 0;
+        if (gap > longest) longest = gap, longestAt = t;
+    }
+    EXPECT_LT(longest, 0.5) << "silent for " << longest << " s up to " << longestAt << " s";
 }
 
 }  // namespace

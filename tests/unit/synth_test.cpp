@@ -56,8 +56,8 @@ TEST(Synth, SustainedSineHasItsLevelAndPitch) {
 TEST(Synth, EnvelopeRisesDecaysToSustainAndReleases) {
     auto audio = synth::render(parse("instrument a gain=1 a=0.1 d=0.2 s=0.5 r=0.3\nplay a : A4:1"));
     EXPECT_NEAR(peakBetween(audio, 0.0475, 0.05), 0.49, 0.015);  // half way up the attack
-    EXPECT_NEAR(peakBetween(audio, 0.095, 0.105), 1.0, 0.03);  // top of the attack
-    EXPECT_NEAR(peakBetween(audio, 0.5, 0.6), 0.5, 0.02);      // settled on the sustain
+    EXPECT_NEAR(peakBetween(audio, 0.095, 0.105), 1.0, 0.03);    // top of the attack
+    EXPECT_NEAR(peakBetween(audio, 0.5, 0.6), 0.5, 0.02);        // settled on the sustain
     double inRelease = peakBetween(audio, 1.05, 1.06);
     EXPECT_LT(inRelease, 0.5 * 0.5);
     EXPECT_GT(inRelease, 0.05);
@@ -74,8 +74,9 @@ TEST(Synth, PercussiveNoteRingsOutItsDecay) {
 }
 
 TEST(Synth, RenderingIsDeterministicAndSeeded) {
-    const char* text = "seed 5\ninstrument n wave=noise d=0.2 s=0 lp=3000\ninstrument p wave=pluck\n"
-                       "play n : x x x\nplay p : C4 E4";
+    const char* text =
+        "seed 5\ninstrument n wave=noise d=0.2 s=0 lp=3000\ninstrument p wave=pluck\n"
+        "play n : x x x\nplay p : C4 E4";
     auto a = synth::render(parse(text));
     auto b = synth::render(parse(text));
     EXPECT_EQ(a.samples, b.samples);
@@ -89,8 +90,9 @@ TEST(Synth, PeakIsNormalised) {
 }
 
 TEST(Synth, LoopFoldsTailsOntoTheStartWithoutASeam) {
-    auto recipe = parse("tempo 120\nlength 4\nloop\nstereo\n"
-                        "instrument a gain=0.5 r=0.4 pan=0.5 echo=0.3:0.75:0.4\nplay a at 3 : C5:1");
+    auto recipe = parse(
+        "tempo 120\nlength 4\nloop\nstereo\n"
+        "instrument a gain=0.5 r=0.4 pan=0.5 echo=0.3:0.75:0.4\nplay a at 3 : C5:1");
     auto audio = synth::render(recipe);
     ASSERT_EQ(audio.channels, 2);
     EXPECT_EQ(audio.frames(), 88200u);
@@ -104,8 +106,9 @@ TEST(Synth, LoopFoldsTailsOntoTheStartWithoutASeam) {
 }
 
 TEST(Synth, SequencesExpandPatternsHoldsAndRepeats) {
-    auto recipe = parse("instrument a note=D3 # drums\npattern p C4:0.5 E4\npattern p r x\n"
-                        "play a at 2 transpose 12 vel 0.5 times 2 : $p G4:2@0.4 - F#4+A4 # D major\n# no notes here");
+    auto recipe = parse(
+        "instrument a note=D3 # drums\npattern p C4:0.5 E4\npattern p r x\n"
+        "play a at 2 transpose 12 vel 0.5 times 2 : $p G4:2@0.4 - F#4+A4 # D major\n# no notes here");
     // Per repeat: C E (rest) x G(held) F+A = 6 notes.
     ASSERT_EQ(recipe.notes.size(), 12u);
     EXPECT_DOUBLE_EQ(recipe.notes[0].startBeat, 2.0);
@@ -116,13 +119,14 @@ TEST(Synth, SequencesExpandPatternsHoldsAndRepeats) {
     EXPECT_DOUBLE_EQ(recipe.notes[3].velocity, 0.2);
     EXPECT_DOUBLE_EQ(recipe.notes[4].startBeat, 8.0);
     EXPECT_DOUBLE_EQ(recipe.notes[4].midi, 66.0 + 12.0);  // a sharp, not a comment
-    EXPECT_DOUBLE_EQ(recipe.notes[6].startBeat, 10.0);  // the second time round
+    EXPECT_DOUBLE_EQ(recipe.notes[6].startBeat, 10.0);    // the second time round
 }
 
 TEST(Synth, TempoChangesMoveLaterNotesAndTheLength) {
     // Two beats at 60 bpm (2 s), then 120 bpm: beat 4 sounds at 3 s, and "5s" is beat 8.
-    auto recipe = parse("tempo 60\ntempo 120 at 2\nlength 5s\ninstrument a gain=1 a=0.001 r=0.001\n"
-                        "play a at 1 : A4:2 r:1 A4:1");
+    auto recipe = parse(
+        "tempo 60\ntempo 120 at 2\nlength 5s\ninstrument a gain=1 a=0.001 r=0.001\n"
+        "play a at 1 : A4:2 r:1 A4:1");
     EXPECT_DOUBLE_EQ(recipe.secondsAt(4), 3.0);
     EXPECT_DOUBLE_EQ(recipe.beatAt(3.0), 4.0);
     EXPECT_DOUBLE_EQ(recipe.beatAt(1.5), 1.5);
@@ -164,6 +168,24 @@ TEST(Synth, SungVowelsReplaceTheInstrumentsResonances) {
     auto oo = synth::render(parse(voice + "play v : C5:1~u"));
     const double c5 = 523.25;
     EXPECT_GT(levelAt(ee, 5 * c5) / levelAt(ee, c5), 2 * levelAt(oo, 5 * c5) / levelAt(oo, c5));
+}
+
+TEST(Synth, AStemTakesItsInstrumentsPlaceWithItsGainAndPan) {
+    // The stem replaces the lead's notes (no sine left), plays at the lead's gain and pan (hard right),
+    // and the other instrument still plays; a stem longer than the sound is cut at its length.
+    auto recipe = parse(
+        "stereo\nlength 1s\ninstrument lead gain=0.5 pan=1\ninstrument band gain=0.25 pan=-1 s=1\n"
+        "play lead : A4:1\nplay band : A3:1");
+    std::vector<synth::Stem> stems{{"lead", std::vector<float>(2 * synth::kSampleRate, 0.4f)}};
+    auto audio = synth::render(recipe, stems);
+    ASSERT_EQ(audio.frames(), static_cast<size_t>(synth::kSampleRate));
+    const size_t mid = audio.frames() / 2;
+    EXPECT_NEAR(audio.samples[2 * mid + 1], 0.4 * 0.5 * std::sqrt(2.0), 1e-4);  // right: the stem alone
+    EXPECT_NEAR(peakBetween(audio, 0.2, 0.8), 0.25 * std::sqrt(2.0), 0.01);     // left: the band's sine
+    float low = 1, high = -1;
+    for (size_t n = audio.frames() / 5; n < audio.frames() * 4 / 5; ++n)
+        low = std::min(low, audio.samples[2 * n + 1]), high = std::max(high, audio.samples[2 * n + 1]);
+    EXPECT_LT(high - low, 1e-4) << "the lead's own notes still sound";
 }
 
 TEST(Synth, BadRecipesAreRejectedWithTheirLine) {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/platform/director.h"
+#include "engine/scene/color_layer.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/driver.h"
 #include "engine/ui/table_view.h"
-#include "engine/scene/color_layer.h"
 #include "render_test_support.h"
 
 using namespace engine;

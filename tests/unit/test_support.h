@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -15,31 +16,13 @@
 #include <thread>
 
 #include "engine/platform/main_thread_queue.h"
+#include "tests/unit/temp_dir.h"
 
 namespace testing_support {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "semba-test-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-        path_ += '/';
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + name; }
-
-private:
-    std::string path_;
-};
-
 // Runs the main-thread queue until done() holds or the deadline passes; answers done().
-inline bool drainUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+inline bool drainUntil(const std::function<bool()>& done,
+                       std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
     auto end = std::chrono::steady_clock::now() + deadline;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
@@ -64,6 +47,45 @@ inline int runInChild(const std::function<int()>& body) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct ChildRun {
+    int status = -1;    // body's result, or -1 if it crashed
+    long startKiB = 0;  // the child's resident memory when body started
+    long peakKiB = 0;   // its peak resident memory up to the end of body
+    long grownKiB() const { return peakKiB - startKiB; }
+};
+// This process's resident memory now.
+inline long residentKiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+// Runs body in a forked child and measures how far its resident memory rises while body runs.
+inline ChildRun runInChildMeasured(const std::function<int()>& body) {
+    int channel[2];
+    if (::pipe(channel) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        long sizes[2] = {residentKiB(), 0};
+        const int result = body();
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        sizes[1] = usage.ru_maxrss;
+        (void)!::write(channel[1], sizes, sizeof sizes);
+        std::_Exit(result);
+    }
+    ::close(channel[1]);
+    long sizes[2] = {0, 0};
+    const bool reported = ::read(channel[0], sizes, sizeof sizes) == static_cast<ssize_t>(sizeof sizes);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!reported) return {};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, sizes[0], sizes[1]};
 }
 
 // The built asset tree (plain): SEMBA_ASSET_DIR when set (the sanitizer build reads the main build's),

@@ -30,8 +30,14 @@ struct Form : ::testing::Test {
             f->setTextColor({0, 0, 0, 255});
             f->setPlaceholderColor({166, 166, 166, 255});
             f->setMaxLength(999);
-            f->onInsert = [this](TextInput&, const std::string& t) { inserted.push_back(t); return true; };
-            f->onDelete = [this](TextInput&, const std::string& t) { deleted.push_back(t); return true; };
+            f->onInsert = [this](TextInput&, const std::string& t) {
+                inserted.push_back(t);
+                return true;
+            };
+            f->onDelete = [this](TextInput&, const std::string& t) {
+                deleted.push_back(t);
+                return true;
+            };
             f->onChanged = [this](TextInput&) { ++changes; };
             scene->addChild(f);
         }

@@ -1,6 +1,7 @@
 // The host's video recorder with the real ffmpeg: frames and a mixed sound track become one file under
 // exactly the name given, and a missing or failing encoder is a logged failure.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <vector>
@@ -56,4 +57,11 @@ TEST(VideoRecorder, AMissingOrFailingEncoderIsALoggedFailure) {
     VideoRecorder recorder;
     EXPECT_FALSE(recorder.start("", 64, 48, 60));
     EXPECT_FALSE(recorder.addFrame(nullptr));
+    // A target that is a link or a FIFO is refused before anything is encoded.
+    fs::create_symlink(dir / "elsewhere.mkv", dir / "link.mkv");
+    ASSERT_EQ(::mkfifo((dir / "fifo.mkv").c_str(), 0600), 0);
+    EXPECT_FALSE(recorder.start(dir / "link.mkv", 64, 48, 60));
+    EXPECT_FALSE(recorder.start(dir / "fifo.mkv", 64, 48, 60));
+    EXPECT_TRUE(driver.logged("something other than a regular file"));
+    EXPECT_FALSE(fs::exists(dir / "elsewhere.mkv"));
 }

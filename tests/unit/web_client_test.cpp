@@ -51,15 +51,36 @@ TEST(WebClient, AnswersArriveOnTheMainThreadWithStatusAndBody) {
     EXPECT_EQ(missing->body, "not here");
 }
 
+TEST(WebClient, RedirectsAreFollowedUnlessSwitchedOff) {
+    LoopbackServer server;
+    WebClient following;
+    auto followed = fetch(following, server.url("/redirect"), {{"name", "Ani"}});
+    ASSERT_TRUE(followed);
+    EXPECT_EQ(followed->status, 200);
+    EXPECT_EQ(followed->body, "hello redirected|");
+    WebClient::Options options;
+    options.followRedirects = false;
+    WebClient staying(options);
+    auto kept = fetch(staying, server.url("/redirect"), {{"name", "Ani"}});
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->succeeded);
+    EXPECT_EQ(kept->status, 302);
+}
+
 TEST(WebClient, TimeOutsRefusalsOverCapBodiesAndOtherProtocolsFail) {
     LoopbackServer server;
-    struct Case { std::string url; std::string errorPart; long status; std::chrono::milliseconds totalTimeout; };
+    struct Case {
+        std::string url;
+        std::string errorPart;
+        long status;
+        std::chrono::milliseconds totalTimeout;
+    };
     const std::chrono::milliseconds roomy(30000), tight(300);
-    for (const Case& c : {Case{server.url("/slow"), "imed out", 0, tight},
-                          Case{testing_support::refusedUrl(), "onnect", 0, roomy},
-                          Case{server.url("/big"), "larger than", 200, roomy},
-                          Case{server.url("/huge-chunked"), "larger than", 200, roomy},
-                          Case{"file:///etc/passwd", "rotocol", 0, roomy}}) {
+    for (const Case& c :
+         {Case{server.url("/slow"), "imed out", 0, tight}, Case{testing_support::refusedUrl(), "onnect", 0, roomy},
+          Case{server.url("/big"), "larger than", 200, roomy},
+          Case{server.url("/huge-chunked"), "larger than", 200, roomy},
+          Case{"file:///etc/passwd", "rotocol", 0, roomy}}) {
         WebClient::Options options;
         options.totalTimeout = c.totalTimeout;
         options.maxBodyBytes = 1u << 20;
@@ -71,6 +92,20 @@ TEST(WebClient, TimeOutsRefusalsOverCapBodiesAndOtherProtocolsFail) {
         EXPECT_TRUE(answer->body.empty()) << c.url;
         EXPECT_NE(answer->error.find(c.errorPart), std::string::npos) << c.url << ": " << answer->error;
     }
+}
+
+TEST(WebClient, WithTheNetworkSwitchedOffEveryRequestFailsAtOnceUntilItIsBack) {
+    LoopbackServer server;
+    WebClient client;
+    engine::http::setNetworkAvailable(false);
+    auto off = fetch(client, server.url("/hello"));
+    engine::http::setNetworkAvailable(true);
+    ASSERT_TRUE(off);
+    EXPECT_FALSE(off->succeeded);
+    EXPECT_EQ(off->error, "no network connection");
+    auto on = fetch(client, server.url("/hello"));
+    ASSERT_TRUE(on);
+    EXPECT_TRUE(on->succeeded);
 }
 
 TEST(WebClient, DestroyingTheClientCancelsRequestsAndDropsTheirCallbacks) {
@@ -99,7 +134,8 @@ TEST(WebClient, AServerWithoutATrustedCertificateIsRefused) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     httplib::SSLServer server((dir / "cert.pem").c_str(), (dir / "key.pem").c_str());
     ASSERT_TRUE(server.is_valid());
-    server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
+    server.Get("/hello",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread thread([&] { server.listen_after_bind(); });
 

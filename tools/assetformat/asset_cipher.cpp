@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "config/settings.h"
@@ -15,20 +16,18 @@ namespace {
 constexpr size_t kTrailerSize = 16;
 
 struct CipherCtx {
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx{EVP_CIPHER_CTX_new(),
-                                                                        &EVP_CIPHER_CTX_free};
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx{EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free};
 };
 
 // Runs one cipher over in without padding; in must be a whole number of blocks.
 bool runCipher(const EVP_CIPHER* cipher, bool encrypt, const uint8_t* key, const uint8_t* iv,
                std::span<const uint8_t> in, uint8_t* out) {
+    if (in.size() > static_cast<size_t>(INT_MAX)) return false;  // OpenSSL takes int lengths
     CipherCtx c;
-    if (!c.ctx || EVP_CipherInit_ex(c.ctx.get(), cipher, nullptr, key, iv, encrypt ? 1 : 0) != 1)
-        return false;
+    if (!c.ctx || EVP_CipherInit_ex(c.ctx.get(), cipher, nullptr, key, iv, encrypt ? 1 : 0) != 1) return false;
     EVP_CIPHER_CTX_set_padding(c.ctx.get(), 0);
     int outLen = 0, finalLen = 0;
-    if (EVP_CipherUpdate(c.ctx.get(), out, &outLen, in.data(), static_cast<int>(in.size())) != 1)
-        return false;
+    if (EVP_CipherUpdate(c.ctx.get(), out, &outLen, in.data(), static_cast<int>(in.size())) != 1) return false;
     if (EVP_CipherFinal_ex(c.ctx.get(), out + outLen, &finalLen) != 1) return false;
     return static_cast<size_t>(outLen + finalLen) == in.size();
 }
@@ -39,9 +38,7 @@ void putLe32(uint8_t* p, uint32_t v) {
 uint32_t getLe32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-bool trailerMode(const CipherKeys& keys) {
-    return (keys.flags & 2) != 0;
-}
+bool trailerMode(const CipherKeys& keys) { return (keys.flags & 2) != 0; }
 
 }  // namespace
 
@@ -68,8 +65,8 @@ std::array<uint8_t, 16> deriveSignKey(const CipherKeys& keys, size_t startKeyLen
     return s;
 }
 
-bool parseSignInfo(std::span<const uint8_t> data, const CipherKeys& keys,
-                   const std::array<uint8_t, 16>& signKey, SignInfo& info) {
+bool parseSignInfo(std::span<const uint8_t> data, const CipherKeys& keys, const std::array<uint8_t, 16>& signKey,
+                   SignInfo& info) {
     if (!trailerMode(keys)) {
         const uint8_t bit = keys.flags & 1;
         info.contentFlags = static_cast<uint8_t>((info.contentFlags & ~3u) | (bit ? 3u : 0u));
@@ -93,8 +90,7 @@ std::optional<Bytes> encryptAsset(std::span<const uint8_t> content, const Cipher
     const size_t pad = 16 - body.size() % 16;
     body.insert(body.end(), pad, static_cast<uint8_t>(pad));
     Bytes out(body.size());
-    if (!runCipher(EVP_aes_256_cbc(), true, keys.key.data(), keys.iv.data(), body, out.data()))
-        return std::nullopt;
+    if (!runCipher(EVP_aes_256_cbc(), true, keys.key.data(), keys.iv.data(), body, out.data())) return std::nullopt;
     if (!trailerMode(keys)) return out;
 
     // The first check word is the content's CRC, so the same content always gives the same file.
@@ -106,8 +102,7 @@ std::optional<Bytes> encryptAsset(std::span<const uint8_t> content, const Cipher
     putLe32(&trailer[9], static_cast<uint32_t>(content.size()));
     const auto signKey = deriveSignKey(keys);
     std::array<uint8_t, 16> sealed{};
-    if (!runCipher(EVP_aes_128_ecb(), true, signKey.data(), nullptr, trailer, sealed.data()))
-        return std::nullopt;
+    if (!runCipher(EVP_aes_128_ecb(), true, signKey.data(), nullptr, trailer, sealed.data())) return std::nullopt;
     out.insert(out.end(), sealed.begin(), sealed.end());
     return out;
 }
@@ -155,8 +150,7 @@ Bytes decryptAsset(std::span<const uint8_t> data, const CipherKeys& keys) {
 Bytes zlibDeflate(std::span<const uint8_t> data) {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     Bytes out(size);
-    if (compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), Z_BEST_COMPRESSION) !=
-        Z_OK)
+    if (compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), Z_BEST_COMPRESSION) != Z_OK)
         return {};
     out.resize(size);
     return out;

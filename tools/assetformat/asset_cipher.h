@@ -26,7 +26,7 @@ using Bytes = std::vector<uint8_t>;
 struct CipherKeys {
     std::array<uint8_t, 32> key{};
     std::array<uint8_t, 16> iv{};
-    uint32_t flags = 0;  // bit 0: compress all (no trailer mode); bit 1: trailer mode; 16..31: iterations
+    uint32_t flags = 0;          // bit 0: compress all (no trailer mode); bit 1: trailer mode; 16..31: iterations
     uint32_t checkConstant = 0;  // first XOR second trailer word of a valid trailer
 };
 

@@ -64,6 +64,12 @@ size_t inflateReservation(size_t inputSize, int64_t expectedSize) {
     return std::min({wanted, ratioCap, kMaxReserve});
 }
 
+size_t inflateLimit(size_t inputSize, int64_t expectedSize) {
+    const size_t ratioCap = inputSize > kMaxReserve / kMaxRatio ? kMaxReserve : inputSize * kMaxRatio;
+    const size_t cap = std::min(ratioCap, kMaxReserve);
+    return expectedSize >= 0 ? std::min(static_cast<size_t>(expectedSize), cap) : cap;
+}
+
 namespace {
 
 constexpr size_t kChunk = 512;
@@ -75,9 +81,7 @@ bool resizeTo(Buffer& out, size_t n) {
         out.reserve(n);
         out.resize(n);
         return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    } catch (const std::exception&) { return false; }
 }
 bool resizeTo(streambuf& out, size_t n) { return out.reserve(n) && out.resize(n); }
 
@@ -105,12 +109,18 @@ bool inflateInto(const uint8_t* data, size_t size, Buffer& out, int32_t expected
     zs.next_in = const_cast<Bytef*>(data);
     zs.avail_in = static_cast<uInt>(size);
     size_t produced = 0;
-    bool ok = resizeTo(out, std::max(inflateReservation(size, expectedSize), kChunk));
+    // One byte of room past the limit tells a stream that ends exactly at it from one that goes on.
+    const size_t ceiling = inflateLimit(size, expectedSize) + 1;
+    bool ok = resizeTo(out, std::min(std::max(inflateReservation(size, expectedSize), kChunk), ceiling));
     int rc = Z_OK;
     while (ok && rc == Z_OK) {
-        if (out.size() - produced < kChunk) {  // full: grow to 1.5 times the size needed
+        if (produced == ceiling) {  // more than the limit: damaged content
+            ok = false;
+            break;
+        }
+        if (out.size() - produced < kChunk && out.size() < ceiling) {  // full: grow to 1.5 times the size needed
             const size_t needed = produced + kChunk;
-            ok = resizeTo(out, needed + needed / 2);
+            ok = resizeTo(out, std::min(needed + needed / 2, ceiling));
             if (!ok) break;
         }
         auto* window = reinterpret_cast<uint8_t*>(out.data()) + produced;
@@ -122,7 +132,7 @@ bool inflateInto(const uint8_t* data, size_t size, Buffer& out, int32_t expected
         produced += room - zs.avail_out;
     }
     inflateEnd(&zs);
-    if (ok && rc == Z_STREAM_END && resizeTo(out, produced)) {
+    if (ok && rc == Z_STREAM_END && produced < ceiling && resizeTo(out, produced)) {
         trim(out);
         return true;
     }

@@ -27,14 +27,10 @@ float sampleAt(std::span<const uint8_t> d, size_t at, int bits, bool isFloat) {
         return std::isfinite(f) ? f : 0.0f;
     }
     switch (bits) {
-        case 8:
-            return (float(d[at]) - 128.0f) / 128.0f;
-        case 16:
-            return float(int16_t(le(d, at, 2))) / 32768.0f;
-        case 24:
-            return float(int32_t(le(d, at, 3) << 8) >> 8) / 8388608.0f;
-        default:
-            return float(double(int32_t(le(d, at, 4))) / 2147483648.0);
+        case 8: return (float(d[at]) - 128.0f) / 128.0f;
+        case 16: return float(int16_t(le(d, at, 2))) / 32768.0f;
+        case 24: return float(int32_t(le(d, at, 3) << 8) >> 8) / 8388608.0f;
+        default: return float(double(int32_t(le(d, at, 4))) / 2147483648.0);
     }
 }
 
@@ -60,8 +56,8 @@ std::optional<Pcm> readWav(std::span<const uint8_t> b, std::string* error) {
         } else if (std::memcmp(&b[at], "data", 4) == 0) {
             const bool isFloat = format == 3;
             if ((format != 1 && !isFloat) || (isFloat && bits != 32) ||
-                (bits != 8 && bits != 16 && bits != 24 && bits != 32) || channels < 1 || channels > 8 ||
-                rate < 1000 || rate > 384000) {
+                (bits != 8 && bits != 16 && bits != 24 && bits != 32) || channels < 1 || channels > 8 || rate < 1000 ||
+                rate > 384000) {
                 fail(error, "unsupported WAVE format (need PCM 8/16/24/32-bit or 32-bit float)");
                 return std::nullopt;
             }
@@ -104,8 +100,7 @@ std::vector<uint8_t> writeWav(const Pcm& pcm) {
     put(16, 2);
     tag("data");
     put(dataBytes, 4);
-    for (float s : pcm.samples)
-        put(uint32_t(uint16_t(int16_t(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767)))), 2);
+    for (float s : pcm.samples) put(uint32_t(uint16_t(int16_t(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767)))), 2);
     return out;
 }
 
@@ -144,8 +139,7 @@ Pcm makeNote(double hertz, double seconds) {
         const double attack = std::min(1.0, t / 0.005);
         const double release = std::min(1.0, (seconds - t) / 0.05);
         const double env = attack * release * std::exp(-t * 5.0);
-        const double v = std::sin(kTwoPi * hertz * t) +
-                         0.3 * std::sin(kTwoPi * 2 * hertz * t) * std::exp(-t * 8) +
+        const double v = std::sin(kTwoPi * hertz * t) + 0.3 * std::sin(kTwoPi * 2 * hertz * t) * std::exp(-t * 8) +
                          0.12 * std::sin(kTwoPi * 3 * hertz * t) * std::exp(-t * 12);
         pcm.samples[i] = float(0.4 * env * v);
     }

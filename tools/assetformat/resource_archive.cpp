@@ -25,8 +25,8 @@ void setError(std::string* error, std::string text) {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> packArchive(std::span<const ArchiveEntry> entries,
-                                                std::string_view password, std::string* error) {
+std::optional<std::vector<uint8_t>> packArchive(std::span<const ArchiveEntry> entries, std::string_view password,
+                                                std::string* error) {
     zip_error_t zerr;
     zip_error_init(&zerr);
     zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &zerr);
@@ -58,8 +58,7 @@ std::optional<std::vector<uint8_t>> packArchive(std::span<const ArchiveEntry> en
             // No zip_file_set_mtime here: libzip 1.7 derives the password check byte from the source's
             // time, so a changed entry time makes Info-ZIP reject the password.
             if (index >= 0 && !pass.empty() &&
-                zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE,
-                                        pass.c_str()) < 0)
+                zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE, pass.c_str()) < 0)
                 index = -1;
         }
         if (index < 0) {

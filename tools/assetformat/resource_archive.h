@@ -23,8 +23,8 @@ struct ArchiveEntry {
 
 // All entries in the given order, deflated, each encrypted with the password (none when it is empty).
 // Returns nullopt (and says why in error) when libzip refuses.
-std::optional<std::vector<uint8_t>> packArchive(std::span<const ArchiveEntry> entries,
-                                                std::string_view password, std::string* error = nullptr);
+std::optional<std::vector<uint8_t>> packArchive(std::span<const ArchiveEntry> entries, std::string_view password,
+                                                std::string* error = nullptr);
 
 // The marker inserted before byte `position` (clamped to the archive size). Fails when the marker
 // already occurs earlier in the result, since the reader takes the first occurrence.

@@ -6,6 +6,7 @@
 
 #include "tools/assetformat/asset_cipher.h"
 #include "tools/assetformat/file_io.h"
+#include "tools/assetformat/usage.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Encrypt an asset file in the app's format"};
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     app.add_option("output", output, "encrypted file")->required();
     app.add_flag("-z,--compress", compress, "deflate the content before encrypting (marked in the trailer)");
     app.add_flag("-d,--decrypt", decrypt, "read an encrypted file back instead");
-    CLI11_PARSE(app, argc, argv);
+    SEMBA_PARSE_COMMAND_LINE(app, argc, argv)
 
     const auto bytes = assetformat::readFile(input);
     if (!bytes) {
@@ -25,7 +26,16 @@ int main(int argc, char** argv) {
     const auto keys = assetformat::appKeys();
     std::vector<uint8_t> result;
     if (decrypt) {
+        assetformat::SignInfo info;
+        if (!assetformat::parseSignInfo(*bytes, keys, assetformat::deriveSignKey(keys), info)) {
+            std::fprintf(stderr, "semba_encrypt: %s is not encrypted in the app's format\n", input.c_str());
+            return 1;
+        }
         result = assetformat::decryptAsset(*bytes, keys);
+        if (result.empty() && info.uncompressedSize != 0) {
+            std::fprintf(stderr, "semba_encrypt: %s is damaged and cannot be decrypted\n", input.c_str());
+            return 1;
+        }
     } else {
         auto sealed = assetformat::encryptAsset(*bytes, keys, compress);
         if (!sealed) {

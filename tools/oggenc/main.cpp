@@ -7,6 +7,7 @@
 
 #include "tools/assetformat/file_io.h"
 #include "tools/assetformat/pcm.h"
+#include "tools/assetformat/usage.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Encode a WAV file (or a generated tone) to Ogg Vorbis"};
@@ -24,12 +25,11 @@ int main(int argc, char** argv) {
                      ->check(CLI::Range(20.0, 8000.0))
                      ->excludes(standin);
     app.add_option("--label", label, "asset name written into the stand-in's comments");
-    CLI11_PARSE(app, argc, argv);
+    SEMBA_PARSE_COMMAND_LINE(app, argc, argv)
 
     const bool generated = standin->count() > 0 || note->count() > 0;
     if (files.size() != (generated ? 1u : 2u)) {
-        std::fprintf(stderr, "semba_oggenc: give %s\n",
-                     generated ? "only OUTPUT.ogg" : "INPUT.wav OUTPUT.ogg");
+        std::fprintf(stderr, "semba_oggenc: give %s\n", generated ? "only OUTPUT.ogg" : "INPUT.wav OUTPUT.ogg");
         return 2;
     }
     assetformat::Pcm pcm;

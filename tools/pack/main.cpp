@@ -10,15 +10,15 @@
 #include "config/settings.h"
 #include "tools/assetformat/file_io.h"
 #include "tools/assetformat/resource_archive.h"
+#include "tools/assetformat/usage.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Pack the password-protected resource archive"};
     std::string listPath, output, passwordOut;
     app.add_option("--list", listPath, "entry list: NAME<TAB>SOURCE per line")->required();
     app.add_option("--out", output, "archive file to write")->required();
-    app.add_option("--password-out", passwordOut, "file to write the password's variable part to")
-        ->required();
-    CLI11_PARSE(app, argc, argv);
+    app.add_option("--password-out", passwordOut, "file to write the password's variable part to")->required();
+    SEMBA_PARSE_COMMAND_LINE(app, argc, argv)
 
     std::ifstream list(listPath);
     if (!list) {
@@ -38,8 +38,7 @@ int main(int argc, char** argv) {
             const std::string source = tab == std::string::npos ? "" : line.substr(tab + 1);
             auto bytes = assetformat::readFile(source);
             if (!bytes) {
-                std::fprintf(stderr, "semba_pack: cannot read %s for %s\n", source.c_str(),
-                             entry.name.c_str());
+                std::fprintf(stderr, "semba_pack: cannot read %s for %s\n", source.c_str(), entry.name.c_str());
                 return 1;
             }
             entry.bytes = std::move(*bytes);
@@ -48,8 +47,7 @@ int main(int argc, char** argv) {
     }
 
     namespace cfg = semba::settings;
-    const std::string password =
-        std::string(cfg::kArchivePasswordFixed) + std::string(cfg::kArchivePasswordVariable);
+    const std::string password = std::string(cfg::kArchivePasswordFixed) + std::string(cfg::kArchivePasswordVariable);
     std::string why;
     const auto zip = assetformat::packArchive(entries, password, &why);
     if (!zip) {
@@ -65,8 +63,8 @@ int main(int argc, char** argv) {
     }
     const std::string_view variable = cfg::kArchivePasswordVariable;
     if (!assetformat::writeFile(output, *marked) ||
-        !assetformat::writeFile(
-            passwordOut, std::span(reinterpret_cast<const uint8_t*>(variable.data()), variable.size()))) {
+        !assetformat::writeFile(passwordOut,
+                                std::span(reinterpret_cast<const uint8_t*>(variable.data()), variable.size()))) {
         std::fprintf(stderr, "semba_pack: cannot write %s or %s\n", output.c_str(), passwordOut.c_str());
         return 1;
     }

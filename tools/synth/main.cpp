@@ -1,12 +1,14 @@
 // semba_synth: renders a sound recipe to a WAV file, or reports the levels of WAV files.
-//   semba_synth RECIPE OUT.wav
+//   semba_synth RECIPE OUT.wav [--stem INSTRUMENT=PART.wav]...
 //   semba_synth --analyze FILE.wav...
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "engine/base/log.h"
+#include "tools/assetformat/usage.h"
 #include "tools/synth/synth.h"
 
 namespace {
@@ -24,19 +26,51 @@ std::optional<std::vector<uint8_t>> readFile(const std::string& path) {
     return static_cast<bool>(out);
 }
 
-int renderRecipe(const std::string& recipePath, const std::string& outPath) {
+// A stem named INSTRUMENT=FILE.wav: a mono 44100 Hz part that takes the instrument's place.
+std::optional<synth::Stem> readStem(const std::string& argument) {
+    const auto eq = argument.find('=');
+    if (eq == std::string::npos || eq == 0) {
+        engine::log("synth", "stem '%s' is not INSTRUMENT=FILE.wav", argument.c_str());
+        return std::nullopt;
+    }
+    const std::string path = argument.substr(eq + 1);
+    auto bytes = readFile(path);
+    std::string error = "cannot read file";
+    auto audio = bytes ? synth::decodeWav(*bytes, error) : std::nullopt;
+    if (!audio || audio->channels != 1) {
+        engine::log("synth", "stem %s: %s", path.c_str(), audio ? "not mono" : error.c_str());
+        return std::nullopt;
+    }
+    return synth::Stem{argument.substr(0, eq), std::move(audio->samples)};
+}
+
+int renderRecipe(const std::string& recipePath, const std::string& outPath,
+                 const std::vector<std::string>& stemArguments) {
     auto text = readFile(recipePath);
     if (!text) {
         engine::log("synth", "cannot read recipe %s", recipePath.c_str());
         return 1;
     }
     std::string error;
-    auto recipe = synth::parseRecipe(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), error);
+    auto recipe =
+        synth::parseRecipe(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), error);
     if (!recipe) {
         engine::log("synth", "%s: %s", recipePath.c_str(), error.c_str());
         return 1;
     }
-    if (!writeFile(outPath, synth::encodeWav(synth::render(*recipe)))) {
+    std::vector<synth::Stem> stems;
+    for (const auto& argument : stemArguments) {
+        auto stem = readStem(argument);
+        if (!stem) return 1;
+        if (std::none_of(recipe->instruments.begin(), recipe->instruments.end(),
+                         [&](const synth::Instrument& i) { return i.name == stem->instrument; })) {
+            engine::log("synth", "%s has no instrument '%s' for its stem", recipePath.c_str(),
+                        stem->instrument.c_str());
+            return 1;
+        }
+        stems.push_back(std::move(*stem));
+    }
+    if (!writeFile(outPath, synth::encodeWav(synth::render(*recipe, stems)))) {
         engine::log("synth", "cannot write %s", outPath.c_str());
         return 1;
     }
@@ -45,8 +79,8 @@ int renderRecipe(const std::string& recipePath, const std::string& outPath) {
 
 int analyze(const std::vector<std::string>& paths) {
     int failures = 0;
-    std::printf("%-40s %8s %3s %8s %8s %8s %8s %8s %8s\n", "file", "seconds", "ch", "peak", "rms", "first",
-                "last", "seam", "maxstep");
+    std::printf("%-40s %8s %3s %8s %8s %8s %8s %8s %8s\n", "file", "seconds", "ch", "peak", "rms", "first", "last",
+                "seam", "maxstep");
     for (const auto& path : paths) {
         auto bytes = readFile(path);
         std::string error = "cannot read file";
@@ -57,8 +91,8 @@ int analyze(const std::vector<std::string>& paths) {
             continue;
         }
         auto l = synth::measure(*audio);
-        std::printf("%-40s %8.3f %3d %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f\n", path.c_str(), l.seconds,
-                    audio->channels, l.peakDb, l.rmsDb, l.firstDb, l.lastDb, l.seamDb, l.maxStepDb);
+        std::printf("%-40s %8.3f %3d %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f\n", path.c_str(), l.seconds, audio->channels,
+                    l.peakDb, l.rmsDb, l.firstDb, l.lastDb, l.seamDb, l.maxStepDb);
     }
     return failures == 0 ? 0 : 1;
 }
@@ -69,14 +103,17 @@ int main(int argc, char** argv) {
     CLI::App app{"Renders a sound recipe to a 44100 Hz 16-bit WAV file"};
     std::vector<std::string> analyzePaths;
     std::string recipePath, outPath;
+    std::vector<std::string> stemArguments;
     app.add_option("--analyze", analyzePaths, "print length, peak, RMS and edge levels (dBFS) of WAV files");
     app.add_option("recipe", recipePath, "sound recipe");
     app.add_option("out", outPath, "WAV file to write");
-    CLI11_PARSE(app, argc, argv);
+    app.add_option("--stem", stemArguments,
+                   "INSTRUMENT=PART.wav: a rendered mono part played in place of the instrument");
+    SEMBA_PARSE_COMMAND_LINE(app, argc, argv)
     if (!analyzePaths.empty()) return analyze(analyzePaths);
     if (recipePath.empty() || outPath.empty()) {
         std::fprintf(stderr, "%s", app.help().c_str());
         return 2;
     }
-    return renderRecipe(recipePath, outPath);
+    return renderRecipe(recipePath, outPath, stemArguments);
 }

@@ -451,8 +451,6 @@ double Recipe::beatAt(double seconds) const {
     return from + (seconds - at) * bpm / 60.0;
 }
 
-std::optional<Recipe> parseRecipe(std::string_view text, std::string& error) {
-    return Parser().run(text, error);
-}
+std::optional<Recipe> parseRecipe(std::string_view text, std::string& error) { return Parser().run(text, error); }
 
 }  // namespace synth

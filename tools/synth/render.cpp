@@ -43,12 +43,8 @@ public:
         double w = kTwoPi * cutoff / kSr, cw = std::cos(w), alpha = std::sin(w) / (2.0 * q);
         double a0 = 1.0 + alpha;
         switch (kind) {
-            case FilterKind::Low:
-                b0_ = (1.0 - cw) / 2.0, b1_ = 1.0 - cw, b2_ = b0_;
-                break;
-            case FilterKind::High:
-                b0_ = (1.0 + cw) / 2.0, b1_ = -(1.0 + cw), b2_ = b0_;
-                break;
+            case FilterKind::Low: b0_ = (1.0 - cw) / 2.0, b1_ = 1.0 - cw, b2_ = b0_; break;
+            case FilterKind::High: b0_ = (1.0 + cw) / 2.0, b1_ = -(1.0 + cw), b2_ = b0_; break;
             case FilterKind::Band:  // peak gain 1 at the centre
                 b0_ = alpha, b1_ = 0.0, b2_ = -alpha;
                 break;
@@ -89,15 +85,12 @@ double polyBlep(double t, double dt) {
 double oscillator(Wave wave, double phase, double dt, double duty) {
     double p = phase - std::floor(phase);
     switch (wave) {
-        case Wave::Sine:
-            return std::sin(kTwoPi * p);
-        case Wave::Triangle:
-            {
+        case Wave::Sine: return std::sin(kTwoPi * p);
+        case Wave::Triangle: {
             double q = p + 0.25;
             return 1.0 - 4.0 * std::abs(q - std::floor(q) - 0.5);
         }
-        case Wave::Saw:
-            return 2.0 * p - 1.0 - polyBlep(p, dt);
+        case Wave::Saw: return 2.0 * p - 1.0 - polyBlep(p, dt);
         case Wave::Square: {
             double v = p < duty ? 1.0 : -1.0;
             double q = p - duty;
@@ -105,8 +98,7 @@ double oscillator(Wave wave, double phase, double dt, double duty) {
             return v + polyBlep(p, dt) - polyBlep(q, dt);
         }
         case Wave::Noise:
-        case Wave::Pluck:
-            return 0.0;
+        case Wave::Pluck: return 0.0;
     }
     return 0.0;
 }
@@ -129,8 +121,7 @@ size_t voiceFrames(const Instrument& ins, double gateSeconds) {
     return static_cast<size_t>(std::ceil((gateSeconds + ins.release) * kSr)) + 1;
 }
 
-void renderVoice(const Instrument& ins, const NoteEvent& note, double gate, uint32_t seed,
-                 std::span<float> out) {
+void renderVoice(const Instrument& ins, const NoteEvent& note, double gate, uint32_t seed, std::span<float> out) {
     Noise noise(seed);
     const size_t frames = out.size();
     // A sung vowel replaces the instrument's resonances.
@@ -234,15 +225,20 @@ void applyEcho(std::vector<float>& bus, size_t delay, double mix, double feedbac
     const size_t n = bus.size();
     std::vector<float> echo(n, 0.0f);
     int passes = 1;
-    if (circular) passes = std::clamp(static_cast<int>(std::ceil(std::log(1e-4) / std::log(std::max(feedback, 0.01)) *
-                                                                 static_cast<double>(delay) / static_cast<double>(n))) + 1,
-                                      2, 64);
+    if (circular)
+        passes = std::clamp(static_cast<int>(std::ceil(std::log(1e-4) / std::log(std::max(feedback, 0.01)) *
+                                                       static_cast<double>(delay) / static_cast<double>(n))) +
+                                1,
+                            2, 64);
     for (int pass = 0; pass < passes; ++pass) {
         for (size_t i = 0; i < n; ++i) {
             size_t j;
-            if (i >= delay) j = i - delay;
-            else if (circular) j = i + n - delay;
-            else continue;
+            if (i >= delay)
+                j = i - delay;
+            else if (circular)
+                j = i + n - delay;
+            else
+                continue;
             echo[i] = static_cast<float>(bus[j] + feedback * echo[j]);
         }
     }
@@ -280,7 +276,7 @@ void trimSilentTail(Audio& audio) {
 
 }  // namespace
 
-Audio render(const Recipe& recipe) {
+Audio render(const Recipe& recipe, std::span<const Stem> stems) {
     const double spb = recipe.secondsPerBeat();
     std::vector<double> starts(recipe.notes.size()), gates(recipe.notes.size());
     double lastEnd = 0.0;
@@ -293,8 +289,9 @@ Audio render(const Recipe& recipe) {
         gates[i] = std::max({recipe.secondsAt(note.startBeat + note.lengthBeats) - starts[i], ins.hold, ring, 0.001});
         lastEnd = std::max(lastEnd, starts[i] + gates[i] + ins.release + echoTail(ins, spb));
     }
-    const size_t frames = recipe.lengthBeats ? static_cast<size_t>(std::llround(recipe.secondsAt(*recipe.lengthBeats) * kSr))
-                                             : static_cast<size_t>(std::ceil(lastEnd * kSr)) + 1;
+    const size_t frames = recipe.lengthBeats
+                              ? static_cast<size_t>(std::llround(recipe.secondsAt(*recipe.lengthBeats) * kSr))
+                              : static_cast<size_t>(std::ceil(lastEnd * kSr)) + 1;
     Audio audio;
     audio.channels = recipe.channels;
     audio.samples.assign(frames * static_cast<size_t>(recipe.channels), 0.0f);
@@ -303,7 +300,12 @@ Audio render(const Recipe& recipe) {
     for (size_t insIndex = 0; insIndex < recipe.instruments.size(); ++insIndex) {
         const auto& ins = recipe.instruments[insIndex];
         std::vector<float> bus(frames, 0.0f);
-        for (size_t i = 0; i < recipe.notes.size(); ++i) {
+        const auto stem =
+            std::find_if(stems.begin(), stems.end(), [&](const Stem& s) { return s.instrument == ins.name; });
+        if (stem != stems.end())
+            for (size_t n = 0; n < std::min(frames, stem->samples.size()); ++n)
+                bus[n] = static_cast<float>(stem->samples[n] * ins.gain);
+        for (size_t i = 0; i < recipe.notes.size() && stem == stems.end(); ++i) {
             const auto& note = recipe.notes[i];
             if (static_cast<size_t>(note.instrument) != insIndex) continue;
             size_t start = static_cast<size_t>(std::llround(starts[i] * kSr));
@@ -311,8 +313,10 @@ Audio render(const Recipe& recipe) {
             renderVoice(ins, note, gates[i], mixSeed(recipe.seed, static_cast<uint32_t>(i)), voice);
             for (size_t n = 0; n < voice.size(); ++n) {
                 size_t at = start + n;
-                if (recipe.loop) bus[at % frames] += voice[n];  // tails fold onto the start
-                else if (at < frames) bus[at] += voice[n];
+                if (recipe.loop)
+                    bus[at % frames] += voice[n];  // tails fold onto the start
+                else if (at < frames)
+                    bus[at] += voice[n];
             }
         }
         size_t delay = static_cast<size_t>(std::llround(echoDelaySeconds(ins, spb) * kSr));

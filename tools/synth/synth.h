@@ -142,7 +142,15 @@ struct Audio {
     [[nodiscard]] size_t frames() const { return channels > 0 ? samples.size() / channels : 0; }
 };
 
-[[nodiscard]] Audio render(const Recipe& recipe);
+// A part rendered elsewhere (a sung lead) that takes an instrument's place: that instrument's notes are
+// not synthesised; the stem (mono, kSampleRate, from the start of the sound) goes onto its bus at the
+// instrument's gain and gets its echo and pan.
+struct Stem {
+    std::string instrument;
+    std::vector<float> samples;
+};
+
+[[nodiscard]] Audio render(const Recipe& recipe, std::span<const Stem> stems = {});
 
 // 16-bit PCM WAV (RIFF) bytes of the audio; samples are clamped to -1..1.
 [[nodiscard]] std::vector<uint8_t> encodeWav(const Audio& audio);

@@ -4,9 +4,6 @@
 // vector (no shell), so nothing in a voice line can become a command or an option. The voice is a
 // friendly one: a female variant, higher pitch, a little slower than normal. The result is normalised to
 // a peak of -3 dBFS so all lines play at the same loudness, and the trailing silence is cut.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -16,23 +13,7 @@
 
 #include "tools/assetformat/file_io.h"
 #include "tools/assetformat/pcm.h"
-
-extern char** environ;
-
-namespace {
-
-int runDirect(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
+#include "tools/assetformat/usage.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Speak a voice line and encode it to Ogg Vorbis"};
@@ -46,15 +27,14 @@ int main(int argc, char** argv) {
     app.add_option("--pitch", pitch, "espeak-ng pitch 0-99")->check(CLI::Range(0, 99));
     app.add_option("--speed", speed, "words per minute")->check(CLI::Range(80, 260));
     app.add_option("--espeak", espeak, "the espeak-ng program");
-    CLI11_PARSE(app, argc, argv);
+    SEMBA_PARSE_COMMAND_LINE(app, argc, argv)
 
     const std::string wav = output + ".speak.wav";
     const std::string voice = lang + "+f3";
-    const int rc = runDirect({espeak, "-v", voice, "-p", std::to_string(pitch), "-s", std::to_string(speed),
-                              "-g", "4", "-w", wav, "-f", textFile});
+    const int rc = assetformat::runProgram({espeak, "-v", voice, "-p", std::to_string(pitch), "-s",
+                                            std::to_string(speed), "-g", "4", "-w", wav, "-f", textFile});
     if (rc != 0) {
-        std::fprintf(stderr, "semba_voice: %s failed (status %d) on %s\n", espeak.c_str(), rc,
-                     textFile.c_str());
+        std::fprintf(stderr, "semba_voice: %s failed (status %d) on %s\n", espeak.c_str(), rc, textFile.c_str());
         return 1;
     }
     const auto bytes = assetformat::readFile(wav);
@@ -73,13 +53,11 @@ int main(int argc, char** argv) {
         for (float& s : pcm->samples) s *= gain;
     }
     // espeak-ng ends every line with silence; keep 80 ms of it so the line's length is its speech.
-    const auto loud = std::find_if(pcm->samples.rbegin(), pcm->samples.rend(),
-                                   [](float s) { return std::fabs(s) > 0.01f; });
-    const auto keep =
-        size_t(pcm->samples.rend() - loud) + size_t(0.08 * pcm->sampleRate) * size_t(pcm->channels);
+    const auto loud =
+        std::find_if(pcm->samples.rbegin(), pcm->samples.rend(), [](float s) { return std::fabs(s) > 0.01f; });
+    const auto keep = size_t(pcm->samples.rend() - loud) + size_t(0.08 * pcm->sampleRate) * size_t(pcm->channels);
     if (keep < pcm->samples.size()) pcm->samples.resize(keep - keep % size_t(pcm->channels));
-    const auto ogg =
-        assetformat::encodeVorbis(*pcm, 0.4f, {{"ENCODER", "semba_voice"}, {"LANGUAGE", lang}}, &why);
+    const auto ogg = assetformat::encodeVorbis(*pcm, 0.4f, {{"ENCODER", "semba_voice"}, {"LANGUAGE", lang}}, &why);
     if (!ogg || !assetformat::writeFile(output, *ogg)) {
         std::fprintf(stderr, "semba_voice: cannot encode or write %s %s\n", output.c_str(), why.c_str());
         return 1;

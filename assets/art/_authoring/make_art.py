@@ -25,7 +25,16 @@ def main():
     args = [a for a in sys.argv[1:] if a != "--sizes"]
     flt = args[0] if args else ""
     written = {}
-    import shared, menu, splash, opening, songscene1, songscene2, songlyrics  # noqa: F401  (they register their pictures)
+    # One module per screen group; each registers its pictures when imported.
+    import shared, menu, splash, opening, songscene1, songscene2, songlyrics  # noqa: F401
+    import maze  # noqa: F401
+    import puzzle  # noqa: F401
+    import daycare  # noqa: F401
+    import coloring  # noqa: F401
+    import stickers  # noqa: F401
+    import parents  # noqa: F401
+    import games  # noqa: F401
+    import promo  # noqa: F401
     for path, w, h, fn in REGISTRY:
         if flt not in path:
             continue

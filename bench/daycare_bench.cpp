@@ -1,0 +1,188 @@
+// Frame time of the animal day care and the tooth brushing, headless at 1664 x 768 with 2 compositing
+// threads: every frame's logic and its drawing, while a finger moves every frame.
+//   scrubbing: the soap over the fifteen dirt spots until all are foam, then the shower over the
+//              fifteen foams until all are drops (pulsing spots, rising bubbles, sparkles at each end);
+//   brushing:  reached from the day care's panel, the toothbrush over the eight spots on the teeth
+//              until they are clean, with a foam puff per stroke, then the sparkles, the banner and the
+//              trip back to the day care.
+// The reference is an empty screen drawn on the same frame buffer in the same run. Median and 99th
+// percentile per frame are printed with the ratio against it; the goal is p99 < 8 ms.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/app_delegate.h"
+#include "bench/bench_files.h"
+#include "core/custom_var.h"
+#include "core/global_var.h"
+#include "engine/platform/director.h"
+#include "engine/platform/file_service.h"
+#include "engine/platform/key_value_store.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene.h"
+#include "engine/testing/driver.h"
+#include "tests/unit/temp_dir.h"
+#include "ui/screen_table.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+constexpr Size kFrame{1664, 768};
+constexpr float kMargin = (1664 - 1024) / 2;
+
+struct Percentiles {
+    double median = 0, p99 = 0, worst = 0;
+};
+std::map<std::string, Percentiles> gResults;
+
+// Design places of the pig's dirt spots and of the spots on the teeth, before the side margin.
+const Vec2 kPigSpots[] = {{654, 602}, {643, 442}, {652, 514}, {397, 346}, {584, 330},
+                          {669, 377}, {569, 258}, {732, 376}, {344, 400}, {646, 298},
+                          {392, 528}, {502, 622}, {706, 289}, {508, 534}, {584, 330}};
+const Vec2 kTeethSpots[] = {{221, 547}, {220, 485}, {664, 526}, {508, 254},
+                            {350, 512}, {274, 293}, {789, 336}, {636, 288}};
+
+void clearProgress() {
+    CustomVar::bsabun = CustomVar::bShower = CustomVar::bhanduk = CustomVar::sudahhandukan = false;
+    CustomVar::bsikat = CustomVar::bsikatbulu = CustomVar::habisgosokgigi = false;
+    CustomVar::randomHewan = 0;
+}
+
+// One timed frame per step of `play`, which moves the finger and answers false when it is done.
+std::vector<double> timedFrames(Driver& driver, const std::function<bool(int)>& play) {
+    std::vector<double> ms;
+    for (int i = 0; play(i); ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        driver.step();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return ms;
+}
+
+// Frames in which the finger moves from spot to spot, `hits` moves on each, a pixel apart.
+std::function<bool(int)> movesOver(Driver& driver, const Vec2* spots, int count, int hits, Vec2 offset, int frames) {
+    return [&driver, spots, count, hits, offset, frames](int i) {
+        if (i >= frames) return false;
+        const Vec2 p = spots[(i / hits) % count] + Vec2(kMargin + float(i % 2), 0) + offset;
+        driver.touchMove(p);
+        return true;
+    };
+}
+
+void record(benchmark::State& state, const char* name, std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    Percentiles p{ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)], ms.back()};
+    gResults[name] = p;
+    state.counters["median_ms"] = p.median;
+    state.counters["p99_ms"] = p.p99;
+    state.counters["worst_ms"] = p.worst;
+    state.counters["frames"] = double(ms.size());
+}
+
+void start(Driver& driver, const std::string& screen) {
+    RenderSystem::install(kFrame);
+    Renderer::setThreadCount(2);
+    AppDelegate::libraryInit();
+    ScreenTable::add("bench_empty", [] {
+        auto scene = Scene::create();
+        scene->addChild(Layer::create(), 0, 1);
+        return scene;
+    });
+    AppDelegate::setFirstScreen(screen);
+    AppDelegate::instance()->applicationDidFinishLaunching();
+    driver.runFor(1.5);
+}
+
+void BM_Scrubbing(benchmark::State& state) {
+    bench::useBuiltAssets();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        clearProgress();
+        Driver driver;
+        start(driver, "daycare");
+        driver.tap({66, 519});  // the soap button
+        driver.runFor(0.7);
+        driver.touchDown({350 + kMargin, 525});
+        ms = timedFrames(driver, movesOver(driver, kPigSpots, 15, 3, {}, 2 * 45));
+        driver.touchUp({350 + kMargin, 525});
+        driver.runFor(1.2);
+        driver.touchDown({854 + kMargin, 446});  // the shower, now in
+        auto shower = timedFrames(driver, movesOver(driver, kPigSpots, 15, 16, {20, 80}, 2 * 240));
+        driver.touchUp({854 + kMargin, 446});
+        ms.insert(ms.end(), shower.begin(), shower.end());
+        if (!CustomVar::bShower) state.SkipWithError("the shower stage did not finish");
+        RenderSystem::uninstall();
+    }
+    record(state, "scrubbing", ms);
+}
+
+void BM_BrushingTeeth(benchmark::State& state) {
+    bench::useBuiltAssets();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        clearProgress();
+        Driver driver;
+        // As a child gets there: from the day care's panel, so the way back finds its pictures decoded.
+        start(driver, "daycare");
+        driver.tap({66, 368});
+        driver.runFor(2);
+        driver.touchDown({904 + kMargin, 288});
+        ms = timedFrames(driver, movesOver(driver, kTeethSpots, 8, 15, {0, 10}, 2 * 120));
+        driver.touchUp({904 + kMargin, 288});
+        if (!CustomVar::bsikat) state.SkipWithError("the teeth did not get clean");
+        auto after = timedFrames(driver, [](int i) { return i < 3 * 60; });
+        ms.insert(ms.end(), after.begin(), after.end());
+        RenderSystem::uninstall();
+    }
+    record(state, "brushing teeth", ms);
+}
+
+void BM_Reference_EmptyScreen(benchmark::State& state) {
+    bench::useBuiltAssets();
+    std::vector<double> ms;
+    for (auto _ : state) {
+        clearProgress();
+        Driver driver;
+        start(driver, "bench_empty");
+        ms = timedFrames(driver, [](int i) { return i < 10 * 60; });
+        RenderSystem::uninstall();
+    }
+    record(state, "empty screen", ms);
+}
+
+BENCHMARK(BM_Scrubbing)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BrushingTeeth)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Reference_EmptyScreen)->Iterations(1)->Unit(benchmark::kSecond);
+
+void compare(const char* name) {
+    auto ours = gResults.find(name);
+    auto ref = gResults.find("empty screen");
+    if (ours == gResults.end() || ref == gResults.end()) return;
+    std::printf(
+        "%-15s median %.2f ms (empty %.2f, ratio %.1f), p99 %.2f ms (empty %.2f, ratio %.1f), worst %.2f ms"
+        " - goal p99 < 8 ms: %s\n",
+        name, ours->second.median, ref->second.median, ours->second.median / ref->second.median, ours->second.p99,
+        ref->second.p99, ours->second.p99 / ref->second.p99, ours->second.worst,
+        ours->second.p99 < 8 ? "met" : "MISSED");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    compare("scrubbing");
+    compare("brushing teeth");
+    return 0;
+}

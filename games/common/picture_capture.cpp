@@ -1,0 +1,126 @@
+#include "games/common/picture_capture.h"
+
+#include <cmath>
+
+#include "audio/lumo_audio.h"
+#include "core/global_var.h"
+#include "core/lumo_res.h"
+#include "core/lumo_user_data.h"
+#include "engine/action/actions.h"
+#include "engine/action/ease.h"
+#include "engine/base/log.h"
+#include "engine/platform/file_service.h"
+#include "engine/render/texture.h"
+#include "engine/scene/color_layer.h"
+#include "engine/scene/render_texture.h"
+#include "engine/scene/sprite.h"
+#include "engine/ui/table_view.h"
+
+using namespace engine;
+
+namespace drawing {
+
+namespace {
+constexpr int kOverlayZ = 10, kMessageZ = 11, kWhiteFlashZ = 100;
+constexpr float kMessageDrop = 500;
+
+Sprite* addHidden(Layer& screen, const std::string& name, Vec2 at, int z, const char* nodeName) {
+    auto sprite = LumoRes::createSprite(name);
+    if (!sprite) return nullptr;
+    sprite->setPosition(at);
+    sprite->setVisible(false);
+    sprite->setName(nodeName);
+    screen.addChild(sprite, z);
+    return sprite.get();
+}
+
+ColorLayer* addLayer(Layer& screen, Color4B color, int z, const char* name) {
+    auto layer = ColorLayer::create(color, GlobalVar::winSize);
+    layer->setOpacity(0);
+    layer->setName(name);
+    screen.addChild(layer, z);
+    return layer.get();
+}
+}  // namespace
+
+void PictureCapture::create(Layer& screen, ButtonMenu& pageMenu, float margin, Look look, MenuItem::Callback ok) {
+    screen_ = &screen;
+    look_ = std::move(look);
+    margin_ = margin;
+    const bool english = GlobalVar::language == LANG_EN;
+    flash_ = addLayer(screen, look_.flash, look_.flashZ, "captureFlash");
+    shade_ = addLayer(screen, {0, 0, 0, 150}, kOverlayZ, "captureShade");
+    frame_ = addHidden(screen, "Box.png", {512 + margin, 384}, kOverlayZ, "captureFrame");
+    if (frame_) frame_->setScale(0.9f);
+    savedText_ = addHidden(screen, english ? "EN_TextSavedPicture.png" : "TextSavedPicture.png", {512 + margin, 434},
+                           kMessageZ, "captureSaved");
+    notSavedText_ = addHidden(screen, english ? "EN_TextPictureNotSaved.png" : "TextPictureNotSaved.png",
+                              {512 + margin, 434}, kMessageZ, "captureNotSaved");
+    if (auto button = LumoRes::createButton("ButtonOk1.png", std::move(ok))) {
+        button->setPosition(512 + margin, 242);
+        button->setScale(0);
+        button->setName("ok");
+        ok_ = button.get();
+        pageMenu.addChild(button);
+    }
+}
+
+void PictureCapture::start(const std::vector<MenuItem*>& disable, const std::vector<TableView*>& strips) {
+    started_ = true;
+    for (MenuItem* item : disable)
+        if (item) item->setEnabled(false);
+    for (TableView* strip : strips)
+        if (strip) strip->setTouchEnabled(false);
+    LumoAudio::playEffect("sfx/touch");
+    if (flash_) {
+        flash_->setOpacity(25);
+        flash_->runAction(sequence({delay(0.5), fadeOut(0.5)}));
+    }
+}
+
+void PictureCapture::move(const std::vector<CaptureMove>& moves, float sign) {
+    for (const CaptureMove& m : moves)
+        if (m.node) m.node->runAction(moveBy(kMove, m.offset * sign));
+}
+
+bool PictureCapture::capture() {
+    if (!screen_) return false;
+    const int width = static_cast<int>(GlobalVar::winSize.width), height = static_cast<int>(GlobalVar::winSize.height);
+    auto picture = RenderTexture::create(width, height);
+    picture->begin();
+    picture->drawNode(*screen_);
+    picture->end();
+    const int counter = LumoUserData::LoadIntData(kPhotoCounterKey, 1);
+    const std::string path = FileService::get().writablePath() + kCaptureFile;
+    TextureCache::get().remove(path);
+    saved_ = picture->saveToFile(kCaptureFile);
+    if (saved_) {
+        LumoUserData::SaveIntData(kPhotoCounterKey, counter + 1);
+        auto white = ColorLayer::create({255, 255, 255, 255}, GlobalVar::winSize);
+        white->setName("captureWhite");
+        const std::string copyName = look_.copyName;
+        white->runAction(
+            sequence({fadeOut(0.5), call([copyName] { GlobalVar::jniCopyScreenshot(copyName); }), removeSelf()}));
+        screen_->addChild(white, kWhiteFlashZ);
+    } else {
+        log("capture", "the picture could not be saved; the child is told so");
+    }
+    LumoAudio::playEffect("sfx/photo");
+    return saved_;
+}
+
+void PictureCapture::showMessage() {
+    if (shade_) shade_->setOpacity(100);
+    for (Sprite* sprite : {frame_, saved_ ? savedText_ : notSavedText_}) {
+        if (!sprite) continue;
+        sprite->setVisible(true);
+        sprite->setPosition(sprite->position() + Vec2(0, kMessageDrop));
+        sprite->runAction(easeBackOut(moveBy(0.5, {0, -kMessageDrop})));
+    }
+    if (ok_) {
+        ok_->setScale(0);
+        ok_->runAction(sequence({delay(0.5), easeBackOut(scaleTo(0.5, 1))}));
+    }
+}
+
+}  // namespace drawing

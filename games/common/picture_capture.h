@@ -1,0 +1,86 @@
+// The picture capture behind the camera button of the drawing games.
+//
+// A game screen owns one PictureCapture. At creation it makes the hidden overlays: the flash layer,
+// the shade layer, the message frame, the two messages (saved / not saved, in the current language) and
+// the OK button (scale 0) in the screen's page menu. The screen keeps the timing and its own tables of
+// controls; this object does the shared work:
+//   start()    the camera press: disables the given buttons, turns touch off on the given strips, plays
+//              the button sound and lights the flash layer at opacity 25 (it fades out from 0.5 s).
+//   move()     slides a list of nodes by their offsets in 0.5 s (the controls leaving and coming back).
+//   capture()  draws the screen layer into a picture of the window size and saves it as
+//              "_tmpCaptured.png" in the writable directory (written whole, or not at all). When it was
+//              written: "photoCounter" + 1 is stored, a white flash fades out over the screen and then
+//              the host is asked to copy the file under the game's copy name. When it could not be
+//              written, none of that happens and the message that comes down says so.
+//   showMessage() the shade, the frame and the message slide down, the OK button grows.
+// Main thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/color.h"
+#include "engine/base/math.h"
+#include "engine/ui/button_menu.h"
+
+namespace engine {
+class ColorLayer;
+class Layer;
+class Node;
+class Sprite;
+class TableView;
+}  // namespace engine
+
+namespace drawing {
+
+inline constexpr const char* kCaptureFile = "_tmpCaptured.png";
+inline constexpr const char* kPhotoCounterKey = "photoCounter";
+
+struct CaptureMove {
+    engine::Node* node = nullptr;
+    engine::Vec2 offset;
+};
+
+class PictureCapture {
+public:
+    struct Look {
+        engine::Color4B flash;  // colour and alpha of the flash layer
+        int flashZ = 3;
+        std::string copyName;  // the name the host copies the picture under
+    };
+    static constexpr float kSlide = 200;
+    static constexpr double kMove = 0.5;
+
+    // Makes the overlays on `screen` and the OK button in `pageMenu` at (512 + margin, 242).
+    void create(engine::Layer& screen, engine::ButtonMenu& pageMenu, float margin, Look look,
+                engine::MenuItem::Callback ok);
+
+    void start(const std::vector<engine::MenuItem*>& disable, const std::vector<engine::TableView*>& strips);
+    static void move(const std::vector<CaptureMove>& moves, float sign);
+    // Answers whether the file was written.
+    bool capture();
+    void showMessage();
+
+    bool saved() const { return saved_; }
+    bool started() const { return started_; }
+    engine::ColorLayer* flashLayer() const { return flash_; }
+    engine::ColorLayer* shadeLayer() const { return shade_; }
+    engine::Sprite* frame() const { return frame_; }
+    engine::Sprite* savedMessage() const { return savedText_; }
+    engine::Sprite* notSavedMessage() const { return notSavedText_; }
+    engine::Button* okButton() const { return ok_; }
+
+private:
+    engine::Layer* screen_ = nullptr;
+    Look look_;
+    float margin_ = 0;
+    engine::ColorLayer* flash_ = nullptr;
+    engine::ColorLayer* shade_ = nullptr;
+    engine::Sprite* frame_ = nullptr;
+    engine::Sprite* savedText_ = nullptr;
+    engine::Sprite* notSavedText_ = nullptr;
+    engine::Button* ok_ = nullptr;
+    bool saved_ = false, started_ = false;
+};
+
+}  // namespace drawing

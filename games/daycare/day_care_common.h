@@ -1,0 +1,32 @@
+// Pieces the washing game and its tooth-brushing side trip share: the white sparkle burst that
+// rewards a finished stage, and a sprite maker that never answers null (a missing picture gives an
+// empty sprite, already logged by the resource factory, so the game plays on without it).
+// Main thread.
+#pragma once
+
+#include <string>
+
+#include "engine/base/math.h"
+#include "engine/base/ref.h"
+
+namespace engine {
+class Node;
+class Sprite;
+}  // namespace engine
+
+namespace daycare {
+
+constexpr int kActive = 1;    // tag of a spot, foam, drop or tuft that can still be worked on
+constexpr int kFinished = 0;  // tag once it is done
+constexpr int kSparkleZ = 100;
+
+// One burst of white sparkles at `at` in the parent's space; removes itself when finished.
+void PartikelSelesai(engine::Node* parent, engine::Vec2 at);
+
+// LumoRes::createSprite, or an empty sprite when the picture is missing.
+engine::RefPtr<engine::Sprite> picture(const std::string& name, bool isPath = false);
+
+// Adds `amount` (may be negative) to an opacity, kept within 0..255.
+uint8_t stepOpacity(uint8_t opacity, int amount);
+
+}  // namespace daycare

@@ -1,0 +1,59 @@
+#include "promo/scene_more.h"
+
+#include "core/custom_var.h"
+#include "core/global_var.h"
+#include "engine/platform/director.h"
+#include "engine/ui/web_view.h"
+#include "services/app_settings.h"
+#include "ui/screen_table.h"
+
+using namespace engine;
+
+std::string SceneMore::address() {
+    return AppSettings::get().moreAppsServerUrl +
+           (GlobalVar::language == LANG_IN ? "/brand/semba?lang=id" : "/brand/semba?lang=en");
+}
+
+bool SceneMore::init() {
+    if (!initScreen("v4_scn_more_apps")) return false;
+    _leaving = false;
+    _pageLoaded = false;
+    const Size visible = GlobalVar::winSize;
+    buildPage({visible.width / 2, visible.height / 2}, visible);
+    return true;
+}
+
+bool SceneMore::returnsToMenu() const { return CustomVar::SceneMoreFromMenu; }
+
+bool SceneMore::shouldStartLoading(const std::string& url) {
+    if (url.find(AppSettings::get().pageExitMarker) != std::string::npos) {
+        leave();
+        return false;
+    }
+    if (_pageLoaded) {
+        // A link on the loaded page: it opens outside, and the brand page is shown afresh.
+        GlobalVar::jniShowUrl(url);
+        _pageLoaded = false;
+        rebuild("more");
+        return true;
+    }
+    showLoading(true);
+    return true;
+}
+
+void SceneMore::didFinishLoading(const std::string& url) {
+    if (url.find(AppSettings::get().pageExitMarker) != std::string::npos) {
+        leave();
+        return;
+    }
+    showLoading(false);
+    _pageLoaded = true;
+}
+
+void SceneMore::onKeyReleased(KeyCode key) {
+    if (key == KeyCode::Back && backKeyAllowed()) leave();
+}
+
+namespace {
+const bool registered = ScreenTable::add("more", [] { return SceneMore::createScene(); });
+}  // namespace

@@ -1,0 +1,175 @@
+#include "screens/dialog_feedback.h"
+
+#include <re2/re2.h>
+
+#include "audio/lumo_audio.h"
+#include "core/global_var.h"
+#include "core/lumo_res.h"
+#include "engine/action/actions.h"
+#include "engine/scene/label.h"
+#include "engine/scene/nine_slice_sprite.h"
+#include "engine/scene/sprite.h"
+#include "engine/ui/button_menu.h"
+#include "engine/ui/text_input.h"
+#include "services/app_settings.h"
+#include "services/feedback_service.h"
+#include "services/lumo_analytics.h"
+
+using namespace engine;
+
+int DialogFeedback::STAR_COUNT = 0;
+
+namespace {
+constexpr const char* kFont = "fonts/milkrun.ttf";
+constexpr float kMessageSeconds = 2;
+
+std::string counterText(size_t length) {
+    return std::to_string(length) + "/" + std::to_string(DialogFeedback::kMaxLength);
+}
+}  // namespace
+
+bool DialogFeedback::is_email_valid(std::string_view text) {
+    static const RE2 pattern(R"((\w+)(\.|_)?(\w*)@(\w+)(\.(\w+))+)");
+    return RE2::FullMatch(re2::StringPiece(text.data(), text.size()), pattern);
+}
+
+bool DialogFeedback::init() {
+    if (!initDialog(LumoGUI::DIALOG_FEEDBACK, "dialog_feedback_inside_app")) return false;
+    _maxLength = kMaxLength;
+    const float m = _margin, v = GlobalVar::relativeSize.y;
+    const bool indonesian = GlobalVar::language == LANG_IN;
+
+    if (auto panel = LumoRes::createSprite("PanelDialog.png")) {
+        panel->setPosition(512 + m, 383 + v);
+        panel->setScale(1.0f, 1.3f);
+        addChild(panel);
+    }
+    // The two small field backgrounds are the suggestion's picture, sliced and squeezed across.
+    Size fieldBox;
+    auto plain = LumoRes::createSprite("DialogFeedback/PanelFeedback.png");
+    if (plain) {
+        const float w = plain->contentSize().width;
+        const float widths[] = {w - 10, w - 20};
+        const Vec2 places[] = {{324 + m, 488 + v}, {700 + m, 488 + v}};
+        for (int i = 0; i < 2; ++i) {
+            // Corners of the rounded border only, so the squeezed copies keep a clean outline.
+            auto slice =
+                NineSliceSprite::create(plain->spriteFrame(), {30, 30, w - 60, plain->contentSize().height - 60});
+            slice->setScale(0.5f, 1.0f);
+            slice->setContentSize({widths[i], 50});
+            slice->setPosition(places[i]);
+            addChild(slice);
+            if (i == 0) fieldBox = {slice->boundingBox().size.width - 10, slice->boundingBox().size.height - 10};
+        }
+        plain->setPosition(512 + m, 296);
+        addChild(plain);
+    }
+    if (auto title = LumoRes::createSprite(indonesian ? "DialogFeedback/TextTitleFeedback.png"
+                                                      : "DialogFeedback/EN_TextTitleFeedback.png")) {
+        title->setPosition(512 + m, 596);
+        addChild(title);
+    }
+    if (auto icon = LumoRes::createSprite("DialogFeedback/IconBebeFeedback.png")) {
+        icon->setPosition(285 + m, 597);
+        addChild(icon);
+    }
+    auto counter = LumoRes::createLabelTTF(counterText(0), kFont, 20, {100, 30}, TextHAlign::Right, TextVAlign::Center);
+    counter->setTextColor({61, 36, 22, 255});
+    counter->setPosition(823 + m, 238 + v);
+    counter->setName("counter");
+    _counter = counter.get();
+    addChild(counter);
+
+    _name = addField({324 + m, 488 + v}, fieldBox,
+                     indonesian ? "Silahkan isikan nama anda" : "Please fill in your name", "name");
+    _email = addField({700 + m, 488 + v}, fieldBox,
+                      indonesian ? "Silahkan isikan email anda" : "Please fill in your email", "email");
+    const Size suggestionBox =
+        plain ? Size{plain->boundingBox().size.width - 10, plain->boundingBox().size.height - 10} : Size{550, 170};
+    _suggestion = addField({512 + m, 296}, suggestionBox,
+                           indonesian ? "Silahkan isikan saran anda" : "Please fill in your suggestions", "suggestion");
+    _suggestion->setAllowsLineBreaks(true);
+
+    _buttonKirim = addButton(indonesian ? "DialogFeedback/ButtonKirim.png" : "DialogFeedback/EN_ButtonKirim.png",
+                             "send", {511 + m, 123}, [this](MenuItem& b) { ButtonKirimCallback(b); });
+    if (_buttonKirim) {
+        _buttonKirim->setVisible(false);
+        _buttonKirim->setEnabled(false);
+    }
+    addCloseButton({897 + m, 659});
+    playOpening();
+    return true;
+}
+
+TextInput* DialogFeedback::addField(Vec2 at, Size box, const char* placeholder, const char* name) {
+    auto field = TextInput::create(placeholder, kFont, 30, box);
+    field->setTextColor({0, 0, 0, 255});
+    field->setPlaceholderColor({166, 166, 166, 255});
+    field->setLineBreak(LineBreak::Character);
+    field->setAlignment(TextHAlign::Left, TextVAlign::Top);
+    field->setMaxLength(static_cast<size_t>(_maxLength));
+    field->setAnchorPoint({0.5f, 0.5f});
+    field->setPosition(at);
+    field->setName(name);
+    field->onChanged = [this](TextInput& f) { typed(f); };
+    addChild(field, 1);
+    return field.get();
+}
+
+void DialogFeedback::typed(TextInput& field) {
+    if (_counter) _counter->setString(counterText(field.length()));
+    if (&field != _suggestion || !_buttonKirim) return;
+    const bool ready = field.text().size() > kSendAfterBytes;
+    _buttonKirim->setEnabled(ready);
+    _buttonKirim->setVisible(ready);
+}
+
+void DialogFeedback::say(const char* indonesian, const char* english) {
+    LumoGUI::showMessageOverlay("", GlobalVar::language == LANG_IN ? indonesian : english, kMessageSeconds);
+}
+
+void DialogFeedback::ButtonKirimCallback(MenuItem&) {
+    if (_freeze) return;
+    if (_name->text().empty()) {
+        say("Nama harus diisi.\nMohon lengkapi terlebih dulu.",
+            "Name field cannot be empty.\nPlease fill in correctly");
+        return;
+    }
+    if (_email->text().size() <= 3) {
+        say("Email harus diisi.\nMohon lengkapi terlebih dulu.",
+            "Email field cannot be empty.\nPlease fill in correctly");
+        return;
+    }
+    if (!is_email_valid(_email->text())) {
+        say("Email anda salah.\nMohon periksa kembali.", "Your email is incorrect.\nPlease check again.");
+        return;
+    }
+    LumoAnalytics::addParameter("action_trigger", AnalyticsScreen::CURRENT_SCREEN);
+    LumoAnalytics::addParameter("item_category", "action");
+    LumoAnalytics::logEvent("v4_send_feedback_inside_app");
+    FeedbackService::send({
+        {"app_package", GlobalVar::jniGetPackageName()},
+        {"app_version", AppSettings::get().appVersion},
+        {"app_language", GlobalVar::getLanguageCode(GlobalVar::language)},
+        {"device_model", GlobalVar::jniGetDeviceModel()},
+        {"device_series", "-"},
+        {"device_language", GlobalVar::getLanguageCode(-1)},
+        {"platform", "android"},
+        {"os_version", GlobalVar::jniGetDeviceOSVersion()},
+        {"rating", std::to_string(STAR_COUNT)},
+        {"name", _name->text()},
+        {"email", _email->text()},
+        {"review", _suggestion->text()},
+    });
+    LumoGUI::_callback = [] {
+        const bool indonesian = GlobalVar::language == LANG_IN;
+        LumoGUI::showMessageOverlay("", indonesian ? "Terima kasih" : "Thank You", kMessageSeconds);
+    };
+    playClosing();
+    LumoAudio::playEffect("sfx/touch");
+}
+
+namespace {
+const bool registered = LumoGUI::registerDialog(
+    LumoGUI::DIALOG_FEEDBACK, []() -> engine::RefPtr<engine::Layer> { return DialogFeedback::create(); });
+}  // namespace

@@ -1,0 +1,190 @@
+#include "screens/scene_results.h"
+
+#include <cstdio>
+
+#include "audio/lumo_audio.h"
+#include "core/custom_var.h"
+#include "core/global_var.h"
+#include "core/lumo_res.h"
+#include "engine/action/actions.h"
+#include "engine/action/ease.h"
+#include "engine/base/log.h"
+#include "engine/platform/director.h"
+#include "engine/scene/sprite.h"
+#include "ui/screen_table.h"
+
+using namespace engine;
+
+int SceneResults::ID_GENDER = 0;
+
+namespace {
+constexpr float kDrop = 1000;
+
+struct StarPiece {
+    Vec2 at;  // before the side margin
+    float scale;
+};
+constexpr StarPiece kPieces[SceneResults::kStarPieces] = {
+    {{692, 554}, 0.75f}, {{752, 184.5f}, 1.0f}, {{312, 614}, 0.4f}, {{262, 285}, 0.6f}};
+constexpr double kFloatTimes[] = {0.8, 1.0, 1.2, 1.4, 1.6};
+}  // namespace
+
+const char* SceneResults::screenOf(int target) {
+    switch (target) {
+        case 1: return "memory";
+        case 2: return "daycare";
+        case 3: return "maze";
+        case 4: return "puzzle";
+        default: return "menu";
+    }
+}
+
+RefPtr<SceneResults> SceneResults::create() {
+    auto dialog = make<SceneResults>();
+    return dialog->init() ? dialog : nullptr;
+}
+
+bool SceneResults::init() {
+    if (!initScreen("SceneResults")) return false;
+    const float m = _margin;
+    const Vec2 centre{512 + m, 384};
+    GlobalVar::resultsStar = kResultValue;
+    if (ID_GENDER == 1) {
+        ID_GENDER = 0;
+        _characterName = "Vazuz";
+    } else {
+        ID_GENDER = 1;
+        _characterName = "Voza";
+    }
+
+    if (auto glow = LumoRes::createSprite("DialogResults/GlowResult.png")) {
+        glow->setPosition(centre);
+        glow->setName("glow");
+        _glow = glow.get();
+        addChild(glow);
+    }
+    for (int k = 0; k < kStarPieces; ++k) {
+        auto piece = LumoRes::createSprite("DialogResults/BintangPretelan.png");
+        if (!piece) continue;
+        const Vec2 at{kPieces[k].at.x + m, kPieces[k].at.y};
+        const double d = kFloatTimes[GlobalVar::getRandom(0, 4)];
+        piece->setPosition(at);
+        piece->setScale(0);
+        piece->setName("starPiece" + std::to_string(k + 1));
+        piece->runAction(repeatForever(
+            sequence({easeSineInOut(moveTo(d, at + Vec2(0, 20))), easeSineInOut(moveTo(d, at - Vec2(0, 20)))})));
+        piece->runAction(sequence({delay(k * 0.2), easeBackOut(scaleTo(0.4, kPieces[k].scale))}));
+        addChild(piece);
+    }
+    if (auto panel = LumoRes::createSprite("DialogResults/PanelResultBintang.png")) {
+        panel->setPosition(centre);
+        panel->setName("panel");
+        panel->runAction(
+            repeatForever(sequence({easeSineInOut(scaleTo(1.3, 1.05f)), easeSineInOut(scaleTo(1.3, 0.95f))})));
+        _panel = panel.get();
+        addChild(panel);
+    }
+    char path[96];
+    std::snprintf(path, sizeof path, "gfx/DialogResults/%s_Result%d.png", _characterName.c_str(),
+                  GlobalVar::resultsStar);
+    if (auto character = Sprite::create(path)) {
+        character->setPosition(centre);
+        character->setName("character");
+        _character = character.get();
+        addChild(character);
+        std::snprintf(path, sizeof path, "DialogResults/%sResult%d.png", GlobalVar::language == LANG_EN ? "EN_" : "",
+                      GlobalVar::resultsStar);
+        if (auto banner = LumoRes::createSprite(path)) {
+            banner->setName("banner");
+            const float hb = banner->contentSize().height, hc = character->contentSize().height;
+            GlobalVar::addChildFromParent(banner.get(), character.get(), 0.0f, hb / 2 - hc / 2);
+        }
+    } else {
+        log("SceneResults", "HILANG %s", path);
+    }
+    struct Item {
+        const char* picture;
+        const char* name;
+        float x;
+        void (SceneResults::*callback)(MenuItem&);
+        Button** slot;
+    };
+    const Item items[] = {{"ButtonHome1.png", "home", 450, &SceneResults::ButtonHomeCallback, &_buttonHome},
+                          {"ButtonReplay1.png", "replay", 574, &SceneResults::ButtonReplayCallback, &_buttonReplay}};
+    for (const Item& item : items) {
+        auto callback = item.callback;
+        auto button = LumoRes::createButton(item.picture, [this, callback](MenuItem& b) { (this->*callback)(b); });
+        if (!button) continue;
+        button->setPosition(item.x + m, 110);
+        button->setName(item.name);
+        *item.slot = button.get();
+        _menu->addChild(button);
+    }
+    playOpening();
+    return true;
+}
+
+void SceneResults::playOpening() {
+    _freeze = true;
+    LumoAudio::playEffect("sfx/cringresult");
+    const float m = _margin;
+    if (_glow) {
+        _glow->setScale(0);
+        _glow->runAction(sequence({delay(0.5), scaleTo(0.2, 1)}));
+        _glow->runAction(repeatForever(rotateBy(8, 360)));
+    }
+    for (Sprite* s : {_panel, _character}) {
+        if (!s) continue;
+        s->setPosition(512 + m, 384 + kDrop);
+        s->runAction(easeBackOut(moveBy(0.5, {0, -kDrop})));
+    }
+    for (Button* b : {_buttonHome, _buttonReplay}) {
+        if (!b) continue;
+        b->setScale(0);
+        b->runAction(sequence({delay(0.5), easeBackOut(scaleTo(0.5, 1))}));
+    }
+    runAction(sequence({delay(0.5), call([] {
+                            LumoAudio::playEffect("sfx/applause");
+                            char voice[32];
+                            std::snprintf(voice, sizeof voice, "sfx/result%d", GlobalVar::resultsStar);
+                            LumoAudio::playEffect(voice);
+                        })}));
+    _freeze = false;
+}
+
+void SceneResults::leave(int target) {
+    if (_freeze) return;
+    _closingTarget = target;
+    playClosing();
+    LumoAudio::playEffect("sfx/touch");
+}
+
+void SceneResults::ButtonHomeCallback(MenuItem&) { leave(0); }
+void SceneResults::ButtonReplayCallback(MenuItem&) { leave(GlobalVar::resultsGame); }
+
+void SceneResults::playClosing() {
+    _freeze = true;
+    // The game under the dialog must not react any more either.
+    auto& dispatcher = Director::get().eventDispatcher();
+    dispatcher.removeListenersOfType(EventListener::Type::Touch);
+    dispatcher.removeListenersOfType(EventListener::Type::Keyboard);
+    LumoAudio::stopBackgroundMusic(false);
+    GlobalVar::layerCleanup(this);
+    LumoAudio::stopAllEffects();
+    LumoGUI::resetState();
+    stopAllActions();
+    if (GlobalVar::resultsGame == 2) CustomVar::resetDayCareProgress();
+    afterClosing();
+}
+
+void SceneResults::afterClosing() { ScreenTable::go(screenOf(_closingTarget), kFade); }
+
+void SceneResults::onKeyPressed(KeyCode key) {
+    if (key != KeyCode::Back || LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_RESULTS || !_buttonReplay) return;
+    _buttonReplay->activate();
+}
+
+namespace {
+const bool registered =
+    LumoGUI::registerDialog(LumoGUI::DIALOG_RESULTS, [] { return RefPtr<Layer>(SceneResults::create()); });
+}  // namespace

@@ -1,0 +1,43 @@
+#include "services/host_bridge.h"
+
+#include "engine/audio/audio_player.h"
+#include "engine/ui/web_view.h"
+
+namespace {
+std::unique_ptr<HostBridge>& installed() {
+    static std::unique_ptr<HostBridge> bridge = std::make_unique<RecordingHostBridge>();
+    return bridge;
+}
+}  // namespace
+
+HostBridge& HostBridge::get() { return *installed(); }
+
+void HostBridge::install(std::unique_ptr<HostBridge> bridge) {
+    if (bridge) installed() = std::move(bridge);
+}
+
+void RecordingHostBridge::showRate() { calls.push_back("showRate"); }
+void RecordingHostBridge::copyFileToSD(const std::string& sourcePath, const std::string& fileName) {
+    calls.push_back("copyFileToSD " + sourcePath + " " + fileName);
+}
+std::string RecordingHostBridge::getPackageName() { return packageName; }
+std::string RecordingHostBridge::getDeviceModel() { return deviceModel; }
+std::string RecordingHostBridge::getDeviceOSVersion() { return osVersion; }
+bool RecordingHostBridge::hasInternetAccess() { return internet; }
+int RecordingHostBridge::getDeviceCapabilityCode() { return capabilityCode; }
+bool RecordingHostBridge::isEqualLanguageCode(const std::string& code) { return code == deviceLanguage; }
+float RecordingHostBridge::getSoundDuration(const std::string& path) {
+    calls.push_back("getSoundDuration " + path);
+    return static_cast<float>(engine::AudioPlayer::get().duration(path));
+}
+void RecordingHostBridge::addParameter(const std::string& key, const std::string& value) {
+    calls.push_back("addParameter " + key + "=" + value);
+}
+void RecordingHostBridge::addParameter(const std::string& key, int value) {
+    calls.push_back("addParameter " + key + "=" + std::to_string(value));
+}
+void RecordingHostBridge::logEvent(const std::string& name) { calls.push_back("logEvent " + name); }
+
+std::unique_ptr<engine::WebViewBackend> HostBridge::createWebView() {
+    return std::make_unique<engine::NullWebViewBackend>();
+}

@@ -1,0 +1,220 @@
+// The cross-promotion client against the maker's servers stand-in: the list fetched once with its
+// pictures, retries after being offline, duplicate names, units without pictures, the 26th transfer,
+// pictures from an earlier run, and hostile answers that must end in time without writing outside
+// "internal/" or stalling the frame loop.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "../unit/loopback_server.h"
+#include "engine/scene/sprite.h"
+#include "promo_test_support.h"
+
+using namespace engine;
+using promo_test::Clock;
+using promo_test::PromoTest;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CrossAds : public PromoTest {
+protected:
+    // Every file under the test's directory, relative to it.
+    std::set<std::string> filesUnder() const {
+        std::set<std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+            if (e.is_regular_file()) out.insert(fs::relative(e.path(), dir.path()).string());
+        return out;
+    }
+    std::string request(const std::string& path) const { return server->url(path); }
+};
+
+TEST_F(CrossAds, TheListIsFetchedOnceAndEachPictureIsStored) {
+    LumoCrossAds::initWithPackageName(host->packageName);
+    EXPECT_EQ(LumoCrossAds::_requestURL, server->url("/cross/v2/ads_request/com.example.app/android"));
+    ASSERT_TRUE(pump([] { return LumoCrossAds::adsVector.size() == 4 && !busy(); }, 10));
+    pumpFor(0.3);
+    EXPECT_EQ(server->count("/cross/v2/ads_request/"), 1u);
+    EXPECT_EQ(server->count("/units/"), 3u);
+    for (const char* unit : {"exit_ads_id", "exit_ads_en", "farm_puzzle"}) {
+        SCOPED_TRACE(unit);
+        const std::string served = fileText(std::string(SEMBA_MAKER_CONTENT_DIR) + "/units/" + unit + ".png");
+        EXPECT_EQ(fileText(internalDir() + "unit_" + unit + "_ads.png"), served);
+        EXPECT_TRUE(LumoCrossAds::isLoaded(unit));
+    }
+    EXPECT_EQ(fileText(internalDir() + "LMOAds.json"), LumoCrossAds::_jsonData);
+    // A unit without a picture is listed with its id, but has nothing to show.
+    EXPECT_EQ(LumoCrossAds::getAdIdByName("animal_sounds"), 104);
+    EXPECT_EQ(LumoCrossAds::adsVector[3].urlImage, "");
+    EXPECT_FALSE(LumoCrossAds::isLoaded("animal_sounds"));
+    EXPECT_EQ(LumoCrossAds::getAdIdByName("nobody"), 0);
+
+    LumoCrossAds::registerImpression("exit_ads_en");
+    LumoCrossAds::open("exit_ads_en");
+    ASSERT_TRUE(pump([&] { return server->count("/cross/v2/ads_view/") == 1; }, 5));
+    EXPECT_EQ(server->requests().back().path, "/cross/v2/ads_view/102/com.example.app/android");
+    EXPECT_EQ(LinkOpener::opened(),
+              std::vector<std::string>{server->url("/cross/v2/ads_click/102/com.example.app/android")});
+    EXPECT_LT(slowestFrame, 0.25);
+}
+
+TEST_F(CrossAds, TheLaterOfTwoUnitsWithOneNameGivesTheIdAndAListWithoutAdsGivesNothing) {
+    server->setList(R"({"ads": [{"id_unit": 7, "name_unit": "twin"}, {"id_unit": "x", "name_unit": "odd"},
+                                {"id_unit": 9, "name_unit": "twin"}, 5, {"name_unit": "noid"}]})");
+    LumoCrossAds::initWithPackageName(host->packageName);
+    ASSERT_TRUE(pump([] { return !LumoCrossAds::adsVector.empty(); }, 10));
+    EXPECT_EQ(LumoCrossAds::adsVector.size(), 4u);
+    EXPECT_EQ(LumoCrossAds::getAdIdByName("twin"), 9);
+    EXPECT_EQ(LumoCrossAds::getAdIdByName("odd"), 0);
+    EXPECT_EQ(LumoCrossAds::getAdIdByName("noid"), 0);
+
+    // A list that parses but has no "ads" member leaves the units empty and is not fetched again.
+    LumoCrossAds::shutdown();
+    server->setList(R"({"units": []})");
+    LumoCrossAds::initWithPackageName(host->packageName);
+    ASSERT_TRUE(pump([&] { return server->count("/cross/v2/ads_request/") == 2 && !busy(); }, 10));
+    pumpFor(0.3);
+    EXPECT_TRUE(LumoCrossAds::adsVector.empty());
+    EXPECT_FALSE(LumoCrossAds::_isFailedDownload);
+}
+
+TEST_F(CrossAds, OfflineAtStartTheListArrivesWithin25SecondsOfTheServerComingUp) {
+    LumoCrossAds::setLimits({});  // the real retry interval
+    const int port = server->port();
+    server.reset();  // nothing listens on the port now
+    LumoCrossAds::initWithPackageName(host->packageName);
+    ASSERT_TRUE(pump([] { return LumoCrossAds::_isFailedDownload; }, 10));
+    EXPECT_TRUE(LumoCrossAds::adsVector.empty());
+    EXPECT_FALSE(LumoCrossAds::isLoaded("exit_ads_id"));
+
+    pumpFor(2);
+    server = std::make_unique<MakerServer>(SEMBA_MAKER_CONTENT_DIR);
+    ASSERT_TRUE(server->start(port));
+    const auto up = Clock::now();
+    // The retry comes 25 s after the failure; the bound leaves a loaded machine time for the download.
+    ASSERT_TRUE(pump([] { return LumoCrossAds::isLoaded("exit_ads_id"); }, 40));
+    EXPECT_LE(std::chrono::duration<double>(Clock::now() - up).count(), 30);
+    EXPECT_EQ(server->count("/cross/v2/ads_request/"), 1u);
+    EXPECT_LT(slowestFrame, 0.25);
+}
+
+TEST_F(CrossAds, The26thTransferTakesSlot0AndDropsTheOneRunningThere) {
+    testing_support::LoopbackServer slow;  // "/slow" answers only when released
+    LumoCrossAds::Limits limits = shortLimits();
+    limits.pictureTimeout = limits.connectTimeout = std::chrono::milliseconds(10000);
+    LumoCrossAds::setLimits(limits);
+    std::string list = R"({"ads": [)";
+    for (int i = 0; i < LumoCrossAds::kSlots; ++i)
+        list += R"({"id_unit": )" + std::to_string(i + 1) + R"(, "name_unit": "slow)" + std::to_string(i) +
+                R"(", "url_image": ")" + slow.url("/slow") + R"("},)";
+    list += R"({"id_unit": 99, "name_unit": "exit_ads_id", "url_image": ")" + server->url("/units/exit_ads_id.png") +
+            R"("}]})";
+    LumoCrossAds::_jsonData = list;
+    LumoCrossAds::parseAds();
+    EXPECT_EQ(LumoCrossAds::adsVector.size(), 26u);
+    for (bool b : LumoCrossAds::_isDownloading) EXPECT_TRUE(b);
+    EXPECT_EQ(LumoCrossAds::getIdleDownloader(), 0);
+
+    ASSERT_TRUE(pump([] { return !LumoCrossAds::_isDownloading[0]; }, 10));
+    EXPECT_TRUE(LumoCrossAds::isLoaded("exit_ads_id"));
+    slow.release();
+    ASSERT_TRUE(pump([] { return !busy(); }, 10));
+    pumpFor(0.2);
+    // The dropped transfer never wrote its file; the others did (and their text is no picture).
+    EXPECT_FALSE(fs::exists(internalDir() + "unit_slow0_ads.png"));
+    EXPECT_EQ(fileText(internalDir() + "unit_slow1_ads.png"), "late");
+    EXPECT_FALSE(LumoCrossAds::isLoaded("slow1"));
+    EXPECT_FALSE(fs::exists(internalDir() + "unit_slow1_ads.png"));  // undecodable: removed
+}
+
+TEST_F(CrossAds, APictureFromAnEarlierRunIsShownBeforeTheListArrivesAndReportedWithId0) {
+    putPicture("exit_ads_id");
+    server->setListTrouble(MakerServer::Trouble::Hang);
+    LumoCrossAds::initWithPackageName(host->packageName);
+    EXPECT_TRUE(LumoCrossAds::isLoaded("exit_ads_id"));
+    LumoCrossAds::registerImpression("exit_ads_id");
+    ASSERT_TRUE(pump([&] { return server->count("/cross/v2/ads_view/") == 1; }, 5));
+    EXPECT_EQ(server->requests().back().path, "/cross/v2/ads_view/0/com.example.app/android");
+}
+
+TEST_F(CrossAds, PicturesThatCannotBeShownAreRemovedAndNamesOutsideTheSafeSetAreRefused) {
+    fs::create_directories(internalDir());
+    struct Case {
+        const char* unit;
+        std::string bytes;
+    };
+    // A PNG signature and header claiming 30000 x 30000 pixels, and plain text.
+    std::string giant("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x30\0\0\x75\x30\x08\x06\0\0\0\0\0\0\0", 33);
+    const Case cases[] = {{"giant", giant}, {"text", "not a picture"}, {"empty", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        const std::string path = LumoCrossAds::picturePath(c.unit);
+        ASSERT_TRUE(FileService::get().writeText(path, c.bytes));
+        EXPECT_EQ(LumoCrossAds::getSprite(c.unit), nullptr);
+        EXPECT_FALSE(LumoCrossAds::isLoaded(c.unit));
+        EXPECT_FALSE(fs::exists(path));
+    }
+    for (const std::string& name : std::vector<std::string>{"../../settings", "a/b", "", ".", std::string(300, 'n'),
+                                                            std::string(65, 'n'), "a b"}) {
+        EXPECT_FALSE(LumoCrossAds::isSafeName(name)) << name;
+        EXPECT_EQ(LumoCrossAds::picturePath(name), "");
+        EXPECT_FALSE(LumoCrossAds::isLoaded(name));
+    }
+    for (const std::string& name : std::vector<std::string>{"exit_ads_id", "A-9_z", std::string(64, 'n')})
+        EXPECT_TRUE(LumoCrossAds::isSafeName(name)) << name;
+}
+
+TEST_F(CrossAds, HostileAnswersEndWithinTheirDeadlineWithoutWritingOutsideInternal) {
+    using T = MakerServer::Trouble;
+    struct Case {
+        const char* what;
+        T list;
+        T pictures;
+        bool listFails;       // the list download itself fails
+        size_t units;         // units kept
+        bool pictureArrives;  // the exit picture ends up on disk
+    };
+    const Case cases[] = {
+        {"hanging server", T::Hang, T::None, true, 0, false},
+        {"one byte every 2 s", T::Drip, T::None, true, 0, false},
+        {"reset mid-body", T::ResetMidBody, T::None, true, 0, false},
+        {"redirect loop", T::RedirectLoop, T::None, true, 0, false},
+        {"redirect to file://", T::RedirectToFile, T::None, true, 0, false},
+        {"1 MB of '['", T::DeepList, T::None, false, 0, false},
+        {"server error", T::NotFound, T::None, true, 0, false},
+        {"100 MB picture", T::None, T::HugePicture, false, 4, false},
+        {"hanging pictures", T::None, T::Hang, false, 4, false},
+        {"dripping pictures", T::None, T::Drip, false, 4, false},
+        {"picture redirected to file://", T::None, T::RedirectToFile, false, 4, false},
+        {"hostile unit names", T::HostileNames, T::None, false, 1, true},
+    };
+    const std::set<std::string> before = filesUnder();
+    const double deadline = 2.0 + 1.5;  // the transfer time-out plus slack
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LumoCrossAds::shutdown();
+        fs::remove_all(internalDir());
+        server->setListTrouble(c.list);
+        server->setPictureTrouble(c.pictures);
+        slowestFrame = 0;
+        const auto start = Clock::now();
+        LumoCrossAds::initWithPackageName(host->packageName);
+        ASSERT_TRUE(pump(
+            [] { return LumoCrossAds::_isFailedDownload || (!LumoCrossAds::_jsonData.empty() && !busy()); }, deadline));
+        // Pictures have their own time-out after the list.
+        ASSERT_TRUE(pump([] { return !busy(); }, deadline));
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 2 * deadline);
+        EXPECT_EQ(LumoCrossAds::_isFailedDownload, c.listFails);
+        EXPECT_EQ(LumoCrossAds::adsVector.size(), c.units);
+        EXPECT_EQ(LumoCrossAds::isLoaded("exit_ads_id"), c.pictureArrives);
+        EXPECT_LT(slowestFrame, 0.25);
+        for (const std::string& f : filesUnder()) {
+            if (before.count(f) || f.rfind("settings.sqlite", 0) == 0) continue;
+            EXPECT_EQ(f.rfind("writable/internal/", 0), 0u) << f;
+            EXPECT_TRUE(f == "writable/internal/LMOAds.json" || f == "writable/internal/unit_exit_ads_id_ads.png") << f;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,411 @@
+// The maze: paths drawn with a real finger through the dispatcher, the walk along the recorded points,
+// the goal and the next maze, strokes into a bale, the results after the third maze, and leaving.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <map>
+#include <set>
+
+#include "engine/scene/render_texture.h"
+#include "engine/scene/sprite.h"
+#include "engine/scene/transition.h"
+#include "engine/ui/button_menu.h"
+#include "games/maze/scene_game_labirin.h"
+#include "screen_test_support.h"
+#include "screens/scene_dialog_game.h"
+#include "screens/scene_menu.h"
+
+using namespace engine;
+using screen_test::ScreenTest;
+
+namespace {
+
+constexpr float kMargin = 100;
+// Finger moves this far per move event, one event per frame.
+constexpr float kFingerStep = 4;
+
+class Maze : public ScreenTest {
+protected:
+    SceneGameLabirin* maze = nullptr;
+
+    void SetUp() override {
+        ScreenTest::SetUp();
+        if (IsSkipped()) return;
+        GlobalVar::relativeSize = {kMargin, 0};
+        GlobalVar::winSize = {1024 + 2 * kMargin, 768};
+        GlobalVar::resultsStar = GlobalVar::resultsGame = 0;
+        driver->runScene(SceneGameLabirin::createScene());
+        maze = running<SceneGameLabirin>();
+        ASSERT_NE(maze, nullptr);
+    }
+
+    // Opening, layout and the character's first jump: ready for a stroke.
+    void waitForStroke() {
+        ASSERT_TRUE(driver->runUntil([&] { return maze->canStart(); }, 5));
+    }
+    Vec2 layout(float x, float y) const { return {kMargin + x, y + SceneGameLabirin::kLayoutRise}; }
+    Vec2 characterAt() const { return maze->character()->position(); }
+    // A point inside the character's box, above its feet.
+    Vec2 onCharacter() const { return characterAt() + Vec2(0, 20); }
+
+    bool hitsWall(Vec2 p) const {
+        for (int tag = 0; tag < maze->wallCount(); ++tag)
+            if (Node* wall = maze->childByTag(tag); wall && wall->boundingBox().contains(p)) return true;
+        return false;
+    }
+    bool segmentIsFree(Vec2 a, Vec2 b) const {
+        const int n = int(a.distance(b));
+        for (int i = 0; i <= n; ++i)
+            if (hitsWall(a + (b - a) * (float(i) / float(n)))) return false;
+        return true;
+    }
+    // Centres of the grid's cells (8 columns by 6 rows).
+    Vec2 cellCentre(int column, int row) const { return layout(180 + 95.0f * column, 623 - 97.0f * row); }
+    std::pair<int, int> cellOf(Vec2 p) const {
+        return {int(std::lround((p.x - kMargin - 180) / 95)), int(std::lround((623 + 40 - p.y) / 97))};
+    }
+    // The cell centres from the character's cell to the cow's, each step free of bales as the screen
+    // lays them out (breadth first).
+    std::vector<Vec2> solve() const {
+        auto from = cellOf(characterAt()), to = cellOf(maze->cow()->position());
+        std::map<std::pair<int, int>, std::pair<int, int>> cameFrom{{from, from}};
+        std::deque<std::pair<int, int>> open{from};
+        while (!open.empty()) {
+            auto cell = open.front();
+            open.pop_front();
+            if (cell == to) break;
+            const std::pair<int, int> next[] = {{cell.first + 1, cell.second},
+                                                {cell.first - 1, cell.second},
+                                                {cell.first, cell.second + 1},
+                                                {cell.first, cell.second - 1}};
+            for (auto n : next) {
+                if (n.first < 0 || n.first > 7 || n.second < 0 || n.second > 5 || cameFrom.count(n)) continue;
+                if (!segmentIsFree(cellCentre(cell.first, cell.second), cellCentre(n.first, n.second))) continue;
+                cameFrom[n] = cell;
+                open.push_back(n);
+            }
+        }
+        std::vector<Vec2> path;
+        if (!cameFrom.count(to)) return path;
+        for (auto c = to; c != from; c = cameFrom[c]) path.insert(path.begin(), cellCentre(c.first, c.second));
+        path.insert(path.begin(), cellCentre(from.first, from.second));
+        return path;
+    }
+
+    // Puts a finger down at `start` and moves it through `points`, kFingerStep per frame, without
+    // lifting it. Answers every point the finger was moved to.
+    std::vector<Vec2> moveFinger(Vec2 start, const std::vector<Vec2>& points) {
+        std::vector<Vec2> visited;
+        driver->touchDown(start);
+        driver->step();
+        Vec2 at = start;
+        for (Vec2 target : points) {
+            while (at.distance(target) > 0.01f) {
+                const float d = at.distance(target);
+                at = d <= kFingerStep ? target : at + (target - at) * (kFingerStep / d);
+                driver->touchMove(at);
+                visited.push_back(at);
+                driver->step();
+            }
+        }
+        return visited;
+    }
+    // Draws the solution of the maze on screen and lifts the finger at the cow.
+    void solveMaze() {
+        std::vector<Vec2> path = solve();
+        ASSERT_GE(path.size(), 2u) << "maze " << maze->mazeCounter() << " has no way to the cow";
+        moveFinger(onCharacter(), path);
+        driver->touchUp(path.back());
+        driver->step();
+    }
+    // Alpha of the drawing sheet under a point of the screen.
+    unsigned inkAt(Vec2 p) const {
+        RenderTexture* sheet = maze->sheet();
+        Vec2 local = sheet->convertToNodeSpace(p);
+        return sheet->pixel(int(local.x), int(sheet->contentSize().height - local.y)) >> 24;
+    }
+    int visibleStrip() const {
+        for (int tag = 1; tag <= 4; ++tag)
+            if (maze->character()->childByTag(tag)->isVisible()) return tag;
+        return 0;
+    }
+    // Whether the sound last started with `part` in its path still plays.
+    static bool playing(const std::string& part) {
+        int id = -1;
+        for (const auto& e : AudioPlayer::get().history())
+            if (e.event == AudioPlayer::HistoryEntry::Event::Play && e.path.find(part) != std::string::npos) id = e.id;
+        return id != -1 && AudioPlayer::get().state(id) == AudioPlayer::State::Playing;
+    }
+    static int directionOf(Vec2 d) {
+        const float c[] = {-d.y, d.y, -d.x, d.x};
+        int best = 0;
+        for (int i = 1; i < 4; ++i)
+            if (c[i] > c[best]) best = i;
+        return best + 1;
+    }
+};
+
+TEST_F(Maze, OpensWithButtonsSlidingInAndLaysOutTheFirstMaze) {
+    EXPECT_TRUE(hostCalled("logEvent v4_SceneGameLabirin"));
+    driver->step();
+    auto* home = maze->menu()->childByName("home");
+    auto* back = maze->menu()->childByName("back");
+    EXPECT_EQ(home->position(), Vec2(-80, 850));
+    EXPECT_EQ(back->position(), Vec2(1104 + 2 * kMargin, 850));
+    driver->runFor(0.1);
+    EXPECT_EQ(screen_test::plays("title_bermain6"), 1);
+    EXPECT_EQ(screen_test::plays("ux_music_gameplay"), 1);
+    EXPECT_TRUE(maze->isFrozen());
+    driver->runFor(1.05);
+    EXPECT_EQ(home->position(), Vec2(70, 700));
+    EXPECT_EQ(back->position(), Vec2(954 + 2 * kMargin, 700));
+    EXPECT_FALSE(maze->isFrozen());
+    waitForStroke();
+
+    EXPECT_EQ(maze->mazeCounter(), 1);
+    EXPECT_EQ(maze->wallCount(), 65);
+    EXPECT_EQ(maze->childByTag(SceneGameLabirin::kStartTag)->position(), layout(847, 623));
+    EXPECT_EQ(maze->cow()->position(), layout(847, 145));
+    EXPECT_EQ(characterAt(), layout(847, 623));
+    EXPECT_EQ(maze->childByTag(2)->position(), layout(180, 670));
+    EXPECT_EQ(maze->childByTag(64)->position(), layout(894, 140));
+    EXPECT_NE(dynamic_cast<Sprite*>(maze->childByTag(40))->pictureName().find("JeramiVertikal"), std::string::npos);
+    EXPECT_NE(dynamic_cast<Sprite*>(maze->childByTag(39))->pictureName().find("JeramiHorizontal"), std::string::npos);
+    // The two leading entries lie left of the screen.
+    for (int tag : {0, 1}) EXPECT_LT(maze->childByTag(tag)->boundingBox().maxX(), 0) << tag;
+    // The bales fade in one after another.
+    EXPECT_EQ(maze->childByTag(64)->opacity(), 0);
+    driver->runFor(1.5);
+    EXPECT_EQ(maze->childByTag(64)->opacity(), 255);
+    EXPECT_EQ(maze->character()->opacity(), 255);
+    EXPECT_EQ(visibleStrip(), 1);
+}
+
+TEST_F(Maze, APathToTheCowWalksTheCharacterThereAndLaysOutTheNextMaze) {
+    waitForStroke();
+    std::vector<Vec2> path = solve();
+    ASSERT_GE(path.size(), 2u);
+    std::vector<Vec2> visited = moveFinger(onCharacter(), path);
+    EXPECT_TRUE(maze->isDrawing());
+    // The line lies under the finger.
+    EXPECT_EQ(inkAt(visited[visited.size() / 2]), 255u);
+    EXPECT_EQ(inkAt(path.back()), 255u);
+    EXPECT_EQ(maze->recordedPoints(), visited.size() / SceneGameLabirin::kMovesPerPoint);
+    const Vec2 walkEnd = maze->recordedPoint(maze->recordedPoints() - 1);
+    EXPECT_TRUE(maze->cow()->boundingBox().contains(walkEnd));
+    float walkLength = 0;
+    Vec2 from = characterAt();
+    for (size_t i = 0; i < maze->recordedPoints(); ++i) {
+        walkLength += from.distance(maze->recordedPoint(i));
+        from = maze->recordedPoint(i);
+    }
+    driver->touchUp(path.back());
+    const double lifted = driver->time();
+    driver->step();
+    EXPECT_FALSE(maze->isDrawing());
+    EXPECT_TRUE(playing("sfx/jalan"));
+    // Walking: facing each step's direction, at 150 units per second (judged on frames inside one
+    // step, where the move matches the one before it).
+    Vec2 last = characterAt(), lastMove;
+    std::set<int> faced;
+    while (driver->time() - lifted < walkLength / 150 - 0.05) {
+        driver->step();
+        const Vec2 moved = characterAt() - last;
+        last = characterAt();
+        if (moved.distance(lastMove) < 0.01f) {
+            EXPECT_EQ(visibleStrip(), directionOf(moved)) << "at " << driver->time() - lifted << " s";
+            EXPECT_NEAR(moved.length(), 150 * Driver::kFrame, 0.01) << "at " << driver->time() - lifted << " s";
+            faced.insert(directionOf(moved));
+        }
+        lastMove = moved;
+    }
+    EXPECT_GE(faced.size(), 2u);
+    EXPECT_EQ(inkAt(path.back()), 255u);
+    // At the end of the walk: the line goes, the walking sound stops, the cow is found.
+    ASSERT_TRUE(driver->runUntil([&] { return maze->mazeCounter() == 2; }, 0.2));
+    EXPECT_NEAR(driver->time() - lifted, walkLength / 150, 2 * Driver::kFrame);
+    EXPECT_EQ(inkAt(path.back()), 0u);
+    EXPECT_EQ(inkAt(visited[visited.size() / 2]), 0u);
+    EXPECT_FALSE(playing("sfx/jalan"));
+    EXPECT_FALSE(maze->cow()->isVisible());
+    EXPECT_EQ(screen_test::plays("sfx/star"), 1);
+    Node* egg = maze->childByName("egg");
+    ASSERT_NE(egg, nullptr);
+    EXPECT_EQ(egg->position(), maze->cow()->position());
+    EXPECT_EQ(egg->localZOrder(), 4);
+    EXPECT_EQ(visibleStrip(), 1);
+    // The jump in place (0.6 s), and 0.1 s later the second maze.
+    driver->runFor(0.62);
+    EXPECT_LT(characterAt().distance(walkEnd), 0.01f);
+    EXPECT_EQ(maze->childByTag(SceneGameLabirin::kStartTag)->position(), layout(847, 623));
+    driver->runFor(0.1);
+    EXPECT_EQ(maze->childByName("egg"), nullptr);
+    EXPECT_EQ(characterAt(), layout(560, 146));
+    EXPECT_EQ(maze->cow()->position(), layout(466, 624));
+    EXPECT_TRUE(maze->cow()->isVisible());
+    EXPECT_EQ(maze->childByTag(2)->position(), layout(178, 671));
+    EXPECT_FALSE(maze->canStart());
+    waitForStroke();
+}
+
+TEST_F(Maze, AStrokeIntoABaleEndsTheLineThereAndTheWalkWhereTheLineEnded) {
+    waitForStroke();
+    // Straight down from the start: the bale under the second cell stops the finger's line.
+    const Vec2 start = characterAt();
+    const Vec2 beyond = layout(847, 400);
+    std::vector<Vec2> visited = moveFinger(onCharacter(), {beyond});
+    EXPECT_FALSE(maze->isDrawing());
+    ASSERT_GT(maze->recordedPoints(), 0u);
+    const Vec2 walkEnd = maze->recordedPoint(maze->recordedPoints() - 1);
+    size_t firstInBale = 0;
+    while (!hitsWall(visited[firstInBale])) ++firstInBale;
+    EXPECT_LT(walkEnd.y, start.y);
+    EXPECT_GE(walkEnd.y, visited[firstInBale].y);
+    // Ink up to the bale, none past it although the finger went on.
+    EXPECT_EQ(inkAt(visited[firstInBale - 1]), 255u);
+    EXPECT_EQ(inkAt(beyond + Vec2(0, 20)), 0u);
+    // The walk started as the line touched the bale; lifting the finger starts no second walk.
+    driver->touchUp(beyond);
+    driver->step();
+    EXPECT_EQ(screen_test::plays("sfx/jalan"), 1);
+    driver->runFor(start.distance(walkEnd) / 150 + 0.1);
+    EXPECT_LT(characterAt().distance(walkEnd), 0.01f);
+    EXPECT_TRUE(maze->cow()->isVisible());
+    EXPECT_EQ(maze->mazeCounter(), 1);
+    EXPECT_EQ(inkAt(visited[firstInBale - 1]), 0u);
+    EXPECT_EQ(screen_test::plays("sfx/star"), 0);
+    // The next stroke starts on the character where it stands, not on the start tile.
+    ASSERT_TRUE(maze->canStart());
+    driver->touchDown(start + Vec2(0, 30));
+    driver->step();
+    EXPECT_FALSE(maze->isDrawing());
+    driver->touchUp(start + Vec2(0, 30));
+    driver->touchDown(onCharacter());
+    driver->step();
+    EXPECT_TRUE(maze->isDrawing());
+}
+
+TEST_F(Maze, StrokesThatDoNotWalk) {
+    waitForStroke();
+    // Not on the character: nothing drawn, nothing recorded.
+    const Vec2 away = layout(180, 623);
+    std::vector<Vec2> visited = moveFinger(away, {away + Vec2(0, -60)});
+    EXPECT_FALSE(maze->isDrawing());
+    EXPECT_EQ(inkAt(visited.back()), 0u);
+    driver->touchUp(visited.back());
+    driver->step();
+    EXPECT_TRUE(maze->canStart());
+    // Fewer than eight moves: the line stays, no walk, no walking sound, a new stroke at once.
+    visited = moveFinger(onCharacter(), {onCharacter() + Vec2(-5 * kFingerStep, 0)});
+    EXPECT_EQ(maze->recordedPoints(), 0u);
+    driver->touchUp(visited.back());
+    driver->runFor(1);
+    EXPECT_EQ(screen_test::plays("sfx/jalan"), 0);
+    EXPECT_EQ(inkAt(visited.back()), 255u);
+    EXPECT_TRUE(maze->canStart());
+    // While the character walks, touching it starts no stroke.
+    std::vector<Vec2> path = solve();
+    moveFinger(onCharacter(), {path[1]});
+    driver->touchUp(path[1]);
+    driver->step();
+    ASSERT_EQ(screen_test::plays("sfx/jalan"), 1);
+    EXPECT_FALSE(maze->canStart());
+    driver->touchDown(onCharacter());
+    driver->step();
+    EXPECT_FALSE(maze->isDrawing());
+    EXPECT_FALSE(maze->walkPending());
+    driver->touchUp(onCharacter());
+    driver->runFor(1.5);
+    EXPECT_TRUE(maze->canStart());
+}
+
+TEST_F(Maze, AnotherFingerNeitherDrawsNorEndsTheStroke) {
+    waitForStroke();
+    driver->touchDown(onCharacter(), 0);
+    driver->step();
+    const Vec2 away = layout(180, 623);
+    driver->touchDown(away, 1);
+    for (int i = 1; i <= 20; ++i) {
+        driver->touchMove(away + Vec2(0, -2.0f * i), 1);
+        driver->step();
+    }
+    driver->touchUp(away + Vec2(0, -40), 1);
+    driver->step();
+    EXPECT_EQ(maze->recordedPoints(), 0u);
+    EXPECT_EQ(inkAt(away + Vec2(0, -20)), 0u);
+    EXPECT_TRUE(maze->isDrawing());
+    EXPECT_TRUE(maze->walkPending());
+    const Vec2 from = onCharacter();
+    for (int i = 1; i <= 16; ++i) {
+        driver->touchMove(from + Vec2(0, -2.0f * i), 0);
+        driver->step();
+    }
+    EXPECT_EQ(maze->recordedPoints(), 2u);
+    EXPECT_EQ(inkAt(from + Vec2(0, -20)), 255u);
+}
+
+TEST_F(Maze, ThreeMazesEndOnTheResultsDialogOverTheFourthLayout) {
+    waitForStroke();
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(maze->mazeCounter(), round);
+        solveMaze();
+        ASSERT_TRUE(driver->runUntil([&] { return maze->mazeCounter() == round + 1; }, 20));
+        if (round < 3) waitForStroke();
+    }
+    const double solved = driver->time();
+    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+    driver->runFor(0.75);
+    // Maze 4 is laid out by the character's jump; it is never played.
+    EXPECT_EQ(characterAt(), layout(465, 336));
+    ASSERT_TRUE(driver->runUntil([&] { return LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_RESULTS; }, 1));
+    EXPECT_NEAR(driver->time() - solved, 1.0, 2 * Driver::kFrame);
+    EXPECT_EQ(GlobalVar::resultsGame, 3);
+    // The game stores five stars; the results dialog may replace the value with its own on creation.
+    EXPECT_TRUE(GlobalVar::resultsStar == 5 || GlobalVar::resultsStar == 4) << GlobalVar::resultsStar;
+    EXPECT_EQ(running<SceneGameLabirin>(), maze);
+    EXPECT_TRUE(maze->isFrozen());
+    EXPECT_EQ(maze->closingTarget(), SceneGameLabirin::TARGET_RESULTS);
+}
+
+TEST_F(Maze, HomeBackAndTheBackKeyLeave) {
+    struct Case {
+        const char* how;
+        bool toChooser;  // false: the main menu
+    };
+    const Case cases[] = {{"home", false}, {"back", true}, {"key", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        driver->runScene(SceneGameLabirin::createScene());
+        driver->step();
+        maze = running<SceneGameLabirin>();
+        ASSERT_NE(maze, nullptr);
+        waitForStroke();
+        const int music = LumoAudio::_musicId;
+        // A finger drawing on the character while the screen closes starts no walk afterwards.
+        std::vector<Vec2> visited = moveFinger(onCharacter(), {onCharacter() + Vec2(0, -60)});
+        ASSERT_GT(maze->recordedPoints(), 0u);
+        const int touches = screen_test::plays("sfx/touch");
+        if (std::string(c.how) == "key") {
+            driver->keyPress(KeyCode::Back);
+        } else {
+            // A second finger presses the button.
+            const Vec2 at = Driver::centreOf(*maze->menu()->childByName(c.how));
+            driver->touchDown(at, 1);
+            driver->step();
+            driver->touchUp(at, 1);
+        }
+        driver->touchUp(visited.back());
+        driver->step();
+        EXPECT_EQ(screen_test::plays("sfx/touch"), touches + 1);
+        EXPECT_EQ(screen_test::plays("sfx/jalan"), 0);
+        EXPECT_NE(AudioPlayer::get().state(music), AudioPlayer::State::Playing);
+        EXPECT_NE(dynamic_cast<TransitionFade*>(Director::get().runningScene()), nullptr);
+        driver->runFor(0.6);
+        EXPECT_EQ(running<SceneDialogGame>() != nullptr, c.toChooser);
+        EXPECT_EQ(running<SceneMenu>() != nullptr, !c.toChooser);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,360 @@
+// The magic puzzle, played through the headless driver with real drags: the deal and the layout, the
+// columns gliding down and looping, a drop on the matching silhouette scoring and wrong drops going
+// back, one finger at a time, thirty matches reaching the results with the gauge full, and the ways out.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "engine/scene/clip_node.h"
+#include "engine/scene/progress_bar.h"
+#include "engine/scene/sprite.h"
+#include "engine/ui/button_menu.h"
+#include "games/puzzle/scene_game_magic_puzzle.h"
+#include "screen_test_support.h"
+#include "screens/scene_menu.h"
+
+using namespace engine;
+using screen_test::ScreenTest;
+
+namespace {
+
+constexpr float kM = 100;  // side margin of the test screen
+using Puzzle = SceneGameMagicPuzzle;
+
+std::string picture(int n, char kind) {
+    char path[64];
+    std::snprintf(path, sizeof path, "gfx/SceneGameMagicPuzzle/Hewan%d%c.png", n, kind);
+    return path;
+}
+
+class MagicPuzzle : public ScreenTest {
+protected:
+    Puzzle* game = nullptr;
+
+    void SetUp() override {
+        ScreenTest::SetUp();
+        if (IsSkipped()) return;
+        GlobalVar::relativeSize = {kM, 0};
+        GlobalVar::winSize = {1024 + 2 * kM, 768};
+        driver->runScene(Puzzle::createScene());
+        game = running<Puzzle>();
+        ASSERT_NE(game, nullptr);
+        // The opening has run and the row has popped in.
+        driver->runFor(1.7);
+    }
+
+    // The first coloured animal still in the row.
+    int firstInRow() const {
+        for (int i = 0; i < Puzzle::kPairs; ++i)
+            if (game->animal(i)->isVisible()) return i;
+        return -1;
+    }
+    // A silhouette a finger can reach on the screen and that stays above the panel for a while.
+    static bool reachable(const Sprite& s) { return s.position().y >= 260 && s.position().y <= 700; }
+    // Waits until some silhouette satisfies `pred` and answers it (null after 15 s).
+    Sprite* waitForSilhouette(const std::function<bool(const Sprite&)>& pred) {
+        Sprite* found = nullptr;
+        driver->runUntil(
+            [&] {
+                for (int i = 0; i < Puzzle::kPairs && !found; ++i)
+                    if (pred(*game->silhouette(i))) found = game->silhouette(i);
+                return found != nullptr;
+            },
+            15);
+        return found;
+    }
+    Sprite* waitForSilhouette(int tag) {
+        return waitForSilhouette([tag](const Sprite& s) { return s.tag() == tag && reachable(s); });
+    }
+    // Drags with one finger from `from` onto the centre of `target` (which keeps moving) and lifts there
+    // unless `lift` is false.
+    void dragOnto(Vec2 from, const Node& target, bool lift = true) {
+        constexpr int kFrames = 8;
+        driver->touchDown(from);
+        driver->step();
+        for (int i = 1; i <= kFrames; ++i) {
+            driver->touchMove(lerp(from, Driver::centreOf(target), static_cast<float>(i) / kFrames));
+            driver->step();
+        }
+        if (lift) driver->touchUp(Driver::centreOf(target));
+    }
+    // Matches the first animal of the row on a silhouette of its kind; answers that silhouette.
+    Sprite* matchFirstInRow() {
+        const int i = firstInRow();
+        if (i < 0) return nullptr;
+        // The animal slides to the first place before it is picked up.
+        driver->runUntil([&] { return game->animal(i)->numberOfRunningActions() == 0; }, 1);
+        Sprite* target = waitForSilhouette(game->animal(i)->tag());
+        if (!target) return nullptr;
+        dragOnto(game->animal(i)->position(), *target);
+        driver->step();
+        return target;
+    }
+    // Whether a star burst holder lies on the screen.
+    bool burstShown() const {
+        for (const auto& child : game->children())
+            if (child->localZOrder() == 100) return true;
+        return false;
+    }
+};
+
+TEST_F(MagicPuzzle, DealsThirtyPairsIntoThreeColumnsAndARow) {
+    EXPECT_TRUE(hostCalled("logEvent v4_SceneGameMagicPuzzle"));
+    EXPECT_FALSE(driver->logged("HILANG"));
+    EXPECT_FALSE(driver->logged("missing picture"));
+    EXPECT_FALSE(driver->logged("SALAH"));
+    EXPECT_EQ(screen_test::plays("ux_music_gameplay"), 1);
+    EXPECT_EQ(screen_test::plays("title_bermain5"), 1);
+    EXPECT_EQ(game->menu()->childByName("home")->position(), Vec2(70, 700));
+    EXPECT_EQ(game->menu()->childByName("back")->position(), Vec2(954 + 2 * kM, 700));
+    EXPECT_FLOAT_EQ(game->gauge()->percentage(), 0);
+    EXPECT_EQ(game->rowWindow()->stencilRect(), Rect(55 + kM, -27, 870, 230));
+
+    // Silhouettes as dealt (the columns have not moved yet within their first step: read the x, and
+    // the y relative to the first of each column).
+    const float columns[] = {512, 769, 255};
+    std::set<int> kinds;
+    for (int i = 0; i < Puzzle::kPairs; ++i) {
+        SCOPED_TRACE(i);
+        Sprite* s = game->silhouette(i);
+        Sprite* a = game->animal(i);
+        EXPECT_EQ(s->tag(), a->tag());
+        EXPECT_EQ(s->pictureName(), picture(s->tag(), 'A'));
+        EXPECT_EQ(a->pictureName(), picture(a->tag(), 'B'));
+        EXPECT_FLOAT_EQ(s->position().x, columns[i / 10] + kM);
+        const float columnTop = game->silhouette(i / 10 * 10)->position().y;
+        EXPECT_FLOAT_EQ(s->position().y - columnTop, 145 * (i % 10));
+        EXPECT_EQ(a->position(), Vec2(180 + 170 * i + kM, 70));
+        EXPECT_FLOAT_EQ(a->scale(), 1);  // the pictures fit the row's box as drawn
+        if (i > 0) { EXPECT_NE(a->tag(), game->animal(i - 1)->tag()) << "two pairs in a row show one animal"; }
+        kinds.insert(a->tag());
+    }
+    EXPECT_GE(kinds.size(), 6u);
+    EXPECT_LE(*kinds.rbegin(), 12);
+    EXPECT_GE(*kinds.begin(), 1);
+}
+
+TEST_F(MagicPuzzle, ColumnsGlideDownAndLoopBackAbove) {
+    Sprite* s = game->silhouette(0);  // the lowest of the middle column
+    // The first step started 0.8 s after the opening; by now (1.7 s) the column has gone down 100 and
+    // is on its way through the next 100.
+    const float start = 410;
+    driver->runUntil([&] { return s->position().y < 100; }, 5);
+    // Every 0.8 s another 100 down: 125 units a second.
+    const double reachedBelow = driver->time();
+    EXPECT_NEAR(reachedBelow - 0.1, 0.8 + (start - 100) / 125.0, 0.05);
+    // It goes on below 100 until the next step, then goes back up by 1465 at once and glides on.
+    float before = s->position().y;
+    driver->runUntil(
+        [&] {
+            if (s->position().y > 1000) return true;
+            before = s->position().y;
+            return false;
+        },
+        1);
+    EXPECT_LT(before, 100);
+    EXPECT_GT(before, 0);
+    EXPECT_NEAR(s->position().y - before, 1465 - 125.0 / 60, 0.5);
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_NEAR(s->position().y - game->silhouette(9)->position().y, 1465 - 9 * 145, 3);
+}
+
+TEST_F(MagicPuzzle, ADropOnTheMatchingSilhouetteScores) {
+    const int tag = game->animal(0)->tag();
+    Sprite* target = waitForSilhouette(tag);
+    ASSERT_NE(target, nullptr);
+    const float secondX = game->animal(1)->position().x;
+    dragOnto(game->animal(0)->position(), *target, false);
+    EXPECT_TRUE(game->isDragging());
+    EXPECT_TRUE(game->isFrozen());
+    EXPECT_EQ(screen_test::plays("sfx/touch"), 1);
+    EXPECT_TRUE(game->draggedCopy()->isVisible());
+    EXPECT_EQ(game->draggedCopy()->localZOrder(), 99);
+    EXPECT_FALSE(game->animal(0)->isVisible());
+    driver->touchUp(Driver::centreOf(*target));
+
+    EXPECT_FALSE(game->isDragging());
+    EXPECT_FALSE(game->isFrozen());
+    EXPECT_FALSE(game->draggedCopy()->isVisible());
+    EXPECT_EQ(target->tag(), Puzzle::kMatchedTag);
+    EXPECT_EQ(target->pictureName(), picture(tag, 'B'));
+    EXPECT_FLOAT_EQ(target->opacity(), 0);
+    EXPECT_GT(target->scale(), 1.2f);
+    const std::string name = std::string(Puzzle::animalSound(tag)).substr(4) + ".ogg";
+    EXPECT_EQ(screen_test::plays("voices_id/" + name), 1);
+    EXPECT_EQ(screen_test::plays("sfx/star"), 1);
+    EXPECT_TRUE(burstShown());
+    EXPECT_FALSE(game->animal(0)->isVisible());
+    driver->runFor(0.5);
+    EXPECT_EQ(target->opacity(), 255);
+    driver->runFor(0.6);
+    EXPECT_FALSE(burstShown());
+    EXPECT_FLOAT_EQ(target->scale(), 1);
+    EXPECT_FLOAT_EQ(game->animal(1)->position().x, secondX - 170);
+    EXPECT_FLOAT_EQ(game->animal(29)->position().x, 180 + 170 * 28 + kM);
+    EXPECT_FLOAT_EQ(game->gauge()->percentage(), 3);
+    EXPECT_EQ(game->matches(), 1);
+}
+
+TEST_F(MagicPuzzle, WrongDropsGoBackToTheRow) {
+    const int tag = game->animal(0)->tag();
+    const auto expectBack = [&](int returnsBefore) {
+        EXPECT_EQ(screen_test::plays("bendabalik"), returnsBefore + 1);
+        EXPECT_EQ(screen_test::plays("PanelBintang"), returnsBefore + 1);
+        EXPECT_TRUE(game->animal(0)->isVisible());
+        EXPECT_EQ(game->animal(0)->scale(), 0);  // it grows back from nothing
+        EXPECT_FALSE(game->isFrozen());
+        EXPECT_FALSE(game->draggedCopy()->isVisible());
+        driver->runFor(0.4);
+        EXPECT_FLOAT_EQ(game->animal(0)->scale(), 1);
+        EXPECT_EQ(game->animal(0)->position(), Vec2(180 + kM, 70));
+    };
+    {
+        SCOPED_TRACE("on another animal's silhouette");
+        Sprite* other = waitForSilhouette([&](const Sprite& s) { return s.tag() != tag && reachable(s); });
+        ASSERT_NE(other, nullptr);
+        const int returns = screen_test::plays("bendabalik");
+        dragOnto(game->animal(0)->position(), *other);
+        expectBack(returns);
+    }
+    {
+        SCOPED_TRACE("on a matching silhouette behind the panel, below y = 190");
+        Sprite* low = waitForSilhouette(
+            [&](const Sprite& s) { return s.tag() == tag && s.position().y > 150 && s.position().y < 185; });
+        ASSERT_NE(low, nullptr);
+        const int returns = screen_test::plays("bendabalik");
+        dragOnto(game->animal(0)->position(), *low);
+        ASSERT_LT(low->position().y, 190);
+        expectBack(returns);
+    }
+    {
+        SCOPED_TRACE("on empty sky");
+        const int returns = screen_test::plays("bendabalik");
+        driver->touchDown(game->animal(0)->position());
+        driver->step();
+        driver->touchMove({60 + kM, 400});
+        driver->step();
+        driver->touchUp({60 + kM, 400});
+        expectBack(returns);
+    }
+    EXPECT_EQ(game->matches(), 0);
+    EXPECT_EQ(screen_test::plays("sfx/star"), 0);
+
+    SCOPED_TRACE("on a silhouette already matched");
+    // Match from the front until two animals of one kind lie in the window together.
+    const Rect window = game->rowWindow()->stencilRect();
+    int first = -1, second = -1;
+    for (int matched = 0; second < 0 && matched < 25; ++matched) {
+        driver->runFor(0.3);
+        for (int i = 0; i < Puzzle::kPairs && second < 0; ++i)
+            for (int j = i + 1; j < Puzzle::kPairs && second < 0; ++j)
+                if (game->animal(i)->isVisible() && game->animal(j)->isVisible() &&
+                    game->animal(i)->tag() == game->animal(j)->tag() && window.contains(game->animal(j)->position())) {
+                    first = i;
+                    second = j;
+                }
+        if (second < 0) { ASSERT_NE(matchFirstInRow(), nullptr); }
+    }
+    ASSERT_GE(second, 0);
+    Sprite* target = waitForSilhouette(game->animal(first)->tag());
+    ASSERT_NE(target, nullptr);
+    dragOnto(game->animal(first)->position(), *target);
+    driver->step();
+    ASSERT_EQ(target->tag(), Puzzle::kMatchedTag);
+    const int matches = game->matches();
+    driver->runFor(0.3);
+    ASSERT_TRUE(reachable(*target));
+    const int returns = screen_test::plays("bendabalik");
+    dragOnto(game->animal(second)->position(), *target);
+    EXPECT_EQ(screen_test::plays("bendabalik"), returns + 1);
+    EXPECT_EQ(game->matches(), matches);
+    EXPECT_TRUE(game->animal(second)->isVisible());
+}
+
+TEST_F(MagicPuzzle, OneFingerAtATimeAndOnlyWhatTheWindowShows) {
+    // An animal beyond the window's right edge is not drawn and cannot be picked up.
+    Sprite* hidden = game->animal(5);
+    ASSERT_GT(Driver::centreOf(*hidden).x - 40, 925 + kM);
+    driver->touchDown(Driver::centreOf(*hidden) - Vec2(40, 0));
+    driver->step();
+    EXPECT_FALSE(game->isDragging());
+    driver->touchUp(Driver::centreOf(*hidden));
+    driver->step();
+    EXPECT_FALSE(game->isFrozen());
+
+    driver->touchDown(game->animal(0)->position(), 0);
+    driver->step();
+    ASSERT_TRUE(game->isDragging());
+    driver->touchDown(game->animal(1)->position(), 1);
+    driver->step();
+    EXPECT_EQ(game->draggedIndex(), 0);
+    EXPECT_TRUE(game->animal(1)->isVisible());
+    driver->touchMove({300 + kM, 300}, 0);
+    driver->step();
+    EXPECT_EQ(game->draggedCopy()->position(), Vec2(300 + kM, 300));
+    driver->touchUp(game->animal(1)->position(), 1);
+    driver->step();
+    EXPECT_TRUE(game->isDragging());
+    driver->touchUp({300 + kM, 300}, 0);
+    driver->step();
+    EXPECT_FALSE(game->isDragging());
+    EXPECT_TRUE(game->animal(0)->isVisible());
+    EXPECT_EQ(screen_test::plays("sfx/touch"), 1);
+}
+
+TEST_F(MagicPuzzle, ThirtyMatchesFillTheGaugeAndOpenTheResults) {
+    for (int round = 0; round < Puzzle::kPairs; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(firstInRow(), round);
+        Sprite* target = matchFirstInRow();
+        ASSERT_NE(target, nullptr);
+        ASSERT_EQ(target->tag(), Puzzle::kMatchedTag);
+        EXPECT_EQ(game->animal(round)->position(), Vec2(180 + kM, 70));
+    }
+    EXPECT_EQ(game->matches(), 30);
+    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+    ASSERT_TRUE(driver->runUntil([&] { return game->gauge()->percentage() == 90; }, 1));
+    const double at90 = driver->time();
+    driver->runFor(0.25);
+    EXPECT_FLOAT_EQ(game->gauge()->percentage(), 100);
+    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+    ASSERT_TRUE(driver->runUntil([&] { return LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_RESULTS; }, 1.5));
+    EXPECT_NEAR(driver->time() - at90, 1.0, 2 * Driver::kFrame);
+    EXPECT_EQ(GlobalVar::resultsGame, 4);
+    EXPECT_TRUE(game->isFrozen());
+    EXPECT_FALSE(LumoAudio::isBackgroundMusicPlaying());
+    EXPECT_EQ(screen_test::plays("sfx/star"), 30);
+    EXPECT_EQ(running<Puzzle>(), game);  // the dialog lies over the game
+}
+
+TEST_F(MagicPuzzle, HomeBackAndTheBackKeyLeave) {
+    struct Case {
+        const char* what;
+        std::function<void(Driver&)> act;
+        bool toMenu;
+    };
+    const Case cases[] = {
+        {"home button", [](Driver& d) { d.tapNode("home"); }, true},
+        {"back key", [](Driver& d) { d.keyPress(KeyCode::Back); }, true},
+        {"back button", [](Driver& d) { d.tapNode("back"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver->runScene(Puzzle::createScene());
+        driver->runFor(1.2);
+        Puzzle* screen = running<Puzzle>();
+        ASSERT_NE(screen, nullptr);
+        const int touches = screen_test::plays("sfx/touch");
+        c.act(*driver);
+        EXPECT_EQ(screen_test::plays("sfx/touch"), touches + 1);
+        EXPECT_FALSE(LumoAudio::isBackgroundMusicPlaying());
+        driver->runFor(0.7);
+        EXPECT_EQ(running<Puzzle>(), nullptr);
+        EXPECT_EQ(running<SceneMenu>() != nullptr, c.toMenu);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The screen and dialog tables: a screen that joins from its own file is reachable by name, stand-ins
+// give way to real screens whatever the registration order, and a dialog id without a dialog is a
+// logged error with no sound and no music.
+#include <gtest/gtest.h>
+
+#include "audio/lumo_audio.h"
+#include "core/lumo_res.h"
+#include "engine/scene/sprite.h"
+#include "screen_test_support.h"
+#include "ui/screen_table.h"
+
+using namespace engine;
+using screen_test::ScreenTest;
+
+namespace {
+
+// The smallest screen: this file and nothing else makes it reachable as "hello_barn".
+class SceneHelloBarn : public LumoScreen {
+public:
+    static RefPtr<Scene> createScene() { return LumoScreen::createScene<SceneHelloBarn>(); }
+    static RefPtr<SceneHelloBarn> create() { return createScreen<SceneHelloBarn>(); }
+    bool init() {
+        if (!initScreen("SceneHelloBarn")) return false;
+        if (auto background = LumoRes::createSprite("Background.png")) {
+            background->setPosition(512 + _margin, 384);
+            addChild(background);
+        }
+        if (auto home = LumoRes::createButton("ButtonHome1.png", [this](MenuItem&) { leave(); })) {
+            home->setPosition(512 + _margin, 384);
+            home->setName("home");
+            _menu->addChild(home);
+        }
+        return true;
+    }
+    void leave() {
+        if (_freeze) return;
+        beginClosing();
+        LumoAudio::playEffect("sfx/touch");
+        ScreenTable::go("menu", 0.15);
+    }
+};
+const bool registered = ScreenTable::add("hello_barn", [] { return SceneHelloBarn::createScene(); });
+
+class Tables : public ScreenTest {};
+
+TEST_F(Tables, AScreenFromItsOwnFileIsReachableByNameAndLeadsOn) {
+    ASSERT_TRUE(ScreenTable::has("hello_barn"));
+    ASSERT_TRUE(ScreenTable::go("hello_barn", 0));
+    driver->step();
+    EXPECT_EQ(Director::get().runningScene()->name(), "hello_barn");
+    ASSERT_NE(running<SceneHelloBarn>(), nullptr);
+    ASSERT_TRUE(driver->tapNode("home"));
+    driver->runFor(0.3);
+    EXPECT_EQ(Director::get().runningScene()->name(), "menu");
+}
+
+TEST_F(Tables, EveryRegisteredScreenStartsAndRunsASecond) {
+    for (const std::string& name : ScreenTable::names()) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(ScreenTable::go(name, 0));
+        driver->runFor(1);
+        ASSERT_NE(LumoGUI::runningScreen(), nullptr);
+        EXPECT_FALSE(driver->logged("HILANG")) << "a missing picture";
+    }
+}
+
+TEST_F(Tables, AnUnknownNameIsLoggedAndLeavesTheRunningScreen) {
+    ASSERT_TRUE(ScreenTable::go("hello_barn", 0));
+    driver->step();
+    Scene* before = Director::get().runningScene();
+    EXPECT_FALSE(ScreenTable::go("no_such_screen", 0.15));
+    driver->step();
+    EXPECT_EQ(Director::get().runningScene(), before);
+    EXPECT_TRUE(driver->logged("no screen named \"no_such_screen\""));
+}
+
+TEST_F(Tables, AStandInNeverReplacesARealScreenAndARealOneReplacesAStandIn) {
+    static int lastMade = 0;
+    auto made = [](int which) {
+        return [which] {
+            lastMade = which;
+            return SceneHelloBarn::createScene();
+        };
+    };
+    constexpr int kReal = 1, kStandIn = 2;
+    for (bool realFirst : {true, false}) {
+        const std::string name = realFirst ? "order_real_first" : "order_stand_in_first";
+        if (realFirst) {
+            ScreenTable::add(name, made(kReal));
+            ScreenTable::addStandIn(name, made(kStandIn));
+        } else {
+            ScreenTable::addStandIn(name, made(kStandIn));
+            ScreenTable::add(name, made(kReal));
+        }
+        EXPECT_FALSE(ScreenTable::isStandIn(name)) << name;
+        auto scene = ScreenTable::create(name);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->name(), name) << "the table names the scene after the screen";
+        EXPECT_EQ(lastMade, kReal) << name;
+    }
+}
+
+TEST_F(Tables, ADialogIdWithoutADialogIsAnErrorWithNoSoundAndNoMusic) {
+    ASSERT_TRUE(ScreenTable::go("hello_barn", 0));
+    driver->step();
+    AudioPlayer::get().clearHistory();
+    const auto missing = static_cast<LumoGUI::DIALOG_ID>(99);
+    ASSERT_FALSE(LumoGUI::hasDialog(missing));
+    LumoGUI::showDialog(running<SceneHelloBarn>(), missing);
+    driver->step();
+    EXPECT_TRUE(driver->logged("no dialog is registered for id 99"));
+    EXPECT_TRUE(AudioPlayer::get().history().empty());
+    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+    EXPECT_EQ(LumoGUI::_currDialog, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// The sticker book: brush strokes into the transparent sheet with the looping drawing sound, stickers
+// popping in at their scales and dragged by the finger (the topmost one under it), clear, the
+// background cycle, the capture without the controls, and the ways out.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/lumo_user_data.h"
+#include "engine/render/image.h"
+#include "engine/scene/render_texture.h"
+#include "engine/scene/sprite.h"
+#include "engine/ui/button_menu.h"
+#include "games/common/drawing_palette.h"
+#include "games/stickers/scene_game_sticker_books.h"
+#include "screen_test_support.h"
+
+using namespace engine;
+using screen_test::ScreenTest;
+
+namespace {
+
+constexpr float kMargin = 100;
+
+class Stickers : public ScreenTest {
+protected:
+    SceneGameStickerBooks* book = nullptr;
+
+    void SetUp() override {
+        ScreenTest::SetUp();
+        if (IsSkipped()) return;
+        GlobalVar::relativeSize = {kMargin, 0};
+        GlobalVar::winSize = {1024 + 2 * kMargin, 768};
+        driver->runScene(SceneGameStickerBooks::createScene());
+        book = running<SceneGameStickerBooks>();
+        ASSERT_NE(book, nullptr);
+        driver->runFor(1.7);
+    }
+    // The sheet pixel under a screen point: colour and alpha.
+    uint32_t sheetAt(Vec2 p) const {
+        const Vec2 local = book->sheet()->convertToNodeSpace(p);
+        return unpremultiply(book->sheet()->pixel(int(local.x), int(book->sheet()->contentSize().height - local.y)));
+    }
+    static uint32_t opaque(Color3B c) { return 0xff000000u | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
+    void press(const char* name) {
+        MenuItem* it = nullptr;
+        for (Node* menu : {static_cast<Node*>(book->menu()), book->childByName("pageMenu")})
+            if (!it) it = dynamic_cast<MenuItem*>(menu->childByName(name));
+        ASSERT_NE(it, nullptr) << name;
+        driver->tap(it->convertToWorldSpace({it->contentSize().width / 2, it->contentSize().height / 2}));
+    }
+    void tapCell(TableView* strip, size_t index) {
+        Node* cell = strip->cellAt(index);
+        ASSERT_NE(cell, nullptr) << index;
+        driver->tap(cell->convertToWorldSpace({75, 120}));
+    }
+    int drawLoops() const {
+        int n = 0;
+        for (const auto& e : AudioPlayer::get().history())
+            if (e.path.find("sfx/draw") != std::string::npos && e.event == AudioPlayer::HistoryEntry::Event::Play) ++n;
+        return n;
+    }
+    bool drawSoundStopped(int id) const {
+        for (const auto& e : AudioPlayer::get().history())
+            if (e.id == id && e.event == AudioPlayer::HistoryEntry::Event::Stop) return true;
+        return false;
+    }
+};
+
+TEST_F(Stickers, BrushStrokeLandsInTheSheetInTheChosenColourWithTheDrawingLoop) {
+    EXPECT_TRUE(hostCalled("logEvent v4_SceneGameStickerBooks"));
+    EXPECT_TRUE(book->brushStrip()->isVisible());
+    EXPECT_EQ(sheetAt({600 + kMargin, 400}) >> 24, 0u);  // transparent until painted
+    tapCell(book->brushStrip(), 23);
+    EXPECT_EQ(book->currentColor(), drawing::paletteColor(23));
+    driver->touchDown({400 + kMargin, 400});
+    driver->touchMove({700 + kMargin, 400});
+    driver->step();
+    const int id = book->drawSound();
+    EXPECT_NE(id, -1);
+    EXPECT_EQ(drawLoops(), 1);
+    driver->touchMove({700 + kMargin, 450});
+    driver->step();
+    EXPECT_EQ(drawLoops(), 1);  // one loop for the whole stroke
+    driver->touchUp({700 + kMargin, 450});
+    driver->step();
+    EXPECT_EQ(book->drawSound(), -1);
+    EXPECT_TRUE(drawSoundStopped(id));
+    for (float x : {401.f, 550.f, 699.f})
+        EXPECT_EQ(sheetAt({x + kMargin, 400}), opaque(drawing::paletteColor(23))) << x;
+    EXPECT_EQ(sheetAt({550 + kMargin, 420}) >> 24, 0u);
+    // No painting in the band of the buttons and the panel.
+    driver->tap({140, 500});
+    EXPECT_EQ(sheetAt({140, 500}) >> 24, 0u);
+}
+
+TEST_F(Stickers, PlacingStickersTurnsTheBrushOffAndADragMovesOnlyTheTopmostOne) {
+    press("modeSwitch");
+    EXPECT_TRUE(book->stickerStrip()->isVisible());
+    EXPECT_FALSE(book->brushStrip()->isVisible());
+    tapCell(book->stickerStrip(), 2);
+    tapCell(book->stickerStrip(), 0);
+    EXPECT_FALSE(book->brushEnabled());
+    ASSERT_EQ(book->stickers().size(), 2u);
+    driver->runFor(0.3);
+    EXPECT_FLOAT_EQ(book->stickers()[0]->scale(), 0.8f);
+    EXPECT_FLOAT_EQ(book->stickers()[1]->scale(), 1.0f);
+    for (Sprite* s : book->stickers()) {
+        const Vec2 p = s->position();
+        EXPECT_TRUE(p.x >= 612 - 400 && p.x <= 612 + 400 && p.y >= 184 && p.y <= 584) << p.x << "," << p.y;
+    }
+    // Put both at one spot: the later one lies on top and is the one the finger takes.
+    book->stickers()[0]->setPosition({500 + kMargin, 400});
+    book->stickers()[1]->setPosition({520 + kMargin, 410});
+    driver->touchDown({510 + kMargin, 405});
+    EXPECT_EQ(book->selectedSticker(), 1);
+    driver->touchMove({700 + kMargin, 300});
+    driver->step();
+    driver->touchUp({700 + kMargin, 300});
+    driver->step();
+    EXPECT_EQ(book->stickers()[1]->position(), Vec2(700 + kMargin, 300));
+    EXPECT_EQ(book->stickers()[0]->position(), Vec2(500 + kMargin, 400));
+    EXPECT_EQ(book->selectedSticker(), -1);
+    EXPECT_EQ(drawLoops(), 0);  // dragging a sticker is not painting
+    EXPECT_EQ(sheetAt({600 + kMargin, 350}) >> 24, 0u);
+
+    // Back to brush mode: the colour returns to entry 20, the stickers stay where they are.
+    tapCell(book->stickerStrip(), 1);
+    press("modeSwitch");
+    EXPECT_TRUE(book->brushEnabled());
+    EXPECT_EQ(book->brushColorIndex(), 20);
+    EXPECT_EQ(book->brushStrip()->contentOffset().x, -2400);
+    EXPECT_EQ(book->stickers()[1]->position(), Vec2(700 + kMargin, 300));
+}
+
+TEST_F(Stickers, ClearRemovesEveryStickerAndThePaintAndKeepsTheBackground) {
+    press("backgroundButton");
+    press("backgroundButton");
+    EXPECT_EQ(book->backgroundNumber(), 3);
+    driver->drag({400 + kMargin, 400}, {600 + kMargin, 400}, 4);
+    press("modeSwitch");
+    tapCell(book->stickerStrip(), 1);
+    tapCell(book->stickerStrip(), 2);
+    ASSERT_EQ(book->stickers().size(), 2u);
+    Sprite* gone = book->stickers()[0];
+    const Vec2 where = gone->position();
+    press("clear");
+    EXPECT_EQ(screen_test::plays("sfx/sobek"), 1);
+    EXPECT_TRUE(book->stickers().empty());
+    EXPECT_EQ(driver->findByName("sticker"), nullptr);
+    EXPECT_EQ(sheetAt({500 + kMargin, 400}) >> 24, 0u);
+    EXPECT_EQ(book->backgroundNumber(), 3);
+    driver->touchDown(where);  // nothing left to drag
+    EXPECT_EQ(book->selectedSticker(), -1);
+    driver->touchUp(where);
+    // New stickers work as before.
+    tapCell(book->stickerStrip(), 2);
+    EXPECT_EQ(book->stickers().size(), 1u);
+}
+
+TEST_F(Stickers, BackgroundButtonCyclesOneToFiveAndBackToOne) {
+    std::vector<int> seen;
+    for (int i = 0; i < 6; ++i) {
+        press("backgroundButton");
+        seen.push_back(book->backgroundNumber());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{2, 3, 4, 5, 1, 2}));
+    EXPECT_EQ(dynamic_cast<Sprite*>(book->background())->pictureName(), "gfx/SceneGameStickerBooks/BG2.png");
+    EXPECT_EQ(screen_test::plays("sfx/buttonbg"), 6);
+}
+
+TEST_F(Stickers, CaptureSavesTheBoardWithoutTheControls) {
+    driver->drag({400 + kMargin, 500}, {700 + kMargin, 500}, 4);
+    press("camera");
+    driver->runFor(2.2);
+    const std::string file = FileService::get().writablePath() + "_tmpCaptured.png";
+    auto bytes = FileService::get().readBytes(file);
+    ASSERT_TRUE(bytes);
+    auto png = decodePicture(*bytes, file);
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->width, 1224);
+    auto at = [&](Vec2 p) { return unpremultiply(png->pixels[size_t(768 - int(p.y)) * 1224 + size_t(p.x)]); };
+    // Paint in place (the board does not move); where the controls stood, the background shows.
+    const uint32_t paint = at({550 + kMargin, 500});
+    EXPECT_GT((paint >> 16) & 0xff, 230u);
+    EXPECT_LT(paint & 0xff, 110u);
+    // Where the panels and buttons stood, the background picture shows (under the faint flash).
+    auto bgBytes = FileService::get().readBytes("gfx/SceneGameStickerBooks/BG1.png");
+    ASSERT_TRUE(bgBytes);
+    auto bg = decodePicture(*bgBytes, "BG1");
+    ASSERT_TRUE(bg);
+    for (Vec2 p :
+         {Vec2{61, 384}, Vec2{59, 696}, Vec2{949 + 2 * kMargin, 696}, Vec2{588 + kMargin, 74}, Vec2{59, 342}}) {
+        const uint32_t want = unpremultiply(
+            bg->pixels[size_t(768 - int(p.y)) * size_t(bg->width) + size_t(p.x - (512 + kMargin) + bg->width / 2)]);
+        const uint32_t got = at(p);
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(int((got >> shift) & 0xff), int((want >> shift) & 0xff), 24) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(LumoUserData::LoadIntData("photoCounter", 0), 2);
+    EXPECT_TRUE(book->capture().savedMessage()->isVisible());
+    bool copied = false;
+    for (const auto& call : host->calls)
+        copied |= call.find("copyFileToSD") == 0 && call.find(" SembaSticker-") != std::string::npos;
+    EXPECT_TRUE(copied);
+}
+
+TEST_F(Stickers, TheDrawingSoundStopsWhenTheScreenClosesAndTheWaysOut) {
+    driver->touchDown({400 + kMargin, 400});
+    driver->touchMove({500 + kMargin, 400});
+    driver->step();
+    const int id = book->drawSound();
+    ASSERT_NE(id, -1);
+    driver->keyPress(KeyCode::Back);  // the back key acts as the back button: to the chooser
+    EXPECT_TRUE(drawSoundStopped(id));
+    EXPECT_FALSE(LumoAudio::isBackgroundMusicPlaying());
+    driver->touchUp({500 + kMargin, 400});
+    driver->runFor(0.3);
+    EXPECT_EQ(Director::get().runningScene()->name(), "chooser");
+}
+
+}  // namespace

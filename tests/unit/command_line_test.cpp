@@ -1,0 +1,73 @@
+// The desktop host's command line: out-of-range numbers, malformed sizes and unusable directories are
+// usage errors (exit status 2, a plain message); good values are taken.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/command_line.h"
+#include "test_support.h"
+
+namespace {
+
+std::optional<int> parse(std::vector<std::string> args, CommandLine& out) {
+    args.insert(args.begin(), "semba");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return parseCommandLine(static_cast<int>(argv.size()), argv.data(), out);
+}
+
+}  // namespace
+
+TEST(CommandLine, BadValuesAreUsageErrors) {
+    testing_support::TempDir dir;
+    std::ofstream(dir / "afile") << "not a directory";
+    const std::vector<std::vector<std::string>> cases = {
+        {"--seconds", "-1"},
+        {"--seconds", "1e308"},
+        {"--seconds", "nan"},
+        {"--seconds", "inf"},
+        {"--seconds", "ten"},
+        {"--size", "800x600junk"},
+        {"--size", "800"},
+        {"--size", "10x10"},
+        {"--size", "800x600x2"},
+        {"--asset-dir", dir.path()},  // exists, holds no asset tree
+        {"--data-dir", dir / "afile/sub"},
+        {"--no-such-option"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
+        CommandLine cl;
+        testing::internal::CaptureStderr();
+        auto code = parse(args, cl);
+        std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(code.has_value());
+        EXPECT_EQ(*code, kUsageError);
+        EXPECT_NE(err.find(args[0]), std::string::npos) << err;  // the message names the option
+    }
+}
+
+TEST(CommandLine, GoodValuesAreTaken) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir / "assets/gfx");
+    std::ofstream(dir / ("assets/" + std::string(kAssetMarker))) << "png";
+    CommandLine cl;
+    auto code = parse({"--headless", "--seconds", "2.5", "--size", "800x600", "--asset-dir", dir / "assets",
+                       "--data-dir", dir / "new/data", "--fullscreen"},
+                      cl);
+    EXPECT_FALSE(code.has_value());
+    EXPECT_EQ(cl.seconds, 2.5);
+    EXPECT_EQ(cl.size, engine::Size(800, 600));
+    EXPECT_TRUE(cl.fullscreen);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "new/data"));  // made now, so the run can keep settings
+
+    CommandLine help;
+    testing::internal::CaptureStdout();
+    code = parse({"--help"}, help);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(out.find("--fullscreen"), std::string::npos);
+}

@@ -1,0 +1,69 @@
+#include "ui/screen_table.h"
+
+#include <map>
+
+#include "engine/base/log.h"
+#include "engine/platform/director.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transition.h"
+
+namespace {
+struct Entry {
+    ScreenTable::Factory factory;
+    bool standIn = false;
+};
+
+std::map<std::string, Entry>& table() {
+    static std::map<std::string, Entry> entries;
+    return entries;
+}
+}  // namespace
+
+bool ScreenTable::add(const std::string& name, Factory factory) {
+    table()[name] = Entry{std::move(factory), false};
+    return true;
+}
+
+bool ScreenTable::addStandIn(const std::string& name, Factory factory) {
+    auto it = table().find(name);
+    if (it == table().end() || it->second.standIn) table()[name] = Entry{std::move(factory), true};
+    return true;
+}
+
+bool ScreenTable::has(const std::string& name) { return table().count(name) > 0; }
+
+bool ScreenTable::isStandIn(const std::string& name) {
+    auto it = table().find(name);
+    return it != table().end() && it->second.standIn;
+}
+
+std::vector<std::string> ScreenTable::names() {
+    std::vector<std::string> out;
+    for (const auto& [name, entry] : table()) out.push_back(name);
+    return out;
+}
+
+engine::RefPtr<engine::Scene> ScreenTable::create(const std::string& name) {
+    auto it = table().find(name);
+    if (it == table().end() || !it->second.factory) {
+        engine::log("ScreenTable", "no screen named \"%s\"", name.c_str());
+        return nullptr;
+    }
+    engine::RefPtr<engine::Scene> scene = it->second.factory();
+    if (scene)
+        scene->setName(name);
+    else
+        engine::log("ScreenTable", "screen \"%s\" could not be made", name.c_str());
+    return scene;
+}
+
+bool ScreenTable::go(const std::string& name, double fade) {
+    engine::RefPtr<engine::Scene> scene = create(name);
+    if (!scene) return false;
+    auto& director = engine::Director::get();
+    if (fade > 0)
+        director.replaceScene(engine::TransitionFade::create(fade, scene));
+    else
+        director.replaceScene(scene);
+    return true;
+}

@@ -382,6 +382,10 @@ void Monkey::run() {
         const long rss = residentKb();
         result_.peakRssKb = std::max(result_.peakRssKb, rss);
         if (result_.events == warmUp) rssAfterWarmUp_ = rss;
+        // A long run says how far it has got, so that one stopped early still tells something.
+        if (result_.events % 5000 == 0 && result_.events < options_.events)
+            std::fprintf(stderr, "monkey: seed %u: %d events, %ld kB resident, on %s\n", options_.seed, result_.events,
+                         rss, screenLabel().c_str());
     }
     const long rss = residentKb();
 #ifdef SEMBA_MONKEY_ASAN

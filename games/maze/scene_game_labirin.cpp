@@ -15,6 +15,7 @@
 #include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/button_menu.h"
+#include "games/common/sparkle_trail.h"
 #include "ui/lumo_gui.h"
 #include "ui/screen_table.h"
 
@@ -170,19 +171,7 @@ bool SceneGameLabirin::init() {
         _menu->addChild(button);
     }
 
-    auto trail = ParticleEmitter::createSun();
-    ParticleConfig& c = trail->config();
-    c.startColor = c.endColor = {1, 1, 1, 1};
-    c.startColorVar = c.endColorVar = {0, 0, 0, 1};
-    c.life = 0.25f;
-    c.lifeVar = 0.35f;
-    c.speed = 150;
-    c.speedVar = 125;
-    c.posVar = {50, 50};
-    c.startSpinVar = 360;
-    c.additive = false;
-    c.emissionRate = 0;
-    LumoRes::setParticleTexture(trail.get(), "PartikelBintang.png");
+    auto trail = drawing::makeSparkleTrail();
     trail->setScale(0.7f);
     trail->setName("trail");
     _trail = trail.get();

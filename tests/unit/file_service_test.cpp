@@ -161,12 +161,16 @@ TEST(FileService, WritesRefuseTargetsThatAreNotRegularFiles) {
         {"directory", [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; }, fs::file_type::directory},
     };
     engine::logging::startCapture();
+    size_t made = 0;
     for (const auto& c : cases) {
         const std::string target = dir / c.what;
         if (!c.make(target)) {
+            // Only root may make a device node; a user's run checks the other kinds.
+            if (c.type == fs::file_type::character && errno == EPERM) continue;
             ADD_FAILURE() << "cannot make a " << c.what << ": " << std::strerror(errno);
             continue;
         }
+        ++made;
         engine::logging::clearCaptured();
         EXPECT_FALSE(files.writeBytes(target, bytesOf("\x89PNG picture"))) << c.what;
         EXPECT_FALSE(files.appendText(target, "{\"event\":\"x\"}\n")) << c.what;
@@ -178,7 +182,7 @@ TEST(FileService, WritesRefuseTargetsThatAreNotRegularFiles) {
     ASSERT_TRUE(files.appendText(dir / "real.txt", " and more"));
     EXPECT_EQ(files.readText(dir / "real.txt"), "kept and more");
     EXPECT_FALSE(fs::exists(dir / "absent"));
-    EXPECT_EQ(filesIn(dir.path()), std::size(cases) + 1);  // no temporary left behind
+    EXPECT_EQ(filesIn(dir.path()), made + 1);  // no temporary left behind
 }
 
 }  // namespace

@@ -84,6 +84,15 @@ std::map<std::string, uintmax_t> filesBelow(const fs::path& root) {
     return out;
 }
 
+// How long this thread has been ready to run but waiting for a core, in ms (0 where the kernel does not
+// say).
+double runQueueWaitMs() {
+    std::ifstream stat("/proc/thread-self/schedstat");
+    unsigned long long running = 0, waiting = 0;
+    if (!(stat >> running >> waiting)) return 0;
+    return double(waiting) / 1e6;
+}
+
 bool shownOnStage(const Node* node) {
     for (const Node* n = node; n; n = n->parent())
         if (!n->isVisible() || n->opacity() == 0) return false;
@@ -160,9 +169,14 @@ void Monkey::launch(bool first) {
 void Monkey::step(int frames) {
     for (int i = 0; i < frames && result_.ok(); ++i) {
         auto t0 = std::chrono::steady_clock::now();
+        const double waited0 = runQueueWaitMs();
         driver_->step();
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        if (ms > 1000) fail("a frame took " + std::to_string(int(ms)) + " ms of real time");
+        // Time the thread spent ready but waiting for a core is the machine's load, not the app's stall.
+        const double waited = runQueueWaitMs() - waited0;
+        if (ms - waited > 1000)
+            fail("a frame took " + std::to_string(int(ms)) + " ms of real time (" + std::to_string(int(waited)) +
+                 " ms of it waiting for a core)");
     }
     checkSettledMenu();
 }

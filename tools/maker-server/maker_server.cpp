@@ -150,7 +150,8 @@ std::string MakerServer::page(const std::string& file, const std::map<std::strin
     std::string text =
         readFile(contentDir_ + "/" + file).value_or("<html><body>missing page " + file + "</body></html>");
     for (const auto& [key, value] : values) text = replaceAll(text, "{" + key + "}", value);
-    return text;
+    // Every page shares one style sheet.
+    return replaceAll(text, "{style}", readFile(contentDir_ + "/style.css").value_or(""));
 }
 
 void MakerServer::routes() {

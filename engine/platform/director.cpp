@@ -63,9 +63,30 @@ void Director::runWithScene(RefPtr<Scene> scene) {
     switchScene();
 }
 
+namespace {
+
+// Whether `scene` is `other` or a transition leading to it.
+bool leadsTo(const Scene& scene, const Scene* other) {
+    auto* transition = dynamic_cast<const TransitionScene*>(&scene);
+    return &scene == other || (transition && transition->inScene() == other);
+}
+
+// A scene asked for and replaced before it ever ran (two changes in one frame) is let go: the actions
+// it started while it was built would otherwise keep it, and its listeners, alive for good. One that is
+// already on the stage (the incoming scene a finished fade hands over) is left to the fade.
+void letGoOfPending(Scene& dropped, const Scene& coming) {
+    if (dropped.isRunning()) return;
+    Scene* in = dropped.isTransition() ? static_cast<TransitionScene&>(dropped).inScene() : nullptr;
+    if (!leadsTo(coming, &dropped)) dropped.cleanup();
+    if (in && !in->isRunning() && !leadsTo(coming, in)) in->cleanup();
+}
+
+}  // namespace
+
 void Director::replaceScene(RefPtr<Scene> scene) {
     if (!scene) return;
     if (!running_) return runWithScene(std::move(scene));
+    if (next_ && next_ != scene) letGoOfPending(*next_, *scene);
     next_ = std::move(scene);
 }
 

@@ -219,9 +219,17 @@ TEST(RenderNodes, FrameAnimationShowsEachFrameOfAStripInTurn) {
 }
 
 TEST(RenderNodes, ASceneChangeDuringAFadeLeavesOnlyTheNewSceneOnTheStage) {
-    // A second change while a fade runs (a child pressing twice): directly, or through a second fade.
-    for (bool secondFade : {false, true}) {
-        SCOPED_TRACE(secondFade ? "fade during a fade" : "plain change during a fade");
+    // A second change while a fade runs (a child pressing twice): directly, or through a second fade,
+    // or asked for in the same frame as the fade, before it ever ran (two fingers on two buttons).
+    struct Case {
+        const char* what;
+        bool secondFade;
+        double between;
+    };
+    for (const Case& c : {Case{"plain change during a fade", false, 0.3}, Case{"fade during a fade", true, 0.3},
+                          Case{"plain change in the fade's own frame", false, 0}}) {
+        SCOPED_TRACE(c.what);
+        const bool secondFade = c.secondFade;
         Driver driver;
         const size_t before = Node::liveCount();
         {
@@ -236,7 +244,7 @@ TEST(RenderNodes, ASceneChangeDuringAFadeLeavesOnlyTheNewSceneOnTheStage) {
             driver.runScene(first);
             driver.step();
             Director::get().replaceScene(TransitionFade::create(1.0, second));
-            driver.runFor(0.3);
+            if (c.between > 0) driver.runFor(c.between);
             if (secondFade)
                 Director::get().replaceScene(TransitionFade::create(0.5, third));
             else

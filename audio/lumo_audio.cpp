@@ -105,6 +105,11 @@ void LumoAudio::resumeAllEffects() {
 void LumoAudio::pause(int id) { AudioPlayer::get().pause(id); }
 void LumoAudio::resume(int id) { AudioPlayer::get().resume(id); }
 
+double LumoAudio::playPosition(int id) {
+    AudioPlayer& player = AudioPlayer::get();
+    return player.state(id) == AudioPlayer::State::Playing ? player.currentTime(id) : -1;
+}
+
 bool LumoAudio::isEffectEnabled() { return LumoUserData::LoadBoolData("EFFECT", true); }
 void LumoAudio::setEffectEnabled(bool on) { LumoUserData::SaveBoolData("EFFECT", on); }
 bool LumoAudio::isMusicEnabled() { return LumoUserData::LoadBoolData("MUSIC", true); }

@@ -42,6 +42,9 @@ public:
     static void resumeAllEffects();
     static void pause(int id);
     static void resume(int id);
+    // Seconds played of a sound that is playing now; -1 when it is paused, stopped, finished or never
+    // started (id -1).
+    static double playPosition(int id);
 
     static bool isEffectEnabled();
     static void setEffectEnabled(bool on);

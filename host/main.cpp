@@ -5,7 +5,6 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -291,7 +290,7 @@ int runWindow(const CommandLine& cl) {
         }
         SDL_GetWindowSize(window, &w, &h);
         Uint64 now = SDL_GetPerformanceCounter();
-        double dt = std::clamp(static_cast<double>(now - last) / frequency, 0.0, 0.1);
+        double dt = engine::Director::frameStep(static_cast<double>(now - last) / frequency);
         last = now;
         director.tick(dt);
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;

@@ -1,10 +1,12 @@
 #include "song/lagu8_old_mac_donald_had_a_farm.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "audio/lumo_audio.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
+#include "engine/action/action_manager.h"
 #include "engine/action/progress_actions.h"
 #include "engine/base/log.h"
 #include "engine/platform/director.h"
@@ -28,7 +30,7 @@ RefPtr<Sprite> orBlank(RefPtr<Sprite> sprite) { return sprite ? sprite : Sprite:
 
 constexpr Lagu8::TimelineStep kTimeline[] = {
     {"PartikelOpening", 0, &Lagu8::PartikelOpening},
-    {"frameIntro1", 2.25, &Lagu8::frameIntro1},
+    {"frameIntro1", Lagu8::kTrackStart, &Lagu8::frameIntro1},
     {"frame1A", 4.8, &Lagu8::frame1A},
     {"frame2A", 2.6, &Lagu8::frame2A},
     {"frame3A", 2.5, &Lagu8::frame3A},
@@ -62,7 +64,9 @@ std::span<const Lagu8::TimelineStep> Lagu8::timeline() { return kTimeline; }
 
 RefPtr<Scene> Lagu8::createScene() { return LumoScreen::createScene<Lagu8>(); }
 RefPtr<Lagu8> Lagu8::create() { return createScreen<Lagu8>(); }
-Lagu8::~Lagu8() = default;
+Lagu8::~Lagu8() {
+    if (_followHook) Director::get().removeFrameHook(_followHook);
+}
 
 // --- creation
 
@@ -263,7 +267,38 @@ std::vector<Node*> Lagu8::scene2Nodes() const {
 
 void Lagu8::onEnter() {
     LumoScreen::onEnter();
+    // A frame hook runs after the sound has advanced for the frame, so the track's position is the
+    // frame's own (headless it is mixed in a hook added before any screen's).
+    if (!_followHook) _followHook = Director::get().addFrameHook([this](double) { followTrack(); });
     enterStage([this] { playOpening(); });
+}
+
+void Lagu8::onExit() {
+    if (_followHook) Director::get().removeFrameHook(_followHook);
+    _followHook = 0;
+    LumoScreen::onExit();
+}
+
+double Lagu8::timelineTime() const {
+    auto* timeline = dynamic_cast<const ActionInterval*>(_timeline.get());
+    return timeline ? timeline->elapsed() : 0;
+}
+
+void Lagu8::followTrack() {
+    Director& director = Director::get();
+    const double heard = LumoAudio::playPosition(_track);
+    if (heard < 0 || director.isPaused()) return;
+    // The track is measured against where it stood in the first frame it played, so neither the
+    // device's start-up delay nor the frame the track was started in counts as being behind.
+    if (_trackZero < 0) _trackZero = timelineTime() - heard;
+    const double behind = _trackZero + heard - timelineTime();
+    if (behind <= kFollowTolerance) return;
+    engine::log("Lagu8", "the timeline is %.3f s behind the song track; catching up", behind);
+    // Frame-sized steps, so that what a step started on the way (a line's wipe, a dance) has run its
+    // share too, as it would have in frames that had not stalled.
+    const double frame = director.animationInterval();
+    for (double left = behind; left > Action::kTimeEpsilon; left -= frame)
+        director.actionManager().update(std::min(left, frame));
 }
 
 void Lagu8::startState() {
@@ -289,14 +324,19 @@ void Lagu8::playOpening() {
     _buttonHome->setPosition(-80 - _margin, 850);
     _buttonHome->runAction(seq({wait(0.5), backOut(engine::moveTo(0.5, {70 - _margin, 700}))}));
     ActionList steps;
+    double at = 0;
     for (const TimelineStep& step : kTimeline) {
         if (step.waitBefore > 0) steps.push_back(wait(step.waitBefore));
+        at += step.waitBefore;
         steps.push_back(engine::call([this, &step] {
             engine::log("Lagu8", "step %s", step.name);
             (this->*step.run)();
         }));
     }
-    runAction(seq(std::move(steps)));
+    // Held until the end card, so that the timeline's time is the song's position all the way.
+    steps.push_back(wait(kEndCardTime - at));
+    _timeline = seq(std::move(steps));
+    runAction(_timeline);
     _freeze = false;
 }
 
@@ -372,6 +412,7 @@ void Lagu8::wipeLyric(int scene, int line, double wipeTime) {
 
 void Lagu8::frameIntro1() {
     LumoAudio::playBackgroundMusic("sfx/song8_semba_oldmcdonald", false);
+    _track = LumoAudio::_musicId;
     startCloudsAndWindmill();
     danceIntro(3, 8, 4, 4, 8);
 }

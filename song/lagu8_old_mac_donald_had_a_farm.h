@@ -1,10 +1,19 @@
 // The song screen: the animated music video of "Old MacDonald Had a Farm".
 //
 // A title sweep, then the song track once, with a fixed timeline of 24 timed steps run as one action
-// sequence on the screen layer (not tied to the audio clock): each step colours in one lyric line
-// (a bar-type progress display over the plain line) and starts the dances of scene 1 (grandfather,
-// windmill, three cows, hay bales) or, after the switch at 33.55 s, scene 2 (grandfather, chicken,
-// pigs). At 60.65 s an end card offers replay and home. Touches draw a trail of stars at any time.
+// sequence on the screen layer: each step colours in one lyric line (a bar-type progress display over
+// the plain line) and starts the dances of scene 1 (grandfather, windmill, three cows, hay bales) or,
+// after the switch at 33.55 s, scene 2 (grandfather, chicken, pigs). At 60.65 s an end card offers
+// replay and home. Touches draw a trail of stars at any time.
+//
+// The timeline runs on action time, which keeps pace with the music frame by frame. A frame that
+// took longer than the director lets one frame advance (a stall of the frame loop) leaves action time
+// behind the music, which an audio device plays on through the stall; so while the song track plays,
+// every frame compares the timeline with the track's position and, when the timeline is more than
+// kFollowTolerance behind, runs the actions forward by the difference, in frame-sized steps, within
+// that frame. It never runs them back or holds them: while the track does not play (it could not be
+// started, or it is paused) the timeline runs on action time alone, and going to the background,
+// which stops both, makes no jump.
 //
 // The layer shifts itself right by the side margin m, so centred positions need no margin and
 // left-edge elements subtract it. All pictures are made at creation; scene 2 is switched on by
@@ -16,6 +25,7 @@
 #include <array>
 #include <span>
 
+#include "engine/action/action.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/scene/progress_bar.h"
 #include "engine/scene/sprite.h"
@@ -31,6 +41,10 @@ public:
     static constexpr int kLines = 10;
     static constexpr float kFadeTime = 0.35f;
     static constexpr double kEndCardTime = 60.65;
+    static constexpr double kTrackStart = 2.25;  // the timeline time at which the song track starts
+    // How far the timeline may fall behind the track before it catches up: above the audio device's
+    // grain (the track's position moves in pulls of 1024 samples, 23 ms), below what the eye sees.
+    static constexpr double kFollowTolerance = 0.08;
 
     static engine::RefPtr<engine::Scene> createScene();
     static engine::RefPtr<Lagu8OldMacDonaldHadAFarm> create();
@@ -38,6 +52,7 @@ public:
 
     bool init();
     void onEnter() override;
+    void onExit() override;
     bool onTouchBegan(const engine::Touch& touch) override;
     void onTouchMoved(const engine::Touch& touch) override;
     void onTouchEnded(const engine::Touch& touch) override;
@@ -91,6 +106,8 @@ public:
         void (Lagu8OldMacDonaldHadAFarm::*run)();
     };
     static std::span<const TimelineStep> timeline();
+    // Seconds of the timeline run so far (0 before it starts); it lasts until the end card.
+    double timelineTime() const;
 
 private:
     using SpriteP = engine::Sprite*;
@@ -106,6 +123,8 @@ private:
     // The karaoke wipe of line n (1..10) of scene s (1 or 2) over `wipeTime` seconds.
     void wipeLyric(int scene, int line, double wipeTime);
     void startCloudsAndWindmill();
+    // Once a frame, after the sound has advanced: catches the timeline up with the song track.
+    void followTrack();
     std::vector<engine::Node*> scene1Nodes() const;
     std::vector<engine::Node*> scene2Nodes() const;
 
@@ -151,4 +170,8 @@ private:
     engine::Button* _buttonReplay = nullptr;
     engine::RefPtr<engine::ParticleEmitter> _touchTrail;
     bool _closing = false;  // playClosing has run: a second press must not leave twice
+    engine::RefPtr<engine::Action> _timeline;
+    int _track = -1;         // the song track's sound id
+    double _trackZero = -1;  // the timeline time of the track's position 0 (once it has played)
+    int _followHook = 0;     // the director's frame hook that runs followTrack
 };

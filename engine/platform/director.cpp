@@ -4,6 +4,7 @@
 #include "engine/scene/transition.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/action/action_manager.h"
 #include "engine/input/event_dispatcher.h"
@@ -112,6 +113,10 @@ void Director::switchScene() {
         previous = nullptr;
         TextureCache::get().removeUnused();
     }
+}
+
+double Director::frameStep(double elapsed) {
+    return std::isfinite(elapsed) ? std::clamp(elapsed, 0.0, kMaxFrameStep) : 0.0;
 }
 
 void Director::tick(double dt) {

@@ -3,7 +3,9 @@
 // A frame (tick) runs, in order: the main-thread queue, the actions, the scheduler's updates and
 // timers, the frame hooks (audio and other services that advance with the engine clock), a pending
 // scene switch, then drawing through the draw function when one is set. Headless, the driver ticks
-// exactly 1/60 s per frame; in a window the host passes the real elapsed time (clamped).
+// exactly 1/60 s per frame; in a window the host passes the real elapsed time through frameStep(), which
+// caps it, so one long frame (a stall) does not throw every animation far ahead. An audio device plays
+// on through such a frame: whatever must keep pace with the music follows the music's position itself.
 // Stopping the animation (going to the background) makes tick only run the main-thread queue until the
 // animation is started again.
 // The design size is what screens lay themselves out in; the visible size and origin are the part of
@@ -40,6 +42,11 @@ public:
     void replaceScene(RefPtr<Scene> scene);
     Scene* runningScene() const { return running_.get(); }
     Scene* nextScene() const { return next_.get(); }
+
+    // The most action time one frame advances in a window.
+    static constexpr double kMaxFrameStep = 0.1;
+    // The action time of a frame that took `elapsed` seconds of real time (0 for nonsense).
+    static double frameStep(double elapsed);
 
     void tick(double dt);
     double animationInterval() const { return interval_; }

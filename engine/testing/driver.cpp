@@ -138,6 +138,12 @@ void Driver::step(int frames) {
     for (int i = 0; i < frames; ++i) Director::get().tick(kFrame);
 }
 
+void Driver::stall(double seconds) {
+    const double step = Director::frameStep(seconds);
+    AudioPlayer::get().update(seconds - step);
+    Director::get().tick(step);
+}
+
 void Driver::runFor(double seconds) { step(framesFor(seconds)); }
 
 uint64_t Driver::frame() const { return Director::get().frameCount(); }

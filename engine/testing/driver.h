@@ -36,6 +36,10 @@ public:
     Scene* scene() const;
 
     void step(int frames = 1);
+    // One frame that took `seconds` of real time, as in a window: action time advances by the director's
+    // frameStep() of it, while the sound plays on through all of it (an audio device keeps playing on
+    // its own thread; the null backend is handed the part the frame's step leaves out before the frame).
+    void stall(double seconds);
     // Steps the number of whole frames nearest to `seconds`.
     void runFor(double seconds);
     // Steps until the condition holds or `seconds` have passed; answers whether it held.

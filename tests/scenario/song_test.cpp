@@ -1,11 +1,15 @@
 // The song screen on the headless driver with the built asset tree: the timeline's frames, the lyric
-// wipe, the dances returning home, leaving mid-song, the end card's replay and the star trail.
+// wipe, the dances returning home, leaving mid-song, the end card's replay, the star trail, and the
+// timeline keeping up with the song track through a stalled frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "../unit/test_support.h"
+#include "app/app_delegate.h"
 #include "audio/lumo_audio.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
@@ -86,6 +90,13 @@ protected:
             if (e.event == AudioPlayer::HistoryEntry::Event::Play && e.path.find(part) != std::string::npos)
                 return true;
         return false;
+    }
+    // Seconds played of the song track.
+    static double heard() { return AudioPlayer::get().currentTime(lastPlayId("song8_semba_oldmcdonald")); }
+    int catchUps() const {
+        int n = 0;
+        for (const auto& line : driver->logLines()) n += line.text.find("catching up") != std::string::npos;
+        return n;
     }
     static int lastPlayId(const std::string& part) {
         int id = -1;
@@ -307,4 +318,119 @@ TEST_F(Song, AHeldTouchDrawsStarsAcrossTheSceneSwitchUntilLifted) {
     EXPECT_LE(trail->particleCount(), alive);
     driver->runFor(6);  // the flower preset's longest life is 5 s
     EXPECT_EQ(trail->particleCount(), 0u);
+}
+
+// In a window a frame of 300 ms advances action time by the director's limit only, while the audio
+// device plays the track on through it: the timeline is caught up within that frame, the wipe of the
+// sung line included, and the steps after it keep their places on the track.
+TEST_F(Song, AStalledFrameIsCaughtUpWithTheSongTrackWithinThatFrame) {
+    struct Case {
+        const char* what;
+        double stallAt;  // timeline time
+        const char* bar;
+        double lineStart, wipeTime;
+        bool musicOn, muted;
+    };
+    const Case cases[] = {
+        {"during the wipe of line 1", 7.05 + 1.0, "Scene1LirikB1", 7.05, 2.3, true, false},
+        {"across the start of line 7", 20.2, "Scene1LirikB7", 20.35, 1.26, true, false},
+        {"scene 2 with music switched off (the song plays anyway)", 44.0, "Scene2LirikB5", 43.85, 1.3, false, false},
+        {"with the track turned down to silence", 38.8, "Scene2LirikB3", 38.65, 2.7, true, true},
+    };
+    constexpr double kStall = 0.3, kFrame = Driver::kFrame;
+    ASSERT_LT(Director::frameStep(kStall), kStall);  // the stall is longer than one frame may advance
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver.reset();
+        SetUp();
+        LumoAudio::setMusicEnabled(c.musicOn);
+        start();
+        runTo(c.stallAt);
+        if (c.muted) AudioPlayer::get().setVolume(lastPlayId("song8_semba_oldmcdonald"), 0);
+        // Where the track's start lies on the timeline: at its step, to the frame.
+        const double trackStart = screen->timelineTime() - heard();
+        EXPECT_NEAR(trackStart, Lagu8::kTrackStart, kFrame + 1e-9);
+        auto trackTime = [&] { return trackStart + heard(); };
+        const double before = screen->timelineTime();
+        driver->stall(kStall);
+        EXPECT_NEAR(screen->timelineTime(), before + kStall, 1e-6);
+        EXPECT_NEAR(screen->timelineTime(), trackTime(), 1e-6);
+        EXPECT_EQ(catchUps(), 1);
+        driver->step();
+        EXPECT_NEAR(screen->timelineTime(), trackTime(), 1e-6);
+        const double sung = (trackTime() - c.lineStart) / c.wipeTime * 100;
+        EXPECT_NEAR(static_cast<ProgressBar*>(node(c.bar))->percentage(), sung, 100 * kFrame / c.wipeTime);
+        // Every step up to the track's time has run, and the next one runs on the frame nearest its time
+        // on the track.
+        const auto steps = Lagu8::timeline();
+        double at = 0;
+        size_t next = 0;
+        for (; next < steps.size() && at <= before + kStall; ++next) at += steps[next].waitBefore;
+        EXPECT_EQ(stepsLogged().size(), next - 1);
+        ASSERT_TRUE(driver->runUntil([&] { return stepsLogged().size() > next - 1; }, 5));
+        EXPECT_EQ(stepsLogged()[next - 1], steps[next - 1].name);
+        EXPECT_NEAR(trackTime(), at, kFrame / 2 + 1e-6);
+        EXPECT_EQ(catchUps(), 1);
+    }
+}
+
+// While the track does not play there is nothing to follow: the timeline runs on action time, and
+// pausing (the track alone, or the whole app going to the background) makes it neither jump nor hold.
+TEST_F(Song, WhileTheTrackDoesNotPlayTheTimelineRunsOnActionTimeWithoutJumps) {
+    enum class Kind { DamagedTrack, NoAudioDevice, TrackPaused, Background };
+    struct Case {
+        const char* what;
+        Kind kind;
+        double advance;  // timeline time the event adds
+    };
+    const double limited = Director::frameStep(0.3);
+    const Case cases[] = {
+        {"the track could not be started", Kind::DamagedTrack, limited},
+        {"no audio device: the silent output mixes each frame's step", Kind::NoAudioDevice, limited},
+        {"the track paused on its own through a stall", Kind::TrackPaused, limited},
+        {"two seconds in the background", Kind::Background, 0},
+    };
+    if (!AppDelegate::instance()) AppDelegate::libraryInit();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver.reset();
+        SetUp();
+        testing_support::TempDir overlay;
+        if (c.kind == Kind::DamagedTrack) {
+            std::filesystem::create_directories(overlay / "sfx");
+            std::ofstream(overlay / "sfx/song8_semba_oldmcdonald.ogg") << "OggS but not a sound";
+            FileService::get().setSearchPaths({overlay.path(), testing_support::builtAssetDir()});
+        }
+        start();
+        runTo(20.2);
+        const int track = lastPlayId("song8_semba_oldmcdonald");
+        ASSERT_EQ(track < 0, c.kind == Kind::DamagedTrack);
+        const double before = screen->timelineTime(), trackStart = before - heard();
+        switch (c.kind) {
+            case Kind::DamagedTrack: driver->stall(0.3); break;
+            case Kind::NoAudioDevice: Director::get().tick(Director::frameStep(0.3)); break;
+            case Kind::TrackPaused:
+                LumoAudio::pause(track);
+                driver->stall(0.3);
+                LumoAudio::resume(track);
+                break;
+            case Kind::Background:
+                AppDelegate::instance()->applicationDidEnterBackground();
+                EXPECT_EQ(AudioPlayer::get().state(track), AudioPlayer::State::Paused);
+                driver->step(30);                // no frames run in the background
+                AudioPlayer::get().update(2.0);  // the output runs on; the paused track does not
+                AppDelegate::instance()->applicationWillEnterForeground();
+                break;
+        }
+        EXPECT_NEAR(screen->timelineTime(), before + c.advance, 1e-6);
+        const double after = screen->timelineTime();
+        driver->runFor(1);
+        EXPECT_NEAR(screen->timelineTime(), after + 1, 1e-6);
+        EXPECT_EQ(catchUps(), 0);
+        if (c.kind == Kind::Background) {
+            EXPECT_NEAR(screen->timelineTime(), trackStart + heard(), 1e-6);  // still together
+        }
+        runTo(Lagu8::kEndCardTime + 0.1);
+        EXPECT_EQ(stepsLogged().size(), Lagu8::timeline().size() + 1);  // every step and the end card
+    }
 }

@@ -88,7 +88,7 @@ bool Lagu8::init() {
 
 void Lagu8::buildLyrics() {
     auto make = [](int scene, char kind, int line) {
-        char path[96], name[32];
+        char path[128], name[48];
         std::snprintf(path, sizeof path, "gfx/Lagu8OldMacDonaldHadAFarm/Scene%dLirik%c%d.png", scene, kind, line);
         std::snprintf(name, sizeof name, "Scene%dLirik%c%d", scene, kind, line);
         RefPtr<Sprite> sprite = orBlank(Sprite::create(path));

@@ -14,14 +14,6 @@
 #include "engine/render/image.h"
 
 namespace engine {
-namespace {
-// Tinted copies kept per texture: at least a few, more for small pictures (up to 16 MB of copies).
-size_t tintsKept(size_t pixels) {
-    constexpr size_t kBudgetBytes = size_t(16) << 20;
-    return std::clamp<size_t>(kBudgetBytes / std::max<size_t>(1, pixels * 4), 4, 64);
-}
-}  // namespace
-
 AlphaMask::AlphaMask(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
@@ -172,31 +164,7 @@ bool Texture::isOpaque() const {
 void Texture::markChanged() {
     ++version_;
     opaque_ = -1;
-    tints_.clear();
     alpha_ = nullptr;
-}
-
-std::shared_ptr<const std::vector<uint32_t>> Texture::tinted(Color3B tint) const {
-    if (pending_) settle();
-    for (size_t i = 0; i < tints_.size(); ++i)
-        if (tints_[i].tint == tint) {
-            std::rotate(tints_.begin() + long(i), tints_.begin() + long(i) + 1, tints_.end());
-            return tints_.back().pixels;
-        }
-    auto copy = std::make_shared<std::vector<uint32_t>>();
-    copy->resize(pixels_.size());
-    const uint32_t tr = tint.r, tg = tint.g, tb = tint.b;
-    auto mul = [](uint32_t c, uint32_t t) {
-        uint32_t v = c * t + 128;
-        return (v + (v >> 8)) >> 8;
-    };
-    for (size_t i = 0; i < pixels_.size(); ++i) {
-        uint32_t p = pixels_[i];
-        (*copy)[i] = (p & 0xff000000u) | mul(p >> 16 & 255, tr) << 16 | mul(p >> 8 & 255, tg) << 8 | mul(p & 255, tb);
-    }
-    if (tints_.size() >= tintsKept(pixels_.size())) tints_.erase(tints_.begin());
-    tints_.push_back({tint, copy});
-    return copy;
 }
 
 const AlphaMask& Texture::alphaMask() const {

@@ -67,15 +67,11 @@ public:
     }
     // False while the picture is still being decoded on a worker (its size is known already).
     bool ready() const;
-    // Call after changing pixels(): drops tinted copies and the alpha mask.
+    // Call after changing pixels(): drops the alpha mask.
     void markChanged();
     // Bumped by markChanged().
     uint64_t version() const { return version_; }
 
-    // The pixels with premultiplied RGB multiplied by `tint` (alpha untouched); the pixels themselves
-    // for white. The copy stays valid until markChanged() or until more tints than the cache keeps
-    // have been asked for since; the renderer holds what a frame needs.
-    std::shared_ptr<const std::vector<uint32_t>> tinted(Color3B tint) const;
     // The alpha channel as a coverage mask (made on first use).
     const AlphaMask& alphaMask() const;
     // Whether every pixel is fully opaque (worked out on first use); opaque pictures drawn 1:1 are
@@ -99,11 +95,6 @@ private:
     mutable std::shared_ptr<Pending> pending_;
     uint64_t version_ = 0;
     std::string path_;
-    struct Tinted {
-        Color3B tint;
-        std::shared_ptr<const std::vector<uint32_t>> pixels;
-    };
-    mutable std::vector<Tinted> tints_;  // most recently used last
     mutable RefPtr<AlphaMask> alpha_;
     mutable int8_t opaque_ = -1;  // unknown
 };

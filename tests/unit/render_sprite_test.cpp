@@ -213,6 +213,21 @@ TEST(RenderSprite, UnscaledPicturesAtFractionalPositionsAreDrawnSharpAtTheNeares
     EXPECT_FALSE(same(frameWith({20.333f, 10}, 1.01f), frameWith({20, 10}, 1.01f)));
 }
 
+namespace {
+
+// The reference: every premultiplied channel times its tint / 255, rounded; alpha untouched.
+std::vector<uint32_t> tintedPixels(const Texture& pic, Color3B tint) {
+    auto mul = [](uint32_t c, uint32_t t) { return (c * t * 2 + 255) / 510; };
+    std::vector<uint32_t> out;
+    const uint32_t* pixels = pic.pixels();
+    for (size_t i = 0; i < size_t(pic.width()) * size_t(pic.height()); ++i)
+        out.push_back((pixels[i] & 0xff000000u) | mul(pixels[i] >> 16 & 255, tint.r) << 16 |
+                      mul(pixels[i] >> 8 & 255, tint.g) << 8 | mul(pixels[i] & 255, tint.b));
+    return out;
+}
+
+}  // namespace
+
 TEST(RenderSprite, EveryTintIsAppliedExactlyWhileCompositingHoweverManyThereAre) {
     auto pic = quadrantPicture();
     // One frame with 200 sprites of one picture, each with its own tint, against each tint's copy
@@ -235,7 +250,7 @@ TEST(RenderSprite, EveryTintIsAppliedExactlyWhileCompositingHoweverManyThereAre)
             s->setOpacity(way.opacity);
             s->setColor(tint);
             tintedRoot->addChild(s);
-            copies.push_back(Texture::create(pic->width(), pic->height(), *pic->tinted(tint)));
+            copies.push_back(Texture::create(pic->width(), pic->height(), tintedPixels(*pic, tint)));
             auto c = Sprite::create(copies.back());
             c->setAnchorPoint({0, 0});
             c->setPosition(at);

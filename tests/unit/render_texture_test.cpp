@@ -1,5 +1,5 @@
 // Textures: decoding through the file service, the size cap read from headers before decoding,
-// damaged files, the cache, tinted copies, PNG round trips and bit-identical banded compositing.
+// damaged files, the cache, PNG round trips and bit-identical banded compositing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,21 +119,6 @@ TEST(RenderTexture, ASceneChangeDropsThePicturesNothingUsesAndKeepsMadeOnes) {
     EXPECT_EQ(TextureCache::get().find(gone), nullptr) << "an unused picture is dropped";
     EXPECT_NE(TextureCache::get().find("made/in-code.png"), nullptr) << "a picture made in code stays";
     TextureCache::get().removeAll();
-}
-
-TEST(RenderTexture, TintedCopiesMultiplyColourAndKeepAlpha) {
-    auto pic = quadrantPicture();
-    auto copy = pic->tinted({255, 128, 0});
-    for (size_t i = 0; i < copy->size(); ++i) {
-        Rgba t = channels((*copy)[i]), o = channels(pic->pixels()[i]);
-        ASSERT_EQ(t.a, o.a);
-        ASSERT_EQ(t.r, o.r);
-        ASSERT_NEAR(t.g, o.g * 128 / 255.0, 0.51);
-        ASSERT_EQ(t.b, 0);
-    }
-    EXPECT_EQ(pic->tinted({255, 128, 0}).get(), copy.get());  // cached
-    pic->markChanged();
-    EXPECT_NE(pic->tinted({255, 128, 0}).get(), copy.get());
 }
 
 TEST(RenderTexture, BandedCompositingIsIdenticalForAnyThreadCount) {

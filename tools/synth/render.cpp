@@ -2,6 +2,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "tools/synth/biquad.h"
 #include "tools/synth/synth.h"
 
 namespace synth {
@@ -32,36 +33,6 @@ uint32_t mixSeed(uint32_t seed, uint32_t index) {
     h ^= h >> 16;
     return h * 0x27d4eb2du + 1u;
 }
-
-enum class FilterKind { Low, High, Band };
-
-// Two-pole filter (the familiar "cookbook" biquad), direct form I.
-class Biquad {
-public:
-    void set(FilterKind kind, double cutoff, double q) {
-        cutoff = std::clamp(cutoff, 10.0, 0.45 * kSr);
-        double w = kTwoPi * cutoff / kSr, cw = std::cos(w), alpha = std::sin(w) / (2.0 * q);
-        double a0 = 1.0 + alpha;
-        switch (kind) {
-            case FilterKind::Low: b0_ = (1.0 - cw) / 2.0, b1_ = 1.0 - cw, b2_ = b0_; break;
-            case FilterKind::High: b0_ = (1.0 + cw) / 2.0, b1_ = -(1.0 + cw), b2_ = b0_; break;
-            case FilterKind::Band:  // peak gain 1 at the centre
-                b0_ = alpha, b1_ = 0.0, b2_ = -alpha;
-                break;
-        }
-        b0_ /= a0, b1_ /= a0, b2_ /= a0;
-        a1_ = -2.0 * cw / a0, a2_ = (1.0 - alpha) / a0;
-    }
-    double process(double x) {
-        double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
-        x2_ = x1_, x1_ = x, y2_ = y1_, y1_ = y;
-        return y;
-    }
-
-private:
-    double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
-    double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
-};
 
 // Cutoff that moves exponentially from `from` to `to` as progress goes 0..1.
 double sweep(double from, double to, double progress) {
@@ -131,12 +102,12 @@ void renderVoice(const Instrument& ins, const NoteEvent& note, double gate, uint
     Biquad lp, hp, bp;
     std::vector<Biquad> formants(formantsFrom.size());
     auto updateFilters = [&](double progress) {
-        if (ins.lowpass > 0) lp.set(FilterKind::Low, sweep(ins.lowpass, ins.lowpassTo, progress), ins.q);
-        if (ins.highpass > 0) hp.set(FilterKind::High, sweep(ins.highpass, ins.highpassTo, progress), ins.q);
-        if (ins.bandpass > 0) bp.set(FilterKind::Band, sweep(ins.bandpass, ins.bandpassTo, progress), ins.q);
+        if (ins.lowpass > 0) lp.set(FilterKind::Low, sweep(ins.lowpass, ins.lowpassTo, progress), ins.q, kSr);
+        if (ins.highpass > 0) hp.set(FilterKind::High, sweep(ins.highpass, ins.highpassTo, progress), ins.q, kSr);
+        if (ins.bandpass > 0) bp.set(FilterKind::Band, sweep(ins.bandpass, ins.bandpassTo, progress), ins.q, kSr);
         for (size_t f = 0; f < formants.size(); ++f) {
             double to = f < formantsTo.size() ? formantsTo[f] : 0.0;
-            formants[f].set(FilterKind::Band, sweep(formantsFrom[f], to, progress), ins.q);
+            formants[f].set(FilterKind::Band, sweep(formantsFrom[f], to, progress), ins.q, kSr);
         }
     };
     updateFilters(0.0);

@@ -1,9 +1,14 @@
-// semba_voice: speaks one voice line with espeak-ng and encodes it to Ogg Vorbis.
+// semba_voice: speaks one voice line and encodes it to Ogg Vorbis.
 //
-// The text is read by espeak-ng from a file (-f), and espeak-ng is started directly with an argument
-// vector (no shell), so nothing in a voice line can become a command or an option. The voice is a
-// friendly one: a female variant, higher pitch, a little slower than normal. The result is normalised to
-// a peak of -3 dBFS so all lines play at the same loudness, and the trailing silence is cut.
+// English lines are spoken by festival's HTS voice cmu_us_slt_arctic_hts through festival's text2wave
+// script, a little slower than the voice's own pace: side by side with espeak-ng's English voices, a
+// recogniser writes down far more of its words and its spectrum moves like a voice's rather than in
+// sharp formant bands (tools/compare-voices). Indonesian lines
+// are spoken by espeak-ng, which has the language: a gentle female variant, lower and slower than
+// espeak-ng's default, through a soft low-pass that takes the buzz off the top so the voice sounds warm.
+// Both programs are started directly with an argument vector (no shell) and read the text from a file,
+// so nothing in a voice line can become a command or an option. The result is normalised to a peak of
+// -3 dBFS so all lines play at the same loudness, and the silence before and after the speech is cut.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -14,27 +19,82 @@
 #include "tools/assetformat/file_io.h"
 #include "tools/assetformat/pcm.h"
 #include "tools/assetformat/usage.h"
+#include "tools/synth/biquad.h"
+
+namespace {
+
+// Takes the top off every channel: a two-pole low-pass, gentle (Butterworth) at the cutoff.
+void soften(assetformat::Pcm& pcm, double cutoff) {
+    const auto channels = size_t(pcm.channels);
+    std::vector<synth::Biquad> filters(channels);
+    for (auto& f : filters) f.set(synth::FilterKind::Low, cutoff, std::sqrt(0.5), pcm.sampleRate);
+    for (size_t i = 0; i < pcm.samples.size(); ++i)
+        pcm.samples[i] = float(filters[i % channels].process(pcm.samples[i]));
+}
+
+// Peak to -3 dBFS, then the silence before the first and after the last sound above -40 dBFS is cut to
+// 30 ms and 80 ms, so a line starts when it is played and its length is its speech. False when nothing
+// is that loud.
+bool normalise(assetformat::Pcm& pcm) {
+    float peak = 0;
+    for (float s : pcm.samples) peak = std::max(peak, std::fabs(s));
+    if (peak > 0) {
+        const float gain = 0.708f / peak;
+        for (float& s : pcm.samples) s *= gain;
+    }
+    const auto loud = [](float s) { return std::fabs(s) > 0.01f; };
+    const auto channels = size_t(pcm.channels);
+    const auto first = size_t(std::find_if(pcm.samples.begin(), pcm.samples.end(), loud) - pcm.samples.begin());
+    const auto end = size_t(pcm.samples.rend() - std::find_if(pcm.samples.rbegin(), pcm.samples.rend(), loud));
+    if (first >= end) return false;
+    const auto from = first - std::min(first, size_t(0.03 * pcm.sampleRate) * channels);
+    const auto to = std::min(pcm.samples.size(), end + size_t(0.08 * pcm.sampleRate) * channels);
+    pcm.samples = std::vector<float>(pcm.samples.begin() + long(from - from % channels),
+                                     pcm.samples.begin() + long(to - to % channels));
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Speak a voice line and encode it to Ogg Vorbis"};
-    std::string lang, textFile, output, espeak = "espeak-ng";
-    int pitch = 68, speed = 140;
+    std::string lang, textFile, output, espeak = "espeak-ng", text2wave = "text2wave";
+    int pitch = 50, speed = 125;
+    double rate = 0.9, cutoff = 5000;
     app.add_option("--lang", lang, "id or en")->required()->check(CLI::IsMember({"id", "en"}));
     app.add_option("--text-file", textFile, "file holding the line's text (UTF-8)")
         ->required()
         ->check(CLI::ExistingFile);
     app.add_option("--out", output, "Ogg Vorbis file to write")->required();
-    app.add_option("--pitch", pitch, "espeak-ng pitch 0-99")->check(CLI::Range(0, 99));
-    app.add_option("--speed", speed, "words per minute")->check(CLI::Range(80, 260));
-    app.add_option("--espeak", espeak, "the espeak-ng program");
+    app.add_option("--pitch", pitch, "Indonesian: espeak-ng pitch 0-99")->check(CLI::Range(0, 99));
+    app.add_option("--speed", speed, "Indonesian: words per minute")->check(CLI::Range(80, 260));
+    app.add_option("--lowpass", cutoff, "Indonesian: low-pass cutoff, Hz")->check(CLI::Range(1000.0, 10000.0));
+    app.add_option("--rate", rate, "English: festival's speed, 1 its own pace, less slower")
+        ->check(CLI::Range(0.5, 2.0));
+    app.add_option("--espeak", espeak, "the espeak-ng program (Indonesian)");
+    app.add_option("--text2wave", text2wave, "festival's text2wave program (English)");
     SEMBA_PARSE_COMMAND_LINE(app, argc, argv)
 
     const std::string wav = output + ".speak.wav";
-    const std::string voice = lang + "+f3";
-    const int rc = assetformat::runProgram({espeak, "-v", voice, "-p", std::to_string(pitch), "-s",
-                                            std::to_string(speed), "-g", "4", "-w", wav, "-f", textFile});
+    char speedFactor[32];
+    std::snprintf(speedFactor, sizeof speedFactor, "%.3f", rate);
+    const std::vector<std::string> command =
+        lang == "en"
+            ? std::vector<std::string>{text2wave,
+                                       "-eval",
+                                       "(voice_cmu_us_slt_arctic_hts)",
+                                       "-eval",
+                                       std::string("(set! hts_engine_params (append hts_engine_params '((\"-r\" ") +
+                                           speedFactor + "))))",
+                                       "-o",
+                                       wav,
+                                       textFile}
+            : std::vector<std::string>{
+                  espeak, "-v", "id+f4", "-p",    std::to_string(pitch), "-s", std::to_string(speed), "-g", "4",
+                  "-w",   wav,  "-f",    textFile};
+    const int rc = assetformat::runProgram(command);
     if (rc != 0) {
-        std::fprintf(stderr, "semba_voice: %s failed (status %d) on %s\n", espeak.c_str(), rc, textFile.c_str());
+        std::fprintf(stderr, "semba_voice: %s failed (status %d) on %s\n", command[0].c_str(), rc, textFile.c_str());
         return 1;
     }
     const auto bytes = assetformat::readFile(wav);
@@ -42,21 +102,11 @@ int main(int argc, char** argv) {
     std::filesystem::remove(wav, ec);
     std::string why;
     auto pcm = bytes ? assetformat::readWav(*bytes, &why) : std::nullopt;
-    if (!pcm || pcm->samples.empty()) {
+    if (pcm && lang == "id") soften(*pcm, cutoff);
+    if (!pcm || pcm->channels < 1 || !normalise(*pcm)) {
         std::fprintf(stderr, "semba_voice: no speech for %s: %s\n", textFile.c_str(), why.c_str());
         return 1;
     }
-    float peak = 0;
-    for (float s : pcm->samples) peak = std::max(peak, std::fabs(s));
-    if (peak > 0) {
-        const float gain = 0.708f / peak;
-        for (float& s : pcm->samples) s *= gain;
-    }
-    // espeak-ng ends every line with silence; keep 80 ms of it so the line's length is its speech.
-    const auto loud =
-        std::find_if(pcm->samples.rbegin(), pcm->samples.rend(), [](float s) { return std::fabs(s) > 0.01f; });
-    const auto keep = size_t(pcm->samples.rend() - loud) + size_t(0.08 * pcm->sampleRate) * size_t(pcm->channels);
-    if (keep < pcm->samples.size()) pcm->samples.resize(keep - keep % size_t(pcm->channels));
     const auto ogg = assetformat::encodeVorbis(*pcm, 0.4f, {{"ENCODER", "semba_voice"}, {"LANGUAGE", lang}}, &why);
     if (!ogg || !assetformat::writeFile(output, *ogg)) {
         std::fprintf(stderr, "semba_voice: cannot encode or write %s %s\n", output.c_str(), why.c_str());

@@ -18,7 +18,6 @@
 #include "engine/platform/file_service.h"
 #include "engine/platform/headless_recorder.h"
 #include "engine/platform/http_transfer.h"
-#include "engine/platform/key_value_store.h"
 #include "engine/platform/link_opener.h"
 #include "engine/platform/message_box.h"
 #include "engine/render/render_system.h"
@@ -32,6 +31,7 @@
 #include "host/script.h"
 #include "host/video_recorder.h"
 #include "host/web_page_window.h"
+#include "host/window_mode.h"
 #include "services/app_settings.h"
 #include "services/host_bridge.h"
 #include "ui/grown_up_check.h"
@@ -88,19 +88,6 @@ bool setUpFiles(const CommandLine& cl) {
     HostBridge::install(std::make_unique<DesktopHostBridge>(host));
     return true;
 }
-
-// The window's fullscreen state is kept in the settings store so that the next start opens the same way.
-constexpr const char* kFullscreenKey = "desktop_fullscreen";
-
-void setFullscreen(SDL_Window* window, bool on) {
-    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        std::fprintf(stderr, "semba: cannot switch fullscreen: %s\n", SDL_GetError());
-        return;
-    }
-    engine::KeyValueStore::get().setBool(kFullscreenKey, on);
-}
-
-bool isFullscreen(SDL_Window* window) { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 // The app's icon, rendered at build time beside the program (build tree and installed prefix alike). The
 // 128 px one: a 256 px icon is too large for the X11 window property and is dropped without a word.
@@ -216,7 +203,7 @@ int runWindow(const CommandLine& cl) {
         return 2;
     }
     setWindowIcon(window);
-    if (cl.fullscreen || engine::KeyValueStore::get().getBool(kFullscreenKey, false)) setFullscreen(window, true);
+    if (startsFullscreen(cl.fullscreen)) setFullscreen(window, true);
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     auto& render = engine::RenderSystem::install({static_cast<float>(w), static_cast<float>(h)});
@@ -277,8 +264,7 @@ int runWindow(const CommandLine& cl) {
                     break;
                 }
                 case SDL_KEYDOWN:
-                    if (!e.key.repeat && e.key.keysym.sym == SDLK_F11) setFullscreen(window, !isFullscreen(window));
-                    if (!e.key.repeat && keyFor(e.key.keysym.sym) != KeyCode::None)
+                    if (!handleWindowKey(window, e.key) && !e.key.repeat && keyFor(e.key.keysym.sym) != KeyCode::None)
                         input.keyPressed(keyFor(e.key.keysym.sym));
                     break;
                 case SDL_KEYUP:

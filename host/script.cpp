@@ -41,7 +41,9 @@ ScriptResult ScriptRunner::run(const std::string& text) {
     for (int number = 1; std::getline(lines, line); ++number) {
         size_t hash = line.find('#');
         if (hash != std::string::npos) line.resize(hash);
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        // A comment after a step leaves blanks before it: they are no part of a name or path.
+        line.resize(line.find_last_not_of(" \t\r") + 1);
+        if (line.empty()) continue;
         std::string error;
         ++result.steps;
         if (!step(line, error)) result.failures.push_back("line " + std::to_string(number) + ": " + error);

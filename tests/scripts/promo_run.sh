@@ -22,8 +22,9 @@ SEMBA_SERVERS=$url "$build/bin/semba" --headless --screen menu --data-dir "$work
 for unit in exit_ads_en exit_ads_id farm_puzzle; do
   cmp "$build/maker-server/units/$unit.png" "$work/data/internal/unit_${unit}_ads.png"
 done
-sed "s|/tmp/exit-ads.png|$work/exit-ads.png|" "$root/tests/scripts/exit_ads.script" > "$work/exit_ads.script"
-"$build/bin/semba" --headless --screen menu --servers "$url" --data-dir "$work/data" --script "$work/exit_ads.script"
+# The script's screenshot lands in the current directory: the run's own.
+(cd "$work" && "$build/bin/semba" --headless --screen menu --servers "$url" --data-dir "$work/data" \
+  --script "$root/tests/scripts/exit_ads.script")
 port=${url##*:}
 exec 3<>"/dev/tcp/127.0.0.1/$port"
 printf 'GET /_requests HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3

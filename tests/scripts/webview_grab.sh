@@ -2,28 +2,20 @@
 # The more-apps page in the real web view: starts tools/maker-server, a virtual X display (Xvfb), the
 # app in a window on the more-apps screen, and grabs the display with ffmpeg once the page is up.
 # Fails unless the page's orange header is on screen (the browser helper drew it in the app's window).
-#   tests/scripts/webview_grab.sh BUILD_DIR [OUT.png]   (default /tmp/webview-more.png)
+#   tests/scripts/webview_grab.sh BUILD_DIR [OUT.png]   (default BUILD_DIR/webview-more.png)
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd)
-out=${2:-/tmp/webview-more.png}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+out=${2:-$build/webview-more.png}
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/tests/scripts/virtual_display.sh"
+work_dir webview
 
 "$build/bin/maker-server" --port 0 > "$work/server.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do grep -q listening "$work/server.log" && break; sleep 0.1; done
 url=$(grep -o 'http://127\.0\.0\.1:[0-9]*' "$work/server.log" | head -1)
 
-display=:$((100 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+start_xvfb 1280x720
 
 # The browser helper keeps its caches and data under the XDG directories: those of the run, not the user's.
 DISPLAY=$display SDL_AUDIODRIVER=dummy XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/share" \

@@ -42,12 +42,12 @@ TEST(Script, StepsReachTheSceneAndFailedExpectationsAreReportedByLine) {
     auto result = runner.run(
         "# a comment\n"
         "wait 0.5\n"
-        "tap button\n"
+        "tap button   # a comment after a step\n"
         "drag 10 10 40 40 0.1\n"
         "key back\n"
         "expect exists button\n"
         "expect visible button\n"
-        "expect log back pressed\n"
+        "expect log back pressed\t# the blanks before it are no part of the text\n"
         "expect missing button\n"   // line 9 fails
         "expect played sfx/none\n"  // line 10 fails
         "dump " +

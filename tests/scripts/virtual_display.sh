@@ -1,0 +1,21 @@
+# Sourced by the scripts that show the app on a virtual X display: a scratch directory, the background
+# programs they start (ended, and the directory removed, when the script exits) and Xvfb.
+#   work_dir NAME        sets $work to a fresh directory under $TMPDIR (else /tmp)
+#   pids+=($!)           after starting a background program
+#   start_xvfb WxH       starts Xvfb on a free-looking display number, sets $display, waits for it
+work_dir() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/semba-$1-XXXXXX")
+    trap end_background EXIT
+}
+pids=()
+end_background() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+start_xvfb() {
+    display=:$((100 + RANDOM % 400))
+    Xvfb "$display" -screen 0 "$1x24" -nolisten tcp > "$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+}

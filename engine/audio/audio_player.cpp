@@ -68,9 +68,16 @@ public:
         {
             std::lock_guard lock(mutex_);
             jobs_.push_back({std::move(stream), std::move(sound)});
+            ++unfinished_;
             if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
         }
         wake_.notify_all();
+    }
+
+    // Sounds the worker still holds (decoding, or waiting for their turn).
+    size_t unfinished() const {
+        std::lock_guard lock(mutex_);
+        return unfinished_;
     }
 
 private:
@@ -89,16 +96,23 @@ private:
             lock.unlock();
             for (auto it = round.begin(); it != round.end();) {
                 bool more = it->sound.use_count() > 1 && it->stream->step(*it->sound, kDecodeSliceFrames);
-                it = more ? std::next(it) : round.erase(it);
+                if (more) {
+                    ++it;
+                    continue;
+                }
+                it = round.erase(it);  // lets go of the sound before it stops counting as held
+                std::lock_guard count(mutex_);
+                --unfinished_;
             }
             lock.lock();
             jobs_.splice(jobs_.begin(), round);  // unfinished sounds go on before newer ones
         }
     }
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::list<Job> jobs_;
+    size_t unfinished_ = 0;
     bool quit_ = false;
     std::thread thread_;
 };
@@ -405,6 +419,8 @@ void AudioPlayer::setCacheLimit(double seconds) {
 }
 
 size_t AudioPlayer::cachedSounds() const { return impl_->cache.size(); }
+
+size_t AudioPlayer::decoding() const { return impl_->decoder.unfinished(); }
 
 double AudioPlayer::duration(const std::string& path) {
     if (auto it = impl_->cache.find(path); it != impl_->cache.end()) return it->second->seconds();

@@ -65,6 +65,8 @@ public:
     // the least recently played ones that nothing plays are let go.
     void setCacheLimit(double seconds);
     size_t cachedSounds() const;
+    // Sounds still being decoded on the worker (the cache keeps those while the worker holds them).
+    size_t decoding() const;
     void uncacheAll();
     // Length of a sound file in seconds, or -1 when it cannot be read.
     double duration(const std::string& path);

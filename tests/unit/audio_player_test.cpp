@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -121,7 +122,9 @@ TEST_F(AudioPlayerTest, TheCacheLetsTheLeastRecentlyPlayedSoundsGoButNeverAPlayi
     for (int i = 0; i < 90; ++i) player.update(kFrame);
     player.play(b);
     for (int i = 0; i < 90; ++i) player.update(kFrame);  // b has ended
-    player.play(c);                                      // 3 s cached: b goes, a plays on
+    // The worker lets go of a sound just after its last piece is mixable; wait for that.
+    for (int i = 0; i < 5000 && player.decoding() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    player.play(c);  // 3 s cached: b goes, a plays on
     EXPECT_EQ(player.cachedSounds(), 2u);
     EXPECT_EQ(player.state(looping), AudioPlayer::State::Playing);
     player.setCacheLimit(0);  // nothing that plays is let go

@@ -4,12 +4,15 @@
 //              [--spoken SPOKEN.wav]
 //
 // Each lyric line is spoken by festival (the HTS voice cmu_us_slt_arctic_hts), which also reports its
-// syllables and their phones with times. Every syllable takes the next note of the instrument: its
-// vowel starts on the note (consonants before the vowel come just ahead of it, as a singer places
-// them), the vowel is held to the next note and the closing consonants end the syllable. praat's
+// syllables and their phones with times; then it is spoken again as a whole phrase, slower, nearer the
+// tune's pace. Every syllable of the slower line takes the next note of the instrument: its vowel
+// starts on the note (consonants before the vowel come just ahead of it, as a singer places them),
+// consonants keep their spoken length, the vowel is held (to the next note inside a word, for part of
+// the time before a rest at a word's end) and the closing consonants end the syllable. praat's
 // PSOLA resynthesis then gives the line those durations (a duration tier) and the notes' pitches (a
 // pitch tier, with a light vibrato on long notes). The sung lines are laid at their times into one
-// mono 44100 Hz lead, peak -1 dBFS, which semba_synth mixes in place of the instrument's own notes.
+// mono 44100 Hz lead, every syllable's level evened out, peak -1 dBFS, which semba_synth mixes in
+// place of the instrument's own notes.
 // --spoken writes the same lines as festival said them, one after another, for comparing how well
 // each is understood; DIR/lines.tsv tells where each sung line lies in the lead (start and end, s).
 #include <CLI/CLI.hpp>
@@ -41,16 +44,22 @@ struct Syllable {
     std::vector<Phone> phones;
     size_t nucleus = 0, nucleusEnd = 0;  // [nucleus, nucleusEnd) are the vowels
     size_t voicedFrom = 0;               // [voicedFrom, nucleus): voiced consonants leading to the vowel
+    bool wordEnd = false;                // the last syllable of its word
 };
 
 struct Note {
     double start = 0, length = 0, hz = 0;  // track seconds
 };
 
+// What a piece of a sung line is: a vowel, a consonant, the unvoiced consonants that open a syllable
+// ahead of its voice, or a rest (silence, between words).
+enum class Part { vowel, consonant, onset, rest };
+
 // A stretch of the spoken line and where it goes in the track.
 struct Piece {
     double from = 0, to = 0;        // spoken seconds
     double outFrom = 0, outTo = 0;  // track seconds
+    Part part = Part::consonant;
 };
 
 std::string trim(const std::string& s) {
@@ -112,17 +121,22 @@ std::optional<std::vector<Note>> readNotes(const std::string& path, const std::s
     return notes.empty() ? std::nullopt : std::optional(notes);
 }
 
-// Speaks every line into DIR/spoken_N.wav and reads back the syllables festival made of it.
+// Speaks every line into DIR/NAME_N.raw.wav and reads back the syllables festival made of it. With
+// rates, line N is spoken at rates[N] times the voice's own speed (the HTS engine lengthens the states
+// that vary most in length, mostly the vowels, as a slower speaker does).
 std::optional<std::vector<std::vector<Syllable>>> speak(const std::vector<std::string>& lines, const std::string& dir,
-                                                        const std::string& festival) {
+                                                        const std::string& festival, const std::string& name,
+                                                        const std::vector<double>& rates) {
     std::ostringstream scm;
     scm << "(voice_cmu_us_slt_arctic_hts)\n"
-           "(define (dump n text wav)\n"
+           "(define (dump n text wav rate)\n"
+           "  (set! hts_engine_params\n"
+           "        (append cmu_us_slt_arctic_hts::hts_engine_params (list (list \"-r\" rate))))\n"
            "  (let ((utt (SynthText text)))\n"
            "    (utt.save.wave utt wav 'riff)\n"
            "    (format t \"line\\t%d\\n\" n)\n"
            "    (mapcar (lambda (syl)\n"
-           "      (format t \"syl\\n\")\n"
+           "      (format t \"syl\\t%s\\n\" (item.feat syl \"syl_break\"))\n"
            "      (mapcar (lambda (seg) (format t \"phone\\t%f\\t%f\\t%s\\t%s\\n\" (item.feat seg \"segment_start\")\n"
            "                               (item.feat seg \"end\") (item.feat seg \"ph_vc\") (item.feat seg "
            "\"ph_cvox\")))\n"
@@ -130,8 +144,9 @@ std::optional<std::vector<std::vector<Syllable>>> speak(const std::vector<std::s
            "      (utt.relation.items utt 'Syllable))\n"
            "    t))\n";
     for (size_t i = 0; i < lines.size(); ++i)
-        scm << "(dump " << i << " \"" << lines[i] << "\" \"" << dir << "/spoken_" << i << ".raw.wav\")\n";
-    const std::string script = dir + "/speak.scm", report = dir + "/speak.txt";
+        scm << "(dump " << i << " \"" << lines[i] << "\" \"" << dir << "/" << name << "_" << i << ".raw.wav\" "
+            << (rates.empty() ? 1.0 : rates[i]) << ")\n";
+    const std::string script = dir + "/" + name + ".scm", report = dir + "/" + name + ".txt";
     const std::string text = scm.str();
     if (!assetformat::writeFile(script, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())))
         return std::nullopt;
@@ -149,6 +164,9 @@ std::optional<std::vector<std::vector<Syllable>>> speak(const std::vector<std::s
             in >> line;
         } else if (word == "syl" && line >= 0) {
             out[static_cast<size_t>(line)].push_back({});
+            int brk = 0;
+            in >> brk;
+            out[static_cast<size_t>(line)].back().wordEnd = brk > 0;
         } else if (word == "phone" && line >= 0 && !out[static_cast<size_t>(line)].empty()) {
             Phone p;
             std::string vc, cvox;
@@ -185,10 +203,14 @@ double sum(const std::vector<Phone>& phones, size_t from, size_t to, double cap)
 // the vowel follows within 40 ms; unvoiced ones come just ahead of those. Consonants keep about their spoken
 // length (within limits, so the vowel always gets at least 35% of the note); a lengthened vowel keeps
 // its first and last 30 ms (the glides from and to its neighbours) as spoken and holds its middle.
+// Inside a word the vowel is held to the next syllable; at the end of a word it is held for only
+// part of the time it has to spare (kHoldWordEnd of it, kHoldLineEnd at the end of the line) and a
+// rest follows, so that the words come apart as in speech rather than run into one another.
 // voiceStarts gets the track time at which each syllable's voice starts.
 std::vector<Piece> placeLine(const std::vector<Syllable>& syls, const std::vector<Note>& notes,
                              std::vector<double>& voiceStarts) {
     constexpr double kCap = 0.2;
+    constexpr double kHoldWordEnd = 0.3, kHoldLineEnd = 0.6;
     const size_t n = syls.size();
     auto span = [&](size_t k) { return k + 1 < n ? notes[k + 1].start - notes[k].start : notes[k].length; };
     // The length of each syllable's voiced lead, how much of it comes before the note, and so where
@@ -201,18 +223,18 @@ std::vector<Piece> placeLine(const std::vector<Syllable>& syls, const std::vecto
         voiceStarts.push_back(notes[k].start - before[k]);
     }
     std::vector<Piece> pieces;
-    auto lay = [&](const Syllable& s, size_t from, size_t to, double& t, double scale) {
+    auto lay = [&](const Syllable& s, size_t from, size_t to, double& t, double scale, Part part) {
         for (size_t i = from; i < to; ++i) {
             const double d = std::min(s.phones[i].end - s.phones[i].start, kCap) * scale;
-            pieces.push_back({s.phones[i].start, s.phones[i].end, t, t + d});
+            pieces.push_back({s.phones[i].start, s.phones[i].end, t, t + d, part});
             t += d;
         }
     };
     auto layLead = [&](size_t k, double& t, double unvoicedScale) {
         const auto& s = syls[k];
         const double voiced = sum(s.phones, s.voicedFrom, s.nucleus, kCap);
-        lay(s, 0, s.voicedFrom, t, unvoicedScale);
-        lay(s, s.voicedFrom, s.nucleus, t, voiced > 0 ? voicedLead[k] / voiced : 1.0);
+        lay(s, 0, s.voicedFrom, t, unvoicedScale, Part::onset);
+        lay(s, s.voicedFrom, s.nucleus, t, voiced > 0 ? voicedLead[k] / voiced : 1.0, Part::consonant);
     };
     {
         const double unvoiced = sum(syls[0].phones, 0, syls[0].voicedFrom, kCap);
@@ -229,22 +251,34 @@ std::vector<Piece> placeLine(const std::vector<Syllable>& syls, const std::vecto
                                   (last ? 0.0 : sum(syls[k + 1].phones, 0, syls[k + 1].voicedFrom, kCap));
         const double room = std::max(0.0, 0.65 * region - voicedNext);
         const double scale = squeezable > room ? room / squeezable : 1.0;
-        const double vowels = region - voicedNext - squeezable * scale;
+        double vowels = region - voicedNext - squeezable * scale;
         const double spoken = s.phones[s.nucleusEnd - 1].end - s.phones[s.nucleus].start;
+        const double hold = last ? kHoldLineEnd : s.wordEnd ? kHoldWordEnd : 1.0;
+        const double rest = (1 - hold) * std::max(0.0, vowels - spoken);
+        vowels -= rest;
         double t = vowelAt[k];
         for (size_t i = s.nucleus; i < s.nucleusEnd; ++i) {
             const Phone& p = s.phones[i];
             const double d = p.end - p.start, target = vowels * d / spoken, edge = std::min(0.03, d / 3);
             if (target > d) {
-                pieces.push_back({p.start, p.start + edge, t, t + edge});
-                pieces.push_back({p.start + edge, p.end - edge, t + edge, t + target - edge});
-                pieces.push_back({p.end - edge, p.end, t + target - edge, t + target});
+                pieces.push_back({p.start, p.start + edge, t, t + edge, Part::vowel});
+                pieces.push_back({p.start + edge, p.end - edge, t + edge, t + target - edge, Part::vowel});
+                pieces.push_back({p.end - edge, p.end, t + target - edge, t + target, Part::vowel});
             } else {
-                pieces.push_back({p.start, p.end, t, t + target});
+                pieces.push_back({p.start, p.end, t, t + target, Part::vowel});
             }
             t += target;
         }
-        lay(s, s.nucleusEnd, s.phones.size(), t, scale);
+        lay(s, s.nucleusEnd, s.phones.size(), t, scale, Part::consonant);
+        if (rest > 0) {
+            // The rest is the syllable's last 4 ms (the release of its consonant or the end of its
+            // vowel) drawn out, and then silenced.
+            Piece& end = pieces.back();
+            const double e = std::min(0.004, (end.to - end.from) / 4);
+            end.to -= e;
+            pieces.push_back({end.to, end.to + e, t, t + rest, Part::rest});
+            t += rest;
+        }
         if (!last) layLead(k + 1, t, scale);
     }
     std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.from < b.from; });
@@ -271,7 +305,7 @@ std::string praatLine(size_t n, const std::string& dir, const std::vector<Piece>
     std::ostringstream out;
     out.precision(6);
     out << std::fixed;
-    out << "s = Read from file: \"" << dir << "/spoken_" << n << ".raw.wav\"\n"
+    out << "s = Read from file: \"" << dir << "/slow_" << n << ".raw.wav\"\n"
         << "m = To Manipulation: 0.005, 100, 600\n"
         << "d = Create DurationTier: \"d\", 0, " << spokenLength << "\n";
     auto factor = [&](double from, double to, double f) {
@@ -312,10 +346,51 @@ std::string praatLine(size_t n, const std::string& dir, const std::vector<Piece>
         << "selectObject: m\nr = Get resynthesis (overlap-add)\n"
         << "r2 = Resample: " << kRate << ", 50\nScale peak: 0.9\n"
         << "Save as WAV file: \"" << dir << "/sung_" << n << ".wav\"\n"
-        << "selectObject: s\ns2 = Resample: " << kRate << ", 50\nScale peak: 0.9\n"
+        << "sp = Read from file: \"" << dir << "/spoken_" << n << ".raw.wav\"\n"
+        << "s2 = Resample: " << kRate << ", 50\nScale peak: 0.9\n"
         << "Save as WAV file: \"" << dir << "/spoken_" << n << ".wav\"\n"
-        << "removeObject: s, m, d, p, r, r2, s2\n";
+        << "removeObject: s, sp, m, d, p, r, r2, s2\n";
     return out.str();
+}
+
+// Sets the level of every sung syllable. Its vowel is brought half way (in dB) to the median vowel
+// level, by at most 6 dB either way, so that a thin "ee" is heard as well as a full "eye". The
+// unvoiced consonants that open a syllable are halved: the voice makes them breathy and nearly as loud
+// as a vowel, and after a rest they would be heard as the syllable's start, ahead of its note. Rests
+// are silent. The gain moves over 10 ms, so that no edge clicks.
+void balance(assetformat::Pcm& lead, const std::vector<std::vector<Piece>>& syllables) {
+    auto each = [&](const Piece& p, auto&& f) {
+        const auto from =
+            static_cast<size_t>(std::clamp(std::lround(p.outFrom * kRate), 0L, long(lead.samples.size())));
+        const auto to = static_cast<size_t>(std::clamp(std::lround(p.outTo * kRate), 0L, long(lead.samples.size())));
+        for (size_t j = from; j < to; ++j) f(j);
+    };
+    std::vector<double> levels;
+    for (const auto& syl : syllables) {
+        double energy = 0, n = 0;
+        for (const auto& p : syl)
+            if (p.part == Part::vowel)
+                each(p, [&](size_t j) { energy += double(lead.samples[j]) * lead.samples[j], ++n; });
+        levels.push_back(n > 0 ? std::sqrt(energy / n) : 0.0);
+    }
+    std::vector<double> sorted = levels;
+    std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
+    const double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+    std::vector<double> gain(lead.samples.size(), 1.0);
+    for (size_t k = 0; k < syllables.size(); ++k) {
+        const double g = levels[k] > 0 ? std::clamp(std::sqrt(median / levels[k]), 0.5, 2.0) : 1.0;
+        for (const auto& p : syllables[k]) {
+            const double part = p.part == Part::rest ? 0.0 : p.part == Part::onset ? 0.5 : 1.0;
+            each(p, [&](size_t j) { gain[j] = g * part; });
+        }
+    }
+    const size_t w = kRate / 200;
+    std::vector<double> running(gain.size() + 1, 0.0);
+    for (size_t j = 0; j < gain.size(); ++j) running[j + 1] = running[j] + gain[j];
+    for (size_t j = 0; j < gain.size(); ++j) {
+        const size_t a = j > w ? j - w : 0, b = std::min(gain.size(), j + w);
+        lead.samples[j] *= static_cast<float>((running[b] - running[a]) / double(b - a));
+    }
 }
 
 std::optional<assetformat::Pcm> readMono(const std::string& path) {
@@ -365,15 +440,14 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(work, ec);
     work = std::filesystem::absolute(work).string();
-    auto spoken = speak(lines, work, festival);
+    auto spoken = speak(lines, work, festival, "spoken", {});
     if (!spoken) return 1;
 
-    // Each line takes as many notes as festival found syllables in it.
-    std::ostringstream script;
-    // PSOLA places the pulses of unvoiced stretches at random: a fixed seed makes every build alike.
-    script << "random_initializeWithSeedUnsafelyButPredictably: 20261224\n";
-    std::vector<double> origins(lines.size()), starts(lines.size()), ends(lines.size());
-    std::vector<double> breaths;  // voiced syllables straight after voiced ones: "ee-eye", "Don-ald"
+    // Each line takes as many notes as festival found syllables in it. The line is spoken again, slower,
+    // so that its syllables come about as far apart as its notes: the singing starts from speech at
+    // the tune's pace, and the resynthesis has less left to stretch.
+    std::vector<std::vector<Note>> lineNotes;
+    std::vector<double> rates;
     size_t used = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const auto& syls = (*spoken)[i];
@@ -382,26 +456,55 @@ int main(int argc, char** argv) {
                          lines[i].c_str(), syls.size(), notes->size() - used);
             return 1;
         }
-        const std::vector<Note> lineNotes(notes->begin() + static_cast<long>(used),
-                                          notes->begin() + static_cast<long>(used + syls.size()));
+        lineNotes.emplace_back(notes->begin() + static_cast<long>(used),
+                               notes->begin() + static_cast<long>(used + syls.size()));
         used += syls.size();
+        const double said =
+            syls.back().phones[syls.back().nucleus].start - syls.front().phones[syls.front().nucleus].start;
+        const double sung = lineNotes.back().back().start - lineNotes.back().front().start;
+        // Half way (geometrically) to the tune's pace: speech much slower than that is less clear.
+        rates.push_back(said > 0 && sung > 0 ? std::clamp(std::sqrt(said / sung), 0.4, 1.0) : 1.0);
+    }
+    if (used != notes->size()) {
+        std::fprintf(stderr, "semba_sing: the words have %zu syllables, the tune %zu notes\n", used, notes->size());
+        return 1;
+    }
+    auto slow = speak(lines, work, festival, "slow", rates);
+    if (!slow) return 1;
+
+    std::ostringstream script;
+    // PSOLA places the pulses of unvoiced stretches at random: a fixed seed makes every build alike.
+    script << "random_initializeWithSeedUnsafelyButPredictably: 20261224\n";
+    std::vector<double> origins(lines.size()), starts(lines.size()), ends(lines.size());
+    std::vector<std::vector<Piece>> sungSyllables;  // every syllable's pieces, in track time
+    std::vector<double> breaths;                    // voiced syllables straight after voiced ones: "ee-eye", "Don-ald"
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const auto& syls = (*slow)[i];
+        if (syls.size() != (*spoken)[i].size()) {
+            std::fprintf(stderr,
+                         "semba_sing: festival found %zu syllables in line %zu spoken slower, %zu at its pace\n",
+                         syls.size(), i + 1, (*spoken)[i].size());
+            return 1;
+        }
         std::vector<double> voiceStarts;
-        const auto pieces = placeLine(syls, lineNotes, voiceStarts);
-        auto raw = assetformat::readFile(work + "/spoken_" + std::to_string(i) + ".raw.wav");
+        const auto pieces = placeLine(syls, lineNotes[i], voiceStarts);
+        for (const auto& syl : syls) {
+            sungSyllables.emplace_back();
+            for (const auto& p : pieces)
+                if (p.from >= syl.phones.front().start - 1e-9 && p.to <= syl.phones.back().end + 1e-9)
+                    sungSyllables.back().push_back(p);
+        }
+        auto raw = assetformat::readFile(work + "/slow_" + std::to_string(i) + ".raw.wav");
         auto pcm = raw ? assetformat::readWav(*raw) : std::nullopt;
         if (!pcm) {
             std::fprintf(stderr, "semba_sing: festival wrote no speech for line %zu\n", i + 1);
             return 1;
         }
-        script << praatLine(i, work, pieces, syls, lineNotes, pcm->seconds(), origins[i]);
+        script << praatLine(i, work, pieces, syls, lineNotes[i], pcm->seconds(), origins[i]);
         starts[i] = pieces.front().outFrom - 0.02;
-        ends[i] = lineNotes.back().start + lineNotes.back().length + 0.05;
+        ends[i] = lineNotes[i].back().start + lineNotes[i].back().length + 0.05;
         for (size_t k = 1; k < syls.size(); ++k)
             if (syls[k].voicedFrom == 0) breaths.push_back(voiceStarts[k]);
-    }
-    if (used != notes->size()) {
-        std::fprintf(stderr, "semba_sing: the words have %zu syllables, the tune %zu notes\n", used, notes->size());
-        return 1;
     }
     const std::string praatScript = script.str(), scriptPath = work + "/sing.praat";
     if (!assetformat::writeFile(scriptPath,
@@ -450,6 +553,7 @@ int main(int argc, char** argv) {
             lead.samples[static_cast<size_t>(j)] *= static_cast<float>(1.0 - 0.85 * (0.5 - 0.5 * std::cos(M_PI * u)));
         }
     }
+    balance(lead, sungSyllables);
     normalise(lead, 0.891f);
     if (!writeWav(outPath, lead)) return 1;
     const std::string spanText = spans.str();

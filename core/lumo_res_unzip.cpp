@@ -36,7 +36,7 @@ namespace {
 
 constexpr const char* kTag = "LumoRes";
 constexpr size_t kMaxNameBytes = 512;
-constexpr size_t kChunkBytes = 8192;
+constexpr size_t kChunkBytes = 256 * 1024;
 constexpr const char* kArchiveName = "dat.zip";
 
 std::atomic<bool> workerRunning{false};
@@ -168,45 +168,21 @@ bool writeAll(int fd, const uint8_t* bytes, size_t n) {
     return true;
 }
 
-// Streams one entry into a temporary file beside outPath and renames it into place when every declared
-// byte was read and libzip found the CRC right (it checks at the end of the entry).
-bool extractEntry(zip_t* za, zip_uint64_t index, zip_uint64_t declared, const std::string& password,
-                  const std::string& outPath) {
-    Entry entry(password.empty() ? zip_fopen_index(za, index, 0)
-                                 : zip_fopen_index_encrypted(za, index, 0, password.c_str()));
-    if (!entry) {
-        engine::log(kTag, "cannot open archive entry for %s: %s", outPath.c_str(), zip_strerror(za));
-        return false;
-    }
-    std::string tmp = outPath + ".part-XXXXXX";
+// Creates the temporary file tmp (a mkstemp pattern, filled in) as an ordinary readable file; -1 plus a
+// log line when it cannot.
+int createTemporary(std::string& tmp) {
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
         engine::log(kTag, "cannot create %s: %s", tmp.c_str(), std::strerror(errno));
-        return false;
+        return -1;
     }
     ::fchmod(fd, 0644);
-    uint8_t chunk[kChunkBytes];
-    zip_uint64_t total = 0;
-    bool ok = true;
-    while (ok) {
-        const zip_int64_t n = zip_fread(entry.get(), chunk, sizeof chunk);
-        if (n == 0) break;
-        if (n < 0) {
-            engine::log(kTag, "archive entry for %s is damaged or the password is wrong: %s", outPath.c_str(),
-                        zip_file_strerror(entry.get()));
-            ok = false;
-        } else if ((total += static_cast<zip_uint64_t>(n)) > declared) {
-            engine::log(kTag, "archive entry for %s is damaged: more data than its declared size", outPath.c_str());
-            ok = false;
-        } else if (!writeAll(fd, chunk, static_cast<size_t>(n))) {
-            engine::log(kTag, "cannot write %s: %s", outPath.c_str(), std::strerror(errno));
-            ok = false;
-        }
-    }
-    if (ok && total != declared) {
-        engine::log(kTag, "archive entry for %s is damaged: less data than its declared size", outPath.c_str());
-        ok = false;
-    }
+    return fd;
+}
+
+// Closes the temporary file written so far and, when that writing went well (ok), renames it to outPath;
+// otherwise removes it. Answers whether outPath now holds it.
+bool finishTemporary(int fd, const std::string& tmp, const std::string& outPath, bool ok) {
     if (::close(fd) != 0 && ok) {
         engine::log(kTag, "cannot write %s: %s", outPath.c_str(), std::strerror(errno));
         ok = false;
@@ -217,6 +193,43 @@ bool extractEntry(zip_t* za, zip_uint64_t index, zip_uint64_t declared, const st
     }
     if (!ok) ::unlink(tmp.c_str());
     return ok;
+}
+
+// Streams one entry into a temporary file beside outPath and renames it into place when every declared
+// byte was read and libzip found the CRC right (it checks at the end of the entry).
+bool extractEntry(zip_t* za, zip_uint64_t index, zip_uint64_t declared, const std::string& password,
+                  const std::string& outPath, std::span<uint8_t> chunk) {
+    Entry entry(password.empty() ? zip_fopen_index(za, index, 0)
+                                 : zip_fopen_index_encrypted(za, index, 0, password.c_str()));
+    if (!entry) {
+        engine::log(kTag, "cannot open archive entry for %s: %s", outPath.c_str(), zip_strerror(za));
+        return false;
+    }
+    std::string tmp = outPath + ".part-XXXXXX";
+    const int fd = createTemporary(tmp);
+    if (fd < 0) return false;
+    zip_uint64_t total = 0;
+    bool ok = true;
+    while (ok) {
+        const zip_int64_t n = zip_fread(entry.get(), chunk.data(), chunk.size());
+        if (n == 0) break;
+        if (n < 0) {
+            engine::log(kTag, "archive entry for %s is damaged or the password is wrong: %s", outPath.c_str(),
+                        zip_file_strerror(entry.get()));
+            ok = false;
+        } else if ((total += static_cast<zip_uint64_t>(n)) > declared) {
+            engine::log(kTag, "archive entry for %s is damaged: more data than its declared size", outPath.c_str());
+            ok = false;
+        } else if (!writeAll(fd, chunk.data(), static_cast<size_t>(n))) {
+            engine::log(kTag, "cannot write %s: %s", outPath.c_str(), std::strerror(errno));
+            ok = false;
+        }
+    }
+    if (ok && total != declared) {
+        engine::log(kTag, "archive entry for %s is damaged: less data than its declared size", outPath.c_str());
+        ok = false;
+    }
+    return finishTemporary(fd, tmp, outPath, ok);
 }
 
 bool ensureDirectory(const std::string& dir) {
@@ -245,6 +258,26 @@ void removeEarlierArchives(const std::string& dir) {
     for (const auto& path : found) fs::remove(path, ec);
 }
 
+// Streams the packaged archive through the file service (which decrypts it) and the marker's removal
+// into zipPath: under a temporary name first, renamed into place once whole. Not flushed to the disk:
+// it is read at once and removed after the unpacking, and a copy lost to a crash is made again.
+bool writeRepairedArchive(const std::string& zipPath) {
+    std::string tmp = zipPath + ".tmp-XXXXXX";
+    const int fd = createTemporary(tmp);
+    if (fd < 0) return false;
+    bool written = true;
+    assetformat::MarkerRemover repair(semba::settings::kArchiveMarker, [&](std::span<const uint8_t> piece) {
+        written = writeAll(fd, piece.data(), piece.size());
+        if (!written) engine::log(kTag, "cannot write %s: %s", zipPath.c_str(), std::strerror(errno));
+        return written;
+    });
+    bool ok = engine::FileService::get().readStream(LumoRes::kPackagedArchive, [&](std::span<const uint8_t> piece) {
+        return repair.feed(piece);
+    }) && repair.finish();
+    if (!ok && written) engine::log(kTag, "the resource archive %s cannot be read", LumoRes::kPackagedArchive);
+    return finishTemporary(fd, tmp, zipPath, ok);
+}
+
 // unzipFile without the final unzDone = true, so that the worker can first say it has ended.
 bool unpack(const std::string& path, bool deleteAfter, const std::string& password,
             const std::function<void(int entry)>& onEntry) {
@@ -268,6 +301,7 @@ bool unpack(const std::string& path, bool deleteAfter, const std::string& passwo
     removeLeftovers(target);
     if (!hasRoomFor(za.get(), *sizes, target)) return false;
 
+    std::vector<uint8_t> chunk(kChunkBytes);
     for (zip_uint64_t i = 0; i < sizes->size(); ++i) {
         R::unzProcessed = static_cast<int>(i + 1);
         if (onEntry) onEntry(static_cast<int>(i + 1));
@@ -278,7 +312,7 @@ bool unpack(const std::string& path, bool deleteAfter, const std::string& passwo
             continue;
         }
         if (!ensureDirectory(withoutLastSeparator(outPath))) return false;
-        if (!extractEntry(za.get(), i, (*sizes)[i], password, outPath)) return false;
+        if (!extractEntry(za.get(), i, (*sizes)[i], password, outPath, chunk)) return false;
     }
     za.reset();
     if (deleteAfter) std::remove(path.c_str());
@@ -325,35 +359,45 @@ std::string LumoRes::checkedResourcesPath(const std::string& stored) {
 }
 
 void LumoRes::unzipResources() {
-    // The worker reads dat.zip, so a second start must not rewrite it underneath.
+    // The worker writes and reads dat.zip, so a second start must not rewrite it underneath.
     if (workerRunning.load()) {
         engine::log(kTag, "an unpacking is already running");
         return;
     }
     unzDone = false;
+    unzProcessed = 0;
+    unzTotal = 0;
     auto& files = engine::FileService::get();
     respath = checkedResourcesPath(LumoUserData::LoadStringData("resourcespath", ""));
     if (respath.size() <= 4) {
         respath = files.writablePath() + kResourcesFolder;
         LumoUserData::SaveStringData("resourcespath", respath);
     }
-    const auto variable = files.readText("internal/data/log_xs.bdc");
-    const auto packed = files.readBytes("internal/data/lumo.app");
-    if (!variable || !packed) {
+    if (!files.exists(kPasswordFile) || !files.exists(kPackagedArchive)) {
         engine::log(kTag, "the resource archive or its password file is missing");
         return;
     }
-    const auto archive = assetformat::removeMarker(*packed, semba::settings::kArchiveMarker);
-    const std::string zipPath = files.writablePath() + kArchiveName;
-    // What an earlier attempt left (its archive, a half-written copy of it) would take the room this
-    // one needs.
-    removeEarlierArchives(files.writablePath());
-    if (!files.writeBytes(zipPath, archive)) return;
+    // Everything else (reading, decrypting, repairing, unpacking) is the worker's: the splash screen
+    // only polls the counters.
     workerRunning = true;
-    std::string password = std::string(semba::settings::kArchivePasswordFixed) + *variable;
-    std::thread([zipPath, password = std::move(password)] {
-        const bool ok = unpack(zipPath, true, password, {});
+    std::thread([dir = files.writablePath()] {
+        const bool ok = unpackPackaged(dir);
         workerRunning = false;
         if (ok) unzDone = true;
     }).detach();
+}
+
+bool LumoRes::unpackPackaged(const std::string& dir) {
+    auto& files = engine::FileService::get();
+    const auto variable = files.readText(kPasswordFile);
+    if (!variable) {
+        engine::log(kTag, "the password file of the resource archive cannot be read");
+        return false;
+    }
+    // What an earlier attempt left (its archive, a half-written copy of it) would take the room this
+    // one needs.
+    removeEarlierArchives(dir);
+    const std::string zipPath = dir + kArchiveName;
+    if (!writeRepairedArchive(zipPath)) return false;
+    return unpack(zipPath, true, std::string(semba::settings::kArchivePasswordFixed) + *variable, {});
 }

@@ -73,8 +73,8 @@ bool SceneSplash::resourcesChanged() {
     FileService& files = FileService::get();
     if (files.exists(kDataPackage)) {
         const int stored = LumoUserData::LoadIntData("ZIP_STRING_CHECKER", 0);
-        const auto text = files.readBytes(kDataPackage);
-        const int length = text ? static_cast<int>(text->size()) : 0;
+        // The length of its content, told by its header: the archive itself is read only by the worker.
+        const int length = static_cast<int>(files.contentSize(kDataPackage).value_or(0));
         if (length != stored) {
             LumoUserData::SaveIntData("ZIP_STRING_CHECKER", length);
             changed = true;

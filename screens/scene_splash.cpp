@@ -232,11 +232,14 @@ void SceneSplash::loadAsset() {
 void SceneSplash::loadStep(int index) {
     // The plan's only step loads nothing; it fills the bar.
     if (_bar) _bar->setPercentage(100.0f / kLoadSteps * static_cast<float>(index + 1));
-    if (index + 1 == kLoadSteps) runAction(sequence({delay(0.2), call([this] { finish(); })}));
+    if (index + 1 != kLoadSteps) return;
+    // The language is settled here, a frame ahead of the change of screen: on the first start it takes
+    // three committed writes, which would otherwise share a frame with the building of the next screen.
+    settleLanguage();
+    runAction(sequence({delay(0.2), call([this] { finish(); })}));
 }
 
-void SceneSplash::finish() {
-    LumoAudio::unloadEffect(kLogoSound, true);
+void SceneSplash::settleLanguage() {
     if (LumoUserData::LoadBoolData("bLang", true)) {
         LumoUserData::SaveBoolData("bLang", false);
         int language = GlobalVar::language;
@@ -250,6 +253,10 @@ void SceneSplash::finish() {
     } else {
         GlobalVar::getLanguage();
     }
+}
+
+void SceneSplash::finish() {
+    LumoAudio::unloadEffect(kLogoSound, true);
     ScreenTable::go("opening", 0.25);
 }
 

@@ -139,14 +139,14 @@ void decryptInPlace(std::string& data, const CipherKeys& keys, const std::array<
     decryptBuffer(data, keys, signKey);
 }
 
-constexpr size_t kBlock = 16;  // the AES block
+// The plain bytes held back until the body ends: the padding byte can cut up to 255 of them.
+constexpr size_t kHeldBack = 256;
 
 struct StreamDecryptor::State {
     CipherCtx cipher;
-    std::array<uint8_t, kBlock> held{};  // the last plain block, which carries the padding
-    bool holding = false;
+    std::vector<uint8_t> plain;  // the held-back bytes, then what the last piece decrypted to
+    size_t held = 0;
     uint64_t fed = 0;
-    std::vector<uint8_t> plain;
     // Only for compressed content.
     std::unique_ptr<z_stream> zs;
     bool ended = false;
@@ -193,31 +193,34 @@ bool StreamDecryptor::start(uint64_t fileSize, std::span<const uint8_t> tail) {
 bool StreamDecryptor::feed(std::span<const uint8_t> piece) {
     State& s = *state_;
     if (piece.size() > static_cast<size_t>(INT_MAX) - 32 || (s.fed += piece.size()) > bodyBytes_) return false;
-    // The held block goes first, then every whole block of this piece; the last block is held back again.
-    s.plain.resize(kBlock + piece.size() + kBlock);
-    const size_t heldBytes = s.holding ? kBlock : 0;
-    std::copy_n(s.held.begin(), heldBytes, s.plain.begin());
+    s.plain.resize(s.held + piece.size() + 16);
     int n = 0;
-    if (EVP_DecryptUpdate(s.cipher.ctx.get(), s.plain.data() + heldBytes, &n, piece.data(),
+    if (EVP_DecryptUpdate(s.cipher.ctx.get(), s.plain.data() + s.held, &n, piece.data(),
                           static_cast<int>(piece.size())) != 1)
         return false;
-    const size_t ready = heldBytes + static_cast<size_t>(n);
-    if (ready < kBlock) return true;
-    std::copy_n(s.plain.begin() + static_cast<std::ptrdiff_t>(ready - kBlock), kBlock, s.held.begin());
-    s.holding = true;
-    return emit({s.plain.data(), ready - kBlock}, false);
+    const size_t ready = s.held + static_cast<size_t>(n);
+    if (ready <= kHeldBack) {
+        s.held = ready;
+        return true;
+    }
+    const size_t out = ready - kHeldBack;
+    if (!emit({s.plain.data(), out}, false)) return false;
+    std::copy(s.plain.begin() + static_cast<std::ptrdiff_t>(out), s.plain.begin() + static_cast<std::ptrdiff_t>(ready),
+              s.plain.begin());
+    s.held = kHeldBack;
+    return true;
 }
 
 bool StreamDecryptor::finish() {
     State& s = *state_;
     int n = 0;
     uint8_t rest[32];
-    if (s.fed != bodyBytes_ || bodyBytes_ % 16 != 0 || !s.holding ||
+    if (s.fed != bodyBytes_ || bodyBytes_ == 0 || bodyBytes_ % 16 != 0 ||
         EVP_DecryptFinal_ex(s.cipher.ctx.get(), rest, &n) != 1 || n != 0)
         return false;
-    const size_t pad = s.held[kBlock - 1];
-    if (pad == 0 || pad > kBlock) return false;
-    return emit({s.held.data(), kBlock - pad}, true);
+    // As the whole-file reader: a padding byte not below the body's length leaves no content.
+    const size_t pad = s.plain[s.held - 1];
+    return emit({s.plain.data(), pad < bodyBytes_ ? s.held - pad : 0}, true);
 }
 
 bool StreamDecryptor::emit(std::span<const uint8_t> plain, bool last) {

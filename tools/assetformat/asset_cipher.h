@@ -69,10 +69,11 @@ inline constexpr size_t kTrailerBytes = 16;
 
 // The reader in pieces, for a file too big to hold whole (the resource archive): start() with the file's
 // size and its last kTrailerBytes bytes, then feed() the file's first bodyBytes() bytes in pieces of any
-// size and finish(); the content reaches the sink in order, the same bytes decryptInPlace would leave.
-// A damaged body (length not a whole number of blocks, padding byte not 1..16, broken zlib stream, content
-// past the claimed size) makes feed or finish answer false once the content before the damage has gone
-// out; so does a sink that answers false. Memory stays bounded by the pieces fed.
+// size and finish() (both only after start answered true); the content reaches the sink in order, the
+// same bytes decryptInPlace would leave. Where that leaves empty content for damage (length not a whole
+// number of blocks, broken zlib stream, content past the claimed size), feed or finish answers false once
+// the content before the damage has gone out; so they do when the sink answers false. Memory stays
+// bounded by the pieces fed.
 class StreamDecryptor {
 public:
     StreamDecryptor(const CipherKeys& keys, const std::array<uint8_t, 16>& signKey, ByteSink sink);

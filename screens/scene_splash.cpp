@@ -234,12 +234,13 @@ void SceneSplash::loadStep(int index) {
     if (_bar) _bar->setPercentage(100.0f / kLoadSteps * static_cast<float>(index + 1));
     if (index + 1 != kLoadSteps) return;
     // The language is settled here, a frame ahead of the change of screen: on the first start it takes
-    // three committed writes, which would otherwise share a frame with the building of the next screen.
+    // three settings writes (one commit), which would otherwise share a frame with the next screen's build.
     settleLanguage();
     runAction(sequence({delay(0.2), call([this] { finish(); })}));
 }
 
 void SceneSplash::settleLanguage() {
+    KeyValueStore::Batch together(KeyValueStore::get());
     if (LumoUserData::LoadBoolData("bLang", true)) {
         LumoUserData::SaveBoolData("bLang", false);
         int language = GlobalVar::language;

@@ -22,10 +22,11 @@
 // there (the settings store and its journals, the analytics log, "dat.zip", anything under
 // "internal/"). Before writing, it removes the temporary files of an unpacking that was killed
 // half-way and checks that the file system has room for every entry (a full disk is logged as such).
-// unzipResources removes an earlier attempt's "dat.zip" before writing a new one. Each file is written under a
-// temporary name and renamed into place only when all its declared bytes were read and libzip confirmed its CRC, so a
-// wrong password or a damaged entry never leaves a half-written file under its final name; entries claiming more than
-// kMaxEntryBytes are refused.
+// The worker removes an earlier attempt's "dat.zip" before writing a new one. Each entry's stored bytes are
+// read from libzip as they are and decrypted (traditional PKWARE) and inflated here, in pieces; each file
+// is written under a temporary name and renamed into place only when all its declared bytes came out and
+// its CRC is right, so a wrong password or a damaged entry never leaves a half-written file under its
+// final name; entries claiming more than kMaxEntryBytes, or stored or encrypted in another way, are refused.
 #pragma once
 
 #include <atomic>

@@ -31,8 +31,12 @@ constexpr int kLines = 7;
 
 bool SceneSplash::init() {
     if (!initScreen("scn_splash")) return false;
-    sendReports();
-    if (resourcesChanged()) LumoUserData::SaveBoolData("assetLoaded", false);
+    {
+        // On the first start these are four settings writes: one commit, not four, in the launch frame.
+        KeyValueStore::Batch together(KeyValueStore::get());
+        sendReports();
+        if (resourcesChanged()) LumoUserData::SaveBoolData("assetLoaded", false);
+    }
     LumoAudio::preloadEffect(kLogoSound, true);
     bool lowEnd = GlobalVar::jniGetDeviceCapabilityCode() == 1 && LumoRes::USING_DOUBLE_RESOURCES;
     _gfx = lowEnd ? "splash/sd_gfx/" : "splash/hd_gfx/";

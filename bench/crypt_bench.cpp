@@ -1,7 +1,8 @@
 // Reading encrypted assets through the app's file service against OpenSSL EVP + zlib on the same files,
-// and unpacking the resource archive against Info-ZIP `unzip -P` on the same archive. Both pairs run in
-// the same process on the same bytes; the ratios (ours relative to the reference, > 1 = faster) are
-// printed at the end.
+// and the app's first-start road (the packaged archive decrypted, its marker removed, unpacked) against
+// Info-ZIP `unzip -P` on the same archive as a plain ZIP, each into a fresh directory every time. Both
+// pairs run in the same process on the same bytes; the ratios (ours relative to the reference, > 1 =
+// faster) are printed at the end.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -51,12 +52,17 @@ Bytes incompressible(size_t n, std::mt19937& rng) {
     return out;
 }
 
+void write(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 struct Fixture {
     testing_support::TempDir scratch;  // a fresh directory, removed with the fixture
     std::string dir = scratch.path();
     std::vector<std::string> names;
     size_t contentBytes = 0;
-    std::string archive, unzipOurs, unzipTheirs;
+    std::string archive;
     size_t archiveBytes = 0;
 
     Fixture() {
@@ -69,22 +75,23 @@ struct Fixture {
             const bool packed = i % 2 == 0;  // half compressible and deflated, half stored as they are
             const Bytes content = packed ? compressible(500000, rng) : incompressible(500000, rng);
             const std::string name = "asset" + std::to_string(i) + (packed ? ".plist" : ".png");
-            const Bytes file = *assetformat::encryptAsset(content, keys, packed);
-            std::ofstream(dir + "assets/" + name, std::ios::binary)
-                .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+            write(dir + "assets/" + name, *assetformat::encryptAsset(content, keys, packed));
             names.push_back(name);
             contentBytes += content.size();
             if (i < 40) entries.push_back({"Resources/sfx/" + name, content});
         }
         const Bytes zip = *assetformat::packArchive(entries, kPassword);
         archiveBytes = zip.size();
-        unzipOurs = dir + "ours/";
-        unzipTheirs = dir + "theirs/";
-        fs::create_directories(unzipOurs);
-        fs::create_directories(unzipTheirs);
-        archive = unzipOurs + "dat.zip";
-        std::ofstream(archive, std::ios::binary)
-            .write(reinterpret_cast<const char*>(zip.data()), static_cast<std::streamsize>(zip.size()));
+        // The plain ZIP for the reference, and the same ZIP packaged as the app ships it.
+        archive = dir + "dat.zip";
+        write(archive, zip);
+        const auto marked =
+            *assetformat::insertMarker(zip, semba::settings::kArchiveMarker, semba::settings::kArchiveMarkerPosition);
+        fs::create_directories(dir + "assets/internal/data");
+        write(dir + "assets/" + LumoRes::kPackagedArchive, *assetformat::encryptAsset(marked, keys, false));
+        const std::string variable = "bench";
+        write(dir + "assets/" + LumoRes::kPasswordFile,
+              *assetformat::encryptAsset(Bytes(variable.begin(), variable.end()), keys, true));
 
         engine::FileService::get().setWritablePath(dir + "writable");
         engine::FileService::get().setSearchPaths({dir + "assets"});
@@ -172,24 +179,45 @@ void BM_ReadEncrypted_OpenSslZlib(benchmark::State& state) {
     });
 }
 
-void BM_Unpack_Ours(benchmark::State& state) {
+// body(dir) timed, each time into a new empty directory that is made and removed outside the time.
+template <class Body>
+void timedIntoFresh(benchmark::State& state, const char* key, size_t bytes, Body body) {
     auto& f = fixture();
-    timed(state, "unzip.ours", f.archiveBytes, [&] {
-        if (!LumoRes::unzipFile(f.archive, false, kPassword)) std::abort();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string fresh = f.dir + key + std::to_string(round++) + "/";
+        fs::create_directories(fresh);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        body(fresh);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        auto [it, first] = bestSeconds.emplace(key, s);
+        if (!first) it->second = std::min(it->second, s);
+        fs::remove_all(fresh);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void BM_FirstStartUnpack_Ours(benchmark::State& state) {
+    timedIntoFresh(state, "unzip.ours", fixture().archiveBytes, [&](const std::string& fresh) {
+        if (!LumoRes::unpackPackaged(fresh)) std::abort();
     });
 }
 
 void BM_Unpack_InfoZip(benchmark::State& state) {
     auto& f = fixture();
-    const std::string cmd = "unzip -qq -o -P '" + kPassword + "' '" + f.archive + "' -d '" + f.unzipTheirs + "'";
-    timed(state, "unzip.ref", f.archiveBytes, [&] {
+    timedIntoFresh(state, "unzip.ref", f.archiveBytes, [&](const std::string& fresh) {
+        const std::string cmd = "unzip -qq -o -P '" + kPassword + "' '" + f.archive + "' -d '" + fresh + "'";
         if (std::system(cmd.c_str()) != 0) std::abort();
     });
 }
 
 BENCHMARK(BM_ReadEncrypted_FileService)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadEncrypted_OpenSslZlib)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Unpack_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FirstStartUnpack_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Unpack_InfoZip)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
@@ -205,7 +233,7 @@ int main(int argc, char** argv) {
                     bestSeconds[ours] * 1e3, bestSeconds[ref] * 1e3, r, goal);
     };
     ratio("read+decrypt+inflate 50 MB vs OpenSSL EVP + zlib", "read.ours", "read.ref", 0.9);
-    ratio("unpack archive vs unzip -P", "unzip.ours", "unzip.ref", 1.0);
+    ratio("first start (decrypt, marker, unpack) vs unzip -P", "unzip.ours", "unzip.ref", 1.0);
     fs::remove_all(fixture().dir);
     return 0;
 }

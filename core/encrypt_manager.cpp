@@ -68,6 +68,10 @@ bool EncryptManager::parseSignInfo(const uint8_t* data, size_t size, SignInfo& i
 void EncryptManager::decrypt(std::vector<uint8_t>& data) const { assetformat::decryptInPlace(data, keys_, signKey_); }
 void EncryptManager::decrypt(std::string& data) const { assetformat::decryptInPlace(data, keys_, signKey_); }
 
+assetformat::StreamDecryptor EncryptManager::streamDecryptor(assetformat::ByteSink sink) const {
+    return assetformat::StreamDecryptor(keys_, signKey_, std::move(sink));
+}
+
 std::optional<std::vector<uint8_t>> FileUtilsEncrypt::readBytes(const std::string& name) {
     auto bytes = FileService::readBytes(name);
     if (bytes && manager_->enabled()) manager_->decrypt(*bytes);
@@ -78,4 +82,42 @@ std::optional<std::string> FileUtilsEncrypt::readText(const std::string& name) {
     auto text = FileService::readText(name);
     if (text && manager_->enabled()) manager_->decrypt(*text);
     return text;
+}
+
+bool FileUtilsEncrypt::readStream(const std::string& name, const ByteSink& sink) {
+    const std::string path = fullPath(name);
+    if (path.empty()) return false;
+    const OpenFile file(path);
+    if (!file.isOpen()) return false;
+    bool refused = false;  // by the sink, which says why itself
+    auto decryptor = manager_->streamDecryptor([&](std::span<const uint8_t> piece) {
+        refused = !sink(piece);
+        return !refused;
+    });
+    if (!manager_->enabled() || !decryptor.start(file.size(), file.tail(assetformat::kTrailerBytes)))
+        return file.stream(file.size(), sink);
+    if (file.stream(decryptor.bodyBytes(), [&](std::span<const uint8_t> piece) { return decryptor.feed(piece); }) &&
+        decryptor.finish())
+        return true;
+    if (!refused)
+        engine::log("EncryptManager", "%s is damaged: its content ends early or does not decode", path.c_str());
+    return false;
+}
+
+std::optional<uint64_t> FileUtilsEncrypt::contentSize(const std::string& name) {
+    const std::string path = fullPath(name);
+    if (path.empty()) return std::nullopt;
+    const OpenFile file(path);
+    if (!file.isOpen()) return std::nullopt;
+    auto decryptor = manager_->streamDecryptor({});
+    if (!manager_->enabled() || !decryptor.start(file.size(), file.tail(assetformat::kTrailerBytes)))
+        return file.size();
+    if (decryptor.claimedSize() >= 0) return static_cast<uint64_t>(decryptor.claimedSize());
+    // No trailer to say it: count the content.
+    uint64_t total = 0;
+    const bool ok = readStream(name, [&](std::span<const uint8_t> piece) {
+        total += piece.size();
+        return true;
+    });
+    return ok ? std::optional<uint64_t>(total) : std::nullopt;
 }

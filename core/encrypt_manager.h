@@ -3,7 +3,8 @@
 // EncryptManager is the process-wide holder of the asset key, IV, flags word and trailer (sign) key.
 // setEncryptEnabled installs FileUtilsEncrypt as the engine's file service, so every whole-file read
 // (bytes or text) of a file with a valid trailer returns the decrypted, and when marked, inflated
-// content, while every other file passes through unchanged; with encryption off (or an empty key) the
+// content, while every other file passes through unchanged (the streaming read likewise, in pieces, and
+// contentSize answers the size the trailer claims); with encryption off (or an empty key) the
 // pass-through FileUtilsNoEncrypt is installed instead. Either way the old service's search paths are
 // kept; with encryption on the writable directory becomes the first search path, so unpacked files win
 // over packaged ones. The check constant comes from the build settings, the same value the asset tools
@@ -41,6 +42,8 @@ public:
     // The replaced reads' work on a buffer just read: decrypts (and inflates) in place.
     void decrypt(std::vector<uint8_t>& data) const;
     void decrypt(std::string& data) const;
+    // The same work in pieces, for the streaming read; the content goes to sink.
+    assetformat::StreamDecryptor streamDecryptor(assetformat::ByteSink sink) const;
 
     bool enabled() const { return enabled_; }
     uint32_t flags() const { return keys_.flags; }
@@ -64,6 +67,8 @@ public:
     explicit FileUtilsEncrypt(const EncryptManager* manager) : manager_(manager) {}
     std::optional<std::vector<uint8_t>> readBytes(const std::string& name) override;
     std::optional<std::string> readText(const std::string& name) override;
+    bool readStream(const std::string& name, const ByteSink& sink) override;
+    std::optional<uint64_t> contentSize(const std::string& name) override;
 
 private:
     const EncryptManager* manager_;  // not owned; the manager outlives every service

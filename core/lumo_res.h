@@ -7,12 +7,14 @@
 // on the next start; the screen is built on without it. Main thread.
 //
 // The archive "internal/data/lumo.app" is a password-protected ZIP with a marker inserted near its start
-// so that it is not a valid archive as packaged. unzipResources (main thread) reads it and the variable
-// part of its password through the file service (both may be encrypted), takes the marker out, writes
-// the repaired archive to the writable directory as "dat.zip" and starts a detached worker that unpacks
-// it there with unzipFile. The worker and the main thread share only the three atomic counters; the
-// splash screen polls getUnzipProgress and getUnzIsDone once per frame. A failure leaves unzDone false
-// (with one log line) and ends the worker (getUnzIsRunning).
+// so that it is not a valid archive as packaged. unzipResources (main thread) only checks that it and the
+// file with the variable part of its password are there and starts a detached worker. The worker reads
+// both through the file service (both may be encrypted), streams the archive in pieces through the
+// decryption and the marker's removal into "dat.zip" in the writable directory, and unpacks that there
+// with unzipFile, entry by entry in pieces; no whole archive is ever held in memory. The worker and the
+// main thread share only the three atomic counters; the splash screen polls getUnzipProgress and
+// getUnzIsDone once per frame. A failure leaves unzDone false (with one log line) and ends the worker
+// (getUnzIsRunning).
 //
 // unzipFile never writes outside its target directory: an entry whose name holds "..", starts with "/"
 // or "\", carries a drive letter or is longer than 512 bytes, or that is a symbolic link, fails the
@@ -20,10 +22,11 @@
 // there (the settings store and its journals, the analytics log, "dat.zip", anything under
 // "internal/"). Before writing, it removes the temporary files of an unpacking that was killed
 // half-way and checks that the file system has room for every entry (a full disk is logged as such).
-// unzipResources removes an earlier attempt's "dat.zip" before writing a new one. Each file is written under a
-// temporary name and renamed into place only when all its declared bytes were read and libzip confirmed its CRC, so a
-// wrong password or a damaged entry never leaves a half-written file under its final name; entries claiming more than
-// kMaxEntryBytes are refused.
+// The worker removes an earlier attempt's "dat.zip" before writing a new one. Each entry's stored bytes are
+// read from libzip as they are and decrypted (traditional PKWARE) and inflated here, in pieces; each file
+// is written under a temporary name and renamed into place only when all its declared bytes came out and
+// its CRC is right, so a wrong password or a damaged entry never leaves a half-written file under its
+// final name; entries claiming more than kMaxEntryBytes, or stored or encrypted in another way, are refused.
 #pragma once
 
 #include <atomic>
@@ -87,8 +90,17 @@ public:
 
     static constexpr uint64_t kMaxEntryBytes = uint64_t{256} << 20;
 
-    // Main thread: prepares "dat.zip" in the writable directory and starts the worker; returns at once.
+    // The packaged archive and the file that holds the variable part of its password.
+    static constexpr const char* kPackagedArchive = "internal/data/lumo.app";
+    static constexpr const char* kPasswordFile = "internal/data/log_xs.bdc";
+
+    // Main thread: checks that the packaged files are there and starts the worker (unpackPackaged into
+    // the writable directory); returns at once.
     static void unzipResources();
+    // The worker's whole road, on the calling thread: reads the password file, streams the packaged
+    // archive (decrypted by the file service) without its marker into dir + "dat.zip", unpacks that into
+    // dir and removes it. False (with a log line) on any failure; the counters are updated on the way.
+    [[nodiscard]] static bool unpackPackaged(const std::string& dir);
     // Unpacks the archive at path into the directory that holds it; with deleteAfter the archive is
     // removed after success. onEntry (tests) is called on the worker after each entry's counter is set.
     [[nodiscard]] static bool unzipFile(const std::string& path, bool deleteAfter, const std::string& password,

@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -36,7 +38,7 @@ namespace {
 
 constexpr const char* kTag = "LumoRes";
 constexpr size_t kMaxNameBytes = 512;
-constexpr size_t kChunkBytes = 8192;
+constexpr size_t kChunkBytes = 256 * 1024;
 constexpr const char* kArchiveName = "dat.zip";
 
 std::atomic<bool> workerRunning{false};
@@ -168,45 +170,21 @@ bool writeAll(int fd, const uint8_t* bytes, size_t n) {
     return true;
 }
 
-// Streams one entry into a temporary file beside outPath and renames it into place when every declared
-// byte was read and libzip found the CRC right (it checks at the end of the entry).
-bool extractEntry(zip_t* za, zip_uint64_t index, zip_uint64_t declared, const std::string& password,
-                  const std::string& outPath) {
-    Entry entry(password.empty() ? zip_fopen_index(za, index, 0)
-                                 : zip_fopen_index_encrypted(za, index, 0, password.c_str()));
-    if (!entry) {
-        engine::log(kTag, "cannot open archive entry for %s: %s", outPath.c_str(), zip_strerror(za));
-        return false;
-    }
-    std::string tmp = outPath + ".part-XXXXXX";
+// Creates the temporary file tmp (a mkstemp pattern, filled in) as an ordinary readable file; -1 plus a
+// log line when it cannot.
+int createTemporary(std::string& tmp) {
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
         engine::log(kTag, "cannot create %s: %s", tmp.c_str(), std::strerror(errno));
-        return false;
+        return -1;
     }
     ::fchmod(fd, 0644);
-    uint8_t chunk[kChunkBytes];
-    zip_uint64_t total = 0;
-    bool ok = true;
-    while (ok) {
-        const zip_int64_t n = zip_fread(entry.get(), chunk, sizeof chunk);
-        if (n == 0) break;
-        if (n < 0) {
-            engine::log(kTag, "archive entry for %s is damaged or the password is wrong: %s", outPath.c_str(),
-                        zip_file_strerror(entry.get()));
-            ok = false;
-        } else if ((total += static_cast<zip_uint64_t>(n)) > declared) {
-            engine::log(kTag, "archive entry for %s is damaged: more data than its declared size", outPath.c_str());
-            ok = false;
-        } else if (!writeAll(fd, chunk, static_cast<size_t>(n))) {
-            engine::log(kTag, "cannot write %s: %s", outPath.c_str(), std::strerror(errno));
-            ok = false;
-        }
-    }
-    if (ok && total != declared) {
-        engine::log(kTag, "archive entry for %s is damaged: less data than its declared size", outPath.c_str());
-        ok = false;
-    }
+    return fd;
+}
+
+// Closes the temporary file written so far and, when that writing went well (ok), renames it to outPath;
+// otherwise removes it. Answers whether outPath now holds it.
+bool finishTemporary(int fd, const std::string& tmp, const std::string& outPath, bool ok) {
     if (::close(fd) != 0 && ok) {
         engine::log(kTag, "cannot write %s: %s", outPath.c_str(), std::strerror(errno));
         ok = false;
@@ -217,6 +195,170 @@ bool extractEntry(zip_t* za, zip_uint64_t index, zip_uint64_t declared, const st
     }
     if (!ok) ::unlink(tmp.c_str());
     return ok;
+}
+
+// The traditional PKWARE decryption of ZIP entries. libzip has it too, but updates its keys through one
+// zlib crc32 call per byte, which made the unpacking slower than unzip; this is the same cipher on
+// zlib's CRC table.
+class TraditionalDecryptor {
+public:
+    explicit TraditionalDecryptor(std::string_view password) {
+        for (char c : password) update(static_cast<uint8_t>(c));
+    }
+    void decrypt(uint8_t* bytes, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t t = key2_ | 2;
+            const auto plain = static_cast<uint8_t>(bytes[i] ^ static_cast<uint8_t>((t * (t ^ 1)) >> 8));
+            update(plain);
+            bytes[i] = plain;
+        }
+    }
+
+private:
+    uint32_t crc(uint32_t c, uint8_t b) const { return static_cast<uint32_t>(table_[(c ^ b) & 0xff]) ^ (c >> 8); }
+    void update(uint8_t plain) {
+        key0_ = crc(key0_, plain);
+        key1_ = (key1_ + (key0_ & 0xff)) * 134775813u + 1;
+        key2_ = crc(key2_, static_cast<uint8_t>(key1_ >> 24));
+    }
+
+    const z_crc_t* table_ = get_crc_table();
+    uint32_t key0_ = 0x12345678, key1_ = 0x23456789, key2_ = 0x34567890;
+};
+
+constexpr size_t kEncryptionHeaderBytes = 12;
+
+// The byte that ends a right password's decrypted encryption header: the top byte of the CRC, or (for
+// entries written with a data descriptor) of the DOS modification time.
+bool headerCheckPasses(uint8_t check, const zip_stat_t& st) {
+    if (check == static_cast<uint8_t>(st.crc >> 24)) return true;
+    struct tm local {};
+    return (st.valid & ZIP_STAT_MTIME) && localtime_r(&st.mtime, &local) &&
+           check == static_cast<uint8_t>((local.tm_hour << 3) | (local.tm_min >> 3));
+}
+
+struct Chunks {
+    std::vector<uint8_t> raw = std::vector<uint8_t>(kChunkBytes);
+    std::vector<uint8_t> out = std::vector<uint8_t>(kChunkBytes);
+};
+
+struct Inflater {
+    z_stream zs{};
+    bool ready = false;
+    ~Inflater() {
+        if (ready) inflateEnd(&zs);
+    }
+};
+
+// Streams one entry into a temporary file beside outPath: its stored bytes read as they are from the
+// archive, decrypted and inflated here in pieces, and renamed into place only when every declared byte
+// came out and the CRC is right.
+bool extractEntry(zip_t* za, zip_uint64_t index, zip_uint64_t declared, const std::string& password,
+                  const std::string& outPath, Chunks& chunks) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const zip_uint64_t needed = ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_ENCRYPTION_METHOD;
+    if (zip_stat_index(za, index, 0, &st) < 0 || (st.valid & needed) != needed) {
+        engine::log(kTag, "archive entry for %s is damaged: %s", outPath.c_str(), zip_strerror(za));
+        return false;
+    }
+    const bool encrypted = st.encryption_method != ZIP_EM_NONE;
+    const bool deflated = st.comp_method == ZIP_CM_DEFLATE;
+    if ((encrypted && st.encryption_method != ZIP_EM_TRAD_PKWARE) || (!deflated && st.comp_method != ZIP_CM_STORE)) {
+        engine::log(kTag, "archive entry for %s is stored in a way this reader does not know", outPath.c_str());
+        return false;
+    }
+    if (encrypted && password.empty()) {
+        engine::log(kTag, "archive entry for %s is encrypted and no password was given", outPath.c_str());
+        return false;
+    }
+    Entry entry(zip_fopen_index(za, index, ZIP_FL_ENCRYPTED | ZIP_FL_COMPRESSED));
+    if (!entry) {
+        engine::log(kTag, "cannot open archive entry for %s: %s", outPath.c_str(), zip_strerror(za));
+        return false;
+    }
+    Inflater inflater;
+    if (deflated) inflater.ready = inflateInit2(&inflater.zs, -MAX_WBITS) == Z_OK;
+    if (deflated && !inflater.ready) return false;
+    TraditionalDecryptor cipher(password);
+    size_t headerLeft = encrypted ? kEncryptionHeaderBytes : 0;
+    uint8_t header[kEncryptionHeaderBytes];
+
+    std::string tmp = outPath + ".part-XXXXXX";
+    const int fd = createTemporary(tmp);
+    if (fd < 0) return false;
+    zip_uint64_t total = 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    bool ended = !deflated, ok = true;
+    // Hands on what came out of the entry; false when that is more than declared or cannot be written.
+    auto put = [&](const uint8_t* bytes, size_t n) {
+        if ((total += n) > declared) {
+            engine::log(kTag, "archive entry for %s is damaged: more data than its declared size", outPath.c_str());
+            return false;
+        }
+        crc = crc32_z(crc, bytes, n);
+        if (writeAll(fd, bytes, n)) return true;
+        engine::log(kTag, "cannot write %s: %s", outPath.c_str(), std::strerror(errno));
+        return false;
+    };
+    // Exactly the stored size is read: libzip checks the CRC of a stored entry's raw bytes when asked for
+    // more, which for an encrypted entry are not the content (the CRC of the content is checked below).
+    for (zip_uint64_t rawLeft = st.comp_size; ok && rawLeft > 0;) {
+        const zip_int64_t got =
+            zip_fread(entry.get(), chunks.raw.data(), std::min<zip_uint64_t>(rawLeft, chunks.raw.size()));
+        if (got == 0) break;
+        if (got < 0) {
+            engine::log(kTag, "archive entry for %s cannot be read: %s", outPath.c_str(),
+                        zip_file_strerror(entry.get()));
+            ok = false;
+            break;
+        }
+        rawLeft -= static_cast<zip_uint64_t>(got);
+        uint8_t* data = chunks.raw.data();
+        size_t n = static_cast<size_t>(got);
+        if (encrypted) cipher.decrypt(data, n);
+        if (headerLeft > 0) {
+            const size_t take = std::min(headerLeft, n);
+            std::copy_n(data, take, header + kEncryptionHeaderBytes - headerLeft);
+            data += take;
+            n -= take;
+            if ((headerLeft -= take) == 0 && !headerCheckPasses(header[kEncryptionHeaderBytes - 1], st)) {
+                engine::log(kTag, "archive entry for %s: the password is wrong", outPath.c_str());
+                ok = false;
+                break;
+            }
+        }
+        if (!deflated) {
+            ok = n == 0 || put(data, n);
+            continue;
+        }
+        z_stream& zs = inflater.zs;
+        zs.next_in = data;
+        zs.avail_in = static_cast<uInt>(n);
+        while (ok && !ended && zs.avail_in > 0) {
+            zs.next_out = chunks.out.data();
+            zs.avail_out = static_cast<uInt>(chunks.out.size());
+            const int rc = inflate(&zs, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END) {
+                engine::log(kTag, "archive entry for %s is damaged or the password is wrong: %s", outPath.c_str(),
+                            zs.msg ? zs.msg : "inflate failed");
+                ok = false;
+                break;
+            }
+            ended = rc == Z_STREAM_END;
+            const size_t out = chunks.out.size() - zs.avail_out;
+            ok = out == 0 || put(chunks.out.data(), out);
+        }
+    }
+    if (ok && (!ended || headerLeft > 0 || total != declared)) {
+        engine::log(kTag, "archive entry for %s is damaged: less data than its declared size", outPath.c_str());
+        ok = false;
+    }
+    if (ok && crc != st.crc) {
+        engine::log(kTag, "archive entry for %s is damaged or the password is wrong: CRC error", outPath.c_str());
+        ok = false;
+    }
+    return finishTemporary(fd, tmp, outPath, ok);
 }
 
 bool ensureDirectory(const std::string& dir) {
@@ -245,6 +387,26 @@ void removeEarlierArchives(const std::string& dir) {
     for (const auto& path : found) fs::remove(path, ec);
 }
 
+// Streams the packaged archive through the file service (which decrypts it) and the marker's removal
+// into zipPath: under a temporary name first, renamed into place once whole. Not flushed to the disk:
+// it is read at once and removed after the unpacking, and a copy lost to a crash is made again.
+bool writeRepairedArchive(const std::string& zipPath) {
+    std::string tmp = zipPath + ".tmp-XXXXXX";
+    const int fd = createTemporary(tmp);
+    if (fd < 0) return false;
+    bool written = true;
+    assetformat::MarkerRemover repair(semba::settings::kArchiveMarker, [&](std::span<const uint8_t> piece) {
+        written = writeAll(fd, piece.data(), piece.size());
+        if (!written) engine::log(kTag, "cannot write %s: %s", zipPath.c_str(), std::strerror(errno));
+        return written;
+    });
+    bool ok = engine::FileService::get().readStream(LumoRes::kPackagedArchive, [&](std::span<const uint8_t> piece) {
+        return repair.feed(piece);
+    }) && repair.finish();
+    if (!ok && written) engine::log(kTag, "the resource archive %s cannot be read", LumoRes::kPackagedArchive);
+    return finishTemporary(fd, tmp, zipPath, ok);
+}
+
 // unzipFile without the final unzDone = true, so that the worker can first say it has ended.
 bool unpack(const std::string& path, bool deleteAfter, const std::string& password,
             const std::function<void(int entry)>& onEntry) {
@@ -268,6 +430,7 @@ bool unpack(const std::string& path, bool deleteAfter, const std::string& passwo
     removeLeftovers(target);
     if (!hasRoomFor(za.get(), *sizes, target)) return false;
 
+    Chunks chunks;
     for (zip_uint64_t i = 0; i < sizes->size(); ++i) {
         R::unzProcessed = static_cast<int>(i + 1);
         if (onEntry) onEntry(static_cast<int>(i + 1));
@@ -278,7 +441,7 @@ bool unpack(const std::string& path, bool deleteAfter, const std::string& passwo
             continue;
         }
         if (!ensureDirectory(withoutLastSeparator(outPath))) return false;
-        if (!extractEntry(za.get(), i, (*sizes)[i], password, outPath)) return false;
+        if (!extractEntry(za.get(), i, (*sizes)[i], password, outPath, chunks)) return false;
     }
     za.reset();
     if (deleteAfter) std::remove(path.c_str());
@@ -325,35 +488,45 @@ std::string LumoRes::checkedResourcesPath(const std::string& stored) {
 }
 
 void LumoRes::unzipResources() {
-    // The worker reads dat.zip, so a second start must not rewrite it underneath.
+    // The worker writes and reads dat.zip, so a second start must not rewrite it underneath.
     if (workerRunning.load()) {
         engine::log(kTag, "an unpacking is already running");
         return;
     }
     unzDone = false;
+    unzProcessed = 0;
+    unzTotal = 0;
     auto& files = engine::FileService::get();
     respath = checkedResourcesPath(LumoUserData::LoadStringData("resourcespath", ""));
     if (respath.size() <= 4) {
         respath = files.writablePath() + kResourcesFolder;
         LumoUserData::SaveStringData("resourcespath", respath);
     }
-    const auto variable = files.readText("internal/data/log_xs.bdc");
-    const auto packed = files.readBytes("internal/data/lumo.app");
-    if (!variable || !packed) {
+    if (!files.exists(kPasswordFile) || !files.exists(kPackagedArchive)) {
         engine::log(kTag, "the resource archive or its password file is missing");
         return;
     }
-    const auto archive = assetformat::removeMarker(*packed, semba::settings::kArchiveMarker);
-    const std::string zipPath = files.writablePath() + kArchiveName;
-    // What an earlier attempt left (its archive, a half-written copy of it) would take the room this
-    // one needs.
-    removeEarlierArchives(files.writablePath());
-    if (!files.writeBytes(zipPath, archive)) return;
+    // Everything else (reading, decrypting, repairing, unpacking) is the worker's: the splash screen
+    // only polls the counters.
     workerRunning = true;
-    std::string password = std::string(semba::settings::kArchivePasswordFixed) + *variable;
-    std::thread([zipPath, password = std::move(password)] {
-        const bool ok = unpack(zipPath, true, password, {});
+    std::thread([dir = files.writablePath()] {
+        const bool ok = unpackPackaged(dir);
         workerRunning = false;
         if (ok) unzDone = true;
     }).detach();
+}
+
+bool LumoRes::unpackPackaged(const std::string& dir) {
+    auto& files = engine::FileService::get();
+    const auto variable = files.readText(kPasswordFile);
+    if (!variable) {
+        engine::log(kTag, "the password file of the resource archive cannot be read");
+        return false;
+    }
+    // What an earlier attempt left (its archive, a half-written copy of it) would take the room this
+    // one needs.
+    removeEarlierArchives(dir);
+    const std::string zipPath = dir + kArchiveName;
+    if (!writeRepairedArchive(zipPath)) return false;
+    return unpack(zipPath, true, std::string(semba::settings::kArchivePasswordFixed) + *variable, {});
 }

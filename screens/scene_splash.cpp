@@ -31,8 +31,12 @@ constexpr int kLines = 7;
 
 bool SceneSplash::init() {
     if (!initScreen("scn_splash")) return false;
-    sendReports();
-    if (resourcesChanged()) LumoUserData::SaveBoolData("assetLoaded", false);
+    {
+        // On the first start these are four settings writes: one commit, not four, in the launch frame.
+        KeyValueStore::Batch together(KeyValueStore::get());
+        sendReports();
+        if (resourcesChanged()) LumoUserData::SaveBoolData("assetLoaded", false);
+    }
     LumoAudio::preloadEffect(kLogoSound, true);
     bool lowEnd = GlobalVar::jniGetDeviceCapabilityCode() == 1 && LumoRes::USING_DOUBLE_RESOURCES;
     _gfx = lowEnd ? "splash/sd_gfx/" : "splash/hd_gfx/";
@@ -73,8 +77,8 @@ bool SceneSplash::resourcesChanged() {
     FileService& files = FileService::get();
     if (files.exists(kDataPackage)) {
         const int stored = LumoUserData::LoadIntData("ZIP_STRING_CHECKER", 0);
-        const auto text = files.readBytes(kDataPackage);
-        const int length = text ? static_cast<int>(text->size()) : 0;
+        // The length of its content, told by its header: the archive itself is read only by the worker.
+        const int length = static_cast<int>(files.contentSize(kDataPackage).value_or(0));
         if (length != stored) {
             LumoUserData::SaveIntData("ZIP_STRING_CHECKER", length);
             changed = true;
@@ -232,11 +236,15 @@ void SceneSplash::loadAsset() {
 void SceneSplash::loadStep(int index) {
     // The plan's only step loads nothing; it fills the bar.
     if (_bar) _bar->setPercentage(100.0f / kLoadSteps * static_cast<float>(index + 1));
-    if (index + 1 == kLoadSteps) runAction(sequence({delay(0.2), call([this] { finish(); })}));
+    if (index + 1 != kLoadSteps) return;
+    // The language is settled here, a frame ahead of the change of screen: on the first start it takes
+    // three settings writes (one commit), which would otherwise share a frame with the next screen's build.
+    settleLanguage();
+    runAction(sequence({delay(0.2), call([this] { finish(); })}));
 }
 
-void SceneSplash::finish() {
-    LumoAudio::unloadEffect(kLogoSound, true);
+void SceneSplash::settleLanguage() {
+    KeyValueStore::Batch together(KeyValueStore::get());
     if (LumoUserData::LoadBoolData("bLang", true)) {
         LumoUserData::SaveBoolData("bLang", false);
         int language = GlobalVar::language;
@@ -250,6 +258,10 @@ void SceneSplash::finish() {
     } else {
         GlobalVar::getLanguage();
     }
+}
+
+void SceneSplash::finish() {
+    LumoAudio::unloadEffect(kLogoSound, true);
     ScreenTable::go("opening", 0.25);
 }
 

@@ -58,6 +58,8 @@ private:
     void unpackingFailed();
     void loadAsset();
     void loadStep(int index);
+    // Stores the first start's language choice (and logs it), or reads the stored one.
+    void settleLanguage();
     void finish();
 
     std::string _gfx;

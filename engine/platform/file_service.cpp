@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -143,6 +144,59 @@ std::optional<std::string> FileService::readText(const std::string& name) {
     auto bytes = readBytes(name);
     if (!bytes) return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
+}
+
+FileService::OpenFile::OpenFile(const std::string& fullPath) : path_(fullPath) {
+    fd_ = ::open(fullPath.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (fd_ >= 0) size_ = static_cast<uint64_t>(st.st_size);
+}
+
+FileService::OpenFile::~OpenFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::vector<uint8_t> FileService::OpenFile::tail(size_t n) const {
+    n = static_cast<size_t>(std::min<uint64_t>(n, size_));
+    std::vector<uint8_t> out(n);
+    const ssize_t got = ::pread(fd_, out.data(), n, static_cast<off_t>(size_ - n));
+    if (got != static_cast<ssize_t>(n)) out.clear();
+    return out;
+}
+
+bool FileService::OpenFile::stream(uint64_t length, const ByteSink& sink) const {
+    std::vector<uint8_t> piece(static_cast<size_t>(std::min<uint64_t>(length, kStreamPieceBytes)));
+    for (uint64_t at = 0; at < length;) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(length - at, piece.size()));
+        const ssize_t got = ::pread(fd_, piece.data(), want, static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            log("FileService", "cannot read %s: %s", path_.c_str(), got < 0 ? std::strerror(errno) : "it got shorter");
+            return false;
+        }
+        if (!sink({piece.data(), static_cast<size_t>(got)})) return false;
+        at += static_cast<uint64_t>(got);
+    }
+    return true;
+}
+
+bool FileService::readStream(const std::string& name, const ByteSink& sink) {
+    const std::string path = fullPath(name);
+    if (path.empty()) return false;
+    const OpenFile file(path);
+    return file.isOpen() && file.stream(file.size(), sink);
+}
+
+std::optional<uint64_t> FileService::contentSize(const std::string& name) {
+    const std::string path = fullPath(name);
+    if (path.empty()) return std::nullopt;
+    const OpenFile file(path);
+    if (!file.isOpen()) return std::nullopt;
+    return file.size();
 }
 
 // Whether a whole-file write may put a regular file at path: nothing there yet, or a regular file. A

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ios>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,19 @@ public:
     virtual std::optional<std::vector<uint8_t>> readBytes(const std::string& name);
     virtual std::optional<std::string> readText(const std::string& name);
 
+    // Receives a streamed file's content one piece at a time; answers false to stop the read.
+    using ByteSink = std::function<bool(std::span<const uint8_t>)>;
+    // The largest piece readStream hands on (a product service may hand on pieces of another size).
+    static constexpr size_t kStreamPieceBytes = 256 * 1024;
+
+    // The content readBytes would answer, handed to sink in pieces, in order, without the whole file in
+    // memory (for files too big to hold, read on a worker). False when the file is missing, cannot be read
+    // (logged), is damaged or sink answered false; the pieces handed on until then stand.
+    virtual bool readStream(const std::string& name, const ByteSink& sink);
+    // The size of that content, without reading it all where the file says it (a product service's
+    // header); nullopt when the file is missing or unreadable.
+    virtual std::optional<uint64_t> contentSize(const std::string& name);
+
     // Whether a whole-file write may replace what stands at path (nothing, or a regular file).
     static bool mayReplace(const std::string& path);
     // Whole-file writes to a path (not looked up in the search paths); false plus a log line on failure.
@@ -75,6 +89,27 @@ public:
 protected:
     // Reads the bytes of an already resolved path.
     std::optional<std::vector<uint8_t>> readRaw(const std::string& fullPath) const;
+
+    // An already resolved path opened for a streaming read.
+    class OpenFile {
+    public:
+        explicit OpenFile(const std::string& fullPath);
+        ~OpenFile();
+        OpenFile(const OpenFile&) = delete;
+        OpenFile& operator=(const OpenFile&) = delete;
+        bool isOpen() const { return fd_ >= 0; }
+        uint64_t size() const { return size_; }
+        // The last n bytes (all of them when the file is shorter); empty when they cannot be read.
+        std::vector<uint8_t> tail(size_t n) const;
+        // Hands bytes [0, length) to sink in pieces of kStreamPieceBytes; false when a read fails (logged)
+        // or sink answers false.
+        bool stream(uint64_t length, const ByteSink& sink) const;
+
+    private:
+        std::string path_;
+        int fd_ = -1;
+        uint64_t size_ = 0;
+    };
 
 private:
     std::vector<std::string> searchPaths_;

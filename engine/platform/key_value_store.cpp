@@ -309,6 +309,7 @@ void KeyValueStore::write(std::string_view key, Change change) {
     if (db_) {
         const int rc = apply(db_, key, change);
         if (rc == SQLITE_DONE) {
+            if (batching_) batched_.insert_or_assign(std::string(key), change);
             std::lock_guard lock(mutex_);
             if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
             return;
@@ -322,6 +323,29 @@ void KeyValueStore::write(std::string_view key, Change change) {
     }
     std::lock_guard lock(mutex_);
     unsaved_.insert_or_assign(std::string(key), std::move(change));
+}
+
+KeyValueStore::Batch::Batch(KeyValueStore& store) : store_(store) {
+    if (!store_.db_ || store_.batching_) return;
+    {
+        std::lock_guard lock(store_.mutex_);
+        if (!store_.waiting_.empty()) return;  // its writes queue behind those anyway
+    }
+    began_ = sqlite3_exec(store_.db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    store_.batching_ = began_;
+}
+
+KeyValueStore::Batch::~Batch() {
+    if (!began_) return;
+    store_.batching_ = false;
+    const auto batched = std::move(store_.batched_);
+    store_.batched_.clear();
+    if (sqlite3_exec(store_.db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    log(kTag, "could not store %zu values together: %s; kept in memory for this run", batched.size(),
+        sqlite3_errmsg(store_.db_));
+    sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    std::lock_guard lock(store_.mutex_);
+    for (const auto& [key, change] : batched) store_.unsaved_.insert_or_assign(key, change);
 }
 
 // Hands a write that found the database locked to the writer thread (started when it is not running).

@@ -69,6 +69,24 @@ public:
     void setString(std::string_view key, std::string_view value);
 
     void remove(std::string_view key);
+
+    // Makes the sets and removes of its lifetime one commit: one flush to the disk in place of one per
+    // write, for a frame that stores several values. Each value is readable at once as usual; a commit
+    // that fails keeps them in memory for the run, as a failed set does. Batches do not nest (an inner
+    // one changes nothing); while writes wait for a lock, or when the database cannot take the batch's
+    // lock at once, the writes inside go their usual way. Main thread.
+    class Batch {
+    public:
+        explicit Batch(KeyValueStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        KeyValueStore& store_;
+        bool began_ = false;
+    };
+
     const std::string& path() const { return path_; }
     // False when the database could not be opened at all (every value then lives in memory only).
     bool isPersistent() const { return db_ != nullptr; }
@@ -100,6 +118,9 @@ private:
     std::string path_;
     SyncLevel sync_;
     sqlite3* db_ = nullptr;
+    // Inside a Batch: the writes applied to its open transaction, in case its commit fails.
+    bool batching_ = false;
+    std::map<std::string, Change, std::less<>> batched_;
 
     mutable std::mutex mutex_;  // guards everything below
     std::condition_variable changed_;

@@ -151,6 +151,62 @@ TEST(AssetCipher, WithoutTrailerModeFlagBitZeroDecidesCompression) {
     }
 }
 
+// The reader in pieces gives what the whole-file reader gives, whatever the piece size.
+TEST(AssetCipher, StreamingReaderMatchesTheWholeFileReaderInAnyPieces) {
+    const auto keys = af::appKeys();
+    const auto signKey = af::deriveSignKey(keys);
+    af::Bytes noise(70001);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = uint8_t((i * 2654435761u) >> 13);
+    for (const bool compress : {false, true}) {
+        for (const af::Bytes& content : {counting(1), counting(300), noise}) {
+            const af::Bytes file = *af::encryptAsset(content, keys, compress);
+            for (const size_t pieceBytes : {size_t{1}, size_t{15}, size_t{257}, size_t{65536}, file.size()}) {
+                af::Bytes out;
+                af::StreamDecryptor reader(keys, signKey, [&](std::span<const uint8_t> piece) {
+                    out.insert(out.end(), piece.begin(), piece.end());
+                    return true;
+                });
+                ASSERT_TRUE(reader.start(file.size(), std::span(file).last(af::kTrailerBytes)));
+                bool ok = true;
+                for (size_t at = 0; ok && at < reader.bodyBytes(); at += pieceBytes)
+                    ok = reader.feed(std::span(file).subspan(at, std::min(pieceBytes, reader.bodyBytes() - at)));
+                EXPECT_TRUE(ok && reader.finish()) << compress << " " << content.size() << " " << pieceBytes;
+                EXPECT_EQ(out, content) << compress << " " << content.size() << " " << pieceBytes;
+            }
+        }
+    }
+    // A plain file is not for it; a sink that stops ends the read.
+    af::StreamDecryptor plain(keys, signKey, {});
+    const af::Bytes plainFile = counting(100);
+    EXPECT_FALSE(plain.start(plainFile.size(), std::span(plainFile).last(af::kTrailerBytes)));
+    const af::Bytes file = *af::encryptAsset(noise, keys, false);
+    af::StreamDecryptor stopped(keys, signKey, [](std::span<const uint8_t>) { return false; });
+    ASSERT_TRUE(stopped.start(file.size(), std::span(file).last(af::kTrailerBytes)));
+    EXPECT_FALSE(stopped.feed(std::span(file).first(stopped.bodyBytes())));
+}
+
+TEST(ResourceArchive, MarkerRemoverInPiecesMatchesRemoveMarker) {
+    af::Bytes late = counting(25000);
+    std::memcpy(late.data() + 20001, "Qz7Kp1", 6);
+    const af::Bytes archives[] = {*af::insertMarker(counting(30000), "Qz7Kp1", 4711),
+                                  *af::insertMarker(counting(30000), "Qz7Kp1", 19999),
+                                  *af::insertMarker(counting(100), "Qz7Kp1", 4711), late, counting(3)};
+    for (const af::Bytes& archive : archives) {
+        for (const size_t pieceBytes : {size_t{1}, size_t{4096}, size_t{20005}, archive.size()}) {
+            af::Bytes out;
+            af::MarkerRemover remover("Qz7Kp1", [&](std::span<const uint8_t> piece) {
+                out.insert(out.end(), piece.begin(), piece.end());
+                return true;
+            });
+            bool ok = true;
+            for (size_t at = 0; ok && at < archive.size(); at += pieceBytes)
+                ok = remover.feed(std::span(archive).subspan(at, std::min(pieceBytes, archive.size() - at)));
+            EXPECT_TRUE(ok && remover.finish());
+            EXPECT_EQ(out, af::removeMarker(archive, "Qz7Kp1")) << archive.size() << " " << pieceBytes;
+        }
+    }
+}
+
 TEST(ResourceArchive, MarkerGoesInAtItsPositionAndComesOutAgain) {
     const af::Bytes zip = counting(30000);
     const auto marked = af::insertMarker(zip, "Qz7Kp1", 4711);

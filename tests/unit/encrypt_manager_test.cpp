@@ -96,6 +96,15 @@ protected:
     }
     void put(const std::string& name, const Bytes& bytes) { writeFile(packaged_ / name, bytes); }
     static std::optional<Bytes> read(const std::string& name) { return engine::FileService::get().readBytes(name); }
+    // Whether the streaming read went to the end, and what it handed on.
+    static std::pair<bool, Bytes> readStreamed(const std::string& name) {
+        Bytes out;
+        const bool whole = engine::FileService::get().readStream(name, [&](std::span<const uint8_t> piece) {
+            out.insert(out.end(), piece.begin(), piece.end());
+            return true;
+        });
+        return {whole, out};
+    }
 
     TempDir packaged_, writable_;
     std::string oldWritable_;
@@ -114,6 +123,12 @@ TEST_F(EncryptedFiles, EveryLoaderReadsDecryptedContentThroughTheInstalledServic
     EXPECT_EQ(read("packed.bin"), large);
     EXPECT_EQ(engine::FileService::get().readText("plain.json"), std::string(text.begin(), text.end()));
     EXPECT_EQ(read("missing.png"), std::nullopt);
+    // The streaming read and the content size tell the same, the size without decrypting.
+    EXPECT_EQ(readStreamed("packed.bin"), std::make_pair(true, large));
+    EXPECT_EQ(engine::FileService::get().contentSize("packed.bin"), large.size());
+    EXPECT_EQ(engine::FileService::get().contentSize("plain.json"), text.size());
+    EXPECT_FALSE(readStreamed("missing.png").first);
+    EXPECT_EQ(engine::FileService::get().contentSize("missing.png"), std::nullopt);
 }
 
 TEST_F(EncryptedFiles, PlainPngIsReturnedByteForByte) {
@@ -122,6 +137,8 @@ TEST_F(EncryptedFiles, PlainPngIsReturnedByteForByte) {
     ASSERT_GT(png.size(), 16u);
     put("tiny.png", png);
     EXPECT_EQ(read("tiny.png"), png);
+    EXPECT_EQ(readStreamed("tiny.png"), std::make_pair(true, png));
+    EXPECT_EQ(engine::FileService::get().contentSize("tiny.png"), png.size());
 }
 
 TEST_F(EncryptedFiles, TrailerAndPaddingCases) {
@@ -138,6 +155,7 @@ TEST_F(EncryptedFiles, TrailerAndPaddingCases) {
         const char* what;
         Bytes file;
         Bytes expected;
+        bool damaged = false;  // the streaming read says so
     };
     const Bytes sixteen(16, 0x5a);
     const Case cases[] = {
@@ -146,14 +164,14 @@ TEST_F(EncryptedFiles, TrailerAndPaddingCases) {
         {"flags 2: compressed", sealed(pkcs7(z), {2, int32_t(content.size())}), content},
         {"flags 3: compressed", sealed(pkcs7(z), {3, int32_t(content.size())}), content},
         {"size -1 still inflates", sealed(pkcs7(z), {1, -1}), content},
-        {"size claimed too small: more than claimed is damage", sealed(pkcs7(z), {1, 3}), {}},
-        {"size claimed one byte short", sealed(pkcs7(z), {1, int32_t(content.size()) - 1}), {}},
+        {"size claimed too small: more than claimed is damage", sealed(pkcs7(z), {1, 3}), {}, true},
+        {"size claimed one byte short", sealed(pkcs7(z), {1, int32_t(content.size()) - 1}), {}, true},
         {"huge claimed size", sealed(pkcs7(z), {1, INT32_MAX}), content},
         {"16-byte body with padding 16 is empty", sealed(Bytes(16, 16), {0, -1}), {}},
         {"padding byte not below the body length", sealed(badPad, {0, -1}), {}},
         {"padding byte 0 keeps the body", sealed(zeroPad, {0, -1}), zeroPad},
-        {"broken zlib stream gives empty content", sealed(pkcs7(brokenZ), {1, -1}), {}},
-        {"truncated zlib stream gives empty content", sealed(pkcs7(truncatedZ), {1, 100}), {}},
+        {"broken zlib stream gives empty content", sealed(pkcs7(brokenZ), {1, -1}), {}, true},
+        {"truncated zlib stream gives empty content", sealed(pkcs7(truncatedZ), {1, 100}), {}, true},
         {"wrong check words: plain file", sealed(pkcs7(content), {0, -1, false}),
          sealed(pkcs7(content), {0, -1, false})},
         {"16 bytes: plain file", sixteen, sixteen},
@@ -164,12 +182,16 @@ TEST_F(EncryptedFiles, TrailerAndPaddingCases) {
         EXPECT_EQ(read("case.bin"), c.expected) << c.what;
         auto text = engine::FileService::get().readText("case.bin");
         EXPECT_EQ(text, std::string(c.expected.begin(), c.expected.end())) << c.what << " (text)";
+        const auto [whole, streamed] = readStreamed("case.bin");
+        EXPECT_EQ(whole, !c.damaged) << c.what << " (streamed)";
+        if (whole) { EXPECT_EQ(streamed, c.expected) << c.what << " (streamed)"; }
     }
     // A body that is not a whole number of blocks cannot be decrypted.
     Bytes ragged = sealed(pkcs7(content), {0, -1});
     ragged.erase(ragged.begin());
     put("ragged.bin", ragged);
     EXPECT_EQ(read("ragged.bin"), Bytes{});
+    EXPECT_FALSE(readStreamed("ragged.bin").first);
 }
 
 TEST(CryptkInflate, ClaimedSizeOnlySizesACappedReservation) {

@@ -135,6 +135,44 @@ TEST(KeyValueStore, AFailedSetLogsKeepsTheValueInMemoryAndLeavesTheStoredOneAlon
     EXPECT_EQ(store.getInt("n", 0), 1);
 }
 
+// The writes of a batch reach the file together at its end; until then only this store sees them.
+TEST(KeyValueStore, ABatchCommitsItsWritesTogether) {
+    TempDir dir;
+    const std::string db = dir / "batch.sqlite";
+    KeyValueStore store(db);
+    store.setInt("n", 1);
+    KeyValueStore other(db);
+    {
+        KeyValueStore::Batch together(store);
+        KeyValueStore::Batch inner(store);  // changes nothing
+        store.setInt("n", 2);
+        store.setString("lang", "id");
+        store.remove("gone");
+        EXPECT_EQ(store.getInt("n", 0), 2);
+        EXPECT_EQ(store.getString("lang", ""), "id");
+        EXPECT_EQ(other.getInt("n", 0), 1);
+        EXPECT_EQ(other.getString("lang", "none"), "none");
+    }
+    EXPECT_EQ(other.getInt("n", 0), 2);
+    EXPECT_EQ(other.getString("lang", ""), "id");
+
+    // A batch whose commit cannot be written keeps its values in memory, as a failed set does.
+    const int status = testing_support::runInChild([&] {
+        engine::logging::startCapture();
+        auto walSize = fs::exists(db + "-wal") ? fs::file_size(db + "-wal") : 0;
+        testing_support::limitFileSizes(std::max<uintmax_t>(walSize, 1));
+        {
+            KeyValueStore::Batch together(store);
+            store.setString("big", std::string(200000, 'y'));
+            store.setInt("n", 3);
+        }
+        const bool kept = store.getString("big", "").size() == 200000 && store.getInt("n", 0) == 3;
+        return kept && logged("could not store") ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(other.getInt("n", 0), 2);
+}
+
 TEST(KeyValueStore, AnUnopenableFileKeepsEverythingInMemory) {
     TempDir dir;
     std::ofstream(dir / "file") << "x";

@@ -13,8 +13,6 @@
 namespace assetformat {
 namespace {
 
-constexpr size_t kTrailerSize = 16;
-
 struct CipherCtx {
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx{EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free};
 };
@@ -72,9 +70,9 @@ bool parseSignInfo(std::span<const uint8_t> data, const CipherKeys& keys, const 
         info.contentFlags = static_cast<uint8_t>((info.contentFlags & ~3u) | (bit ? 3u : 0u));
         return true;
     }
-    if (data.size() <= kTrailerSize) return false;
+    if (data.size() <= kTrailerBytes) return false;
     std::array<uint8_t, 16> plain{};
-    if (!runCipher(EVP_aes_128_ecb(), false, signKey.data(), nullptr, data.last(kTrailerSize), plain.data()))
+    if (!runCipher(EVP_aes_128_ecb(), false, signKey.data(), nullptr, data.last(kTrailerBytes), plain.data()))
         return false;
     info.firstCheck = getLe32(&plain[0]);
     info.secondCheck = getLe32(&plain[4]);
@@ -115,7 +113,7 @@ void decryptBuffer(Buffer& data, const CipherKeys& keys, const std::array<uint8_
     SignInfo info;
     auto* bytes = reinterpret_cast<uint8_t*>(data.data());
     if (data.empty() || !parseSignInfo({bytes, data.size()}, keys, signKey, info)) return;
-    const size_t bodyLength = data.size() - (trailerMode(keys) ? kTrailerSize : 0);
+    const size_t bodyLength = data.size() - (trailerMode(keys) ? kTrailerBytes : 0);
     if (bodyLength == 0 || bodyLength % 16 != 0 ||
         !runCipher(EVP_aes_256_cbc(), false, keys.key.data(), keys.iv.data(), {bytes, bodyLength}, bytes)) {
         Buffer().swap(data);
@@ -139,6 +137,113 @@ void decryptInPlace(Bytes& data, const CipherKeys& keys, const std::array<uint8_
 }
 void decryptInPlace(std::string& data, const CipherKeys& keys, const std::array<uint8_t, 16>& signKey) {
     decryptBuffer(data, keys, signKey);
+}
+
+// The plain bytes held back until the body ends: the padding byte can cut up to 255 of them.
+constexpr size_t kHeldBack = 256;
+
+struct StreamDecryptor::State {
+    CipherCtx cipher;
+    std::vector<uint8_t> plain;  // the held-back bytes, then what the last piece decrypted to
+    size_t held = 0;
+    uint64_t fed = 0;
+    // Only for compressed content.
+    std::unique_ptr<z_stream> zs;
+    bool ended = false;
+    uint64_t produced = 0;
+    std::vector<uint8_t> inflated;
+    ~State() {
+        if (zs) inflateEnd(zs.get());
+    }
+};
+
+StreamDecryptor::StreamDecryptor(const CipherKeys& keys, const std::array<uint8_t, 16>& signKey, ByteSink sink)
+    : keys_(keys), signKey_(signKey), sink_(std::move(sink)) {}
+
+StreamDecryptor::~StreamDecryptor() = default;
+
+bool StreamDecryptor::start(uint64_t fileSize, std::span<const uint8_t> tail) {
+    if (fileSize == 0) return false;
+    if (trailerMode(keys_)) {
+        // parseSignInfo looks at the last block of what it is given and wants something before it.
+        if (fileSize <= kTrailerBytes || tail.size() != kTrailerBytes) return false;
+        std::array<uint8_t, kTrailerBytes + 1> window{};
+        std::copy(tail.begin(), tail.end(), window.begin() + 1);
+        if (!parseSignInfo(window, keys_, signKey_, info_)) return false;
+        bodyBytes_ = fileSize - kTrailerBytes;
+    } else {
+        if (!parseSignInfo({}, keys_, signKey_, info_)) return false;
+        bodyBytes_ = fileSize;
+    }
+    state_ = std::make_unique<State>();
+    if (!state_->cipher.ctx || EVP_DecryptInit_ex(state_->cipher.ctx.get(), EVP_aes_256_cbc(), nullptr,
+                                                  keys_.key.data(), keys_.iv.data()) != 1)
+        return false;
+    EVP_CIPHER_CTX_set_padding(state_->cipher.ctx.get(), 0);
+    if (info_.compressed()) {
+        state_->zs = std::make_unique<z_stream>();
+        if (inflateInit(state_->zs.get()) != Z_OK) {
+            state_->zs.reset();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StreamDecryptor::feed(std::span<const uint8_t> piece) {
+    State& s = *state_;
+    if (piece.size() > static_cast<size_t>(INT_MAX) - 32 || (s.fed += piece.size()) > bodyBytes_) return false;
+    s.plain.resize(s.held + piece.size() + 16);
+    int n = 0;
+    if (EVP_DecryptUpdate(s.cipher.ctx.get(), s.plain.data() + s.held, &n, piece.data(),
+                          static_cast<int>(piece.size())) != 1)
+        return false;
+    const size_t ready = s.held + static_cast<size_t>(n);
+    if (ready <= kHeldBack) {
+        s.held = ready;
+        return true;
+    }
+    const size_t out = ready - kHeldBack;
+    if (!emit({s.plain.data(), out}, false)) return false;
+    std::copy(s.plain.begin() + static_cast<std::ptrdiff_t>(out), s.plain.begin() + static_cast<std::ptrdiff_t>(ready),
+              s.plain.begin());
+    s.held = kHeldBack;
+    return true;
+}
+
+bool StreamDecryptor::finish() {
+    State& s = *state_;
+    int n = 0;
+    uint8_t rest[32];
+    if (s.fed != bodyBytes_ || bodyBytes_ == 0 || bodyBytes_ % 16 != 0 ||
+        EVP_DecryptFinal_ex(s.cipher.ctx.get(), rest, &n) != 1 || n != 0)
+        return false;
+    // As the whole-file reader: a padding byte not below the body's length leaves no content.
+    const size_t pad = s.plain[s.held - 1];
+    return emit({s.plain.data(), pad < bodyBytes_ ? s.held - pad : 0}, true);
+}
+
+bool StreamDecryptor::emit(std::span<const uint8_t> plain, bool last) {
+    State& s = *state_;
+    if (!s.zs) return plain.empty() || sink_(plain);
+    constexpr size_t kOut = 256 * 1024;
+    s.inflated.resize(kOut);
+    z_stream& z = *s.zs;
+    z.next_in = const_cast<Bytef*>(plain.data());
+    z.avail_in = static_cast<uInt>(plain.size());
+    while (!s.ended && (z.avail_in > 0 || last)) {
+        z.next_out = s.inflated.data();
+        z.avail_out = static_cast<uInt>(kOut);
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return false;
+        const size_t out = kOut - z.avail_out;
+        s.produced += out;
+        if (info_.uncompressedSize >= 0 && s.produced > static_cast<uint64_t>(info_.uncompressedSize)) return false;
+        if (out > 0 && !sink_({s.inflated.data(), out})) return false;
+        s.ended = rc == Z_STREAM_END;
+        if (rc == Z_BUF_ERROR || (out == 0 && z.avail_in == 0)) break;  // wants more input
+    }
+    return !last || s.ended;
 }
 
 Bytes decryptAsset(std::span<const uint8_t> data, const CipherKeys& keys) {

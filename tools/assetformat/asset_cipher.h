@@ -14,6 +14,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -59,6 +61,46 @@ std::optional<Bytes> encryptAsset(std::span<const uint8_t> content, const Cipher
 // padding byte not below the body length, broken zlib stream) gives empty content, never an exception.
 void decryptInPlace(Bytes& data, const CipherKeys& keys, const std::array<uint8_t, 16>& signKey);
 void decryptInPlace(std::string& data, const CipherKeys& keys, const std::array<uint8_t, 16>& signKey);
+
+// Receives content in order, one piece at a time; answers false to stop the read.
+using ByteSink = std::function<bool(std::span<const uint8_t>)>;
+
+inline constexpr size_t kTrailerBytes = 16;
+
+// The reader in pieces, for a file too big to hold whole (the resource archive): start() with the file's
+// size and its last kTrailerBytes bytes, then feed() the file's first bodyBytes() bytes in pieces of any
+// size and finish() (both only after start answered true); the content reaches the sink in order, the
+// same bytes decryptInPlace would leave. Where that leaves empty content for damage (length not a whole
+// number of blocks, broken zlib stream, content past the claimed size), feed or finish answers false once
+// the content before the damage has gone out; so they do when the sink answers false. Memory stays
+// bounded by the pieces fed.
+class StreamDecryptor {
+public:
+    StreamDecryptor(const CipherKeys& keys, const std::array<uint8_t, 16>& signKey, ByteSink sink);
+    ~StreamDecryptor();
+    StreamDecryptor(const StreamDecryptor&) = delete;
+    StreamDecryptor& operator=(const StreamDecryptor&) = delete;
+
+    // Whether a file of fileSize bytes that ends in tail is to be decrypted; false: it is plain content.
+    [[nodiscard]] bool start(uint64_t fileSize, std::span<const uint8_t> tail);
+    // The bytes from the start of the file that hold the encrypted body.
+    uint64_t bodyBytes() const { return bodyBytes_; }
+    // The content size the trailer claims (-1 without trailer mode).
+    int32_t claimedSize() const { return info_.uncompressedSize; }
+    [[nodiscard]] bool feed(std::span<const uint8_t> piece);
+    [[nodiscard]] bool finish();
+
+private:
+    struct State;
+    bool emit(std::span<const uint8_t> plain, bool last);
+
+    const CipherKeys& keys_;
+    const std::array<uint8_t, 16>& signKey_;
+    ByteSink sink_;
+    SignInfo info_;
+    uint64_t bodyBytes_ = 0;
+    std::unique_ptr<State> state_;
+};
 
 // The same on a copy, deriving the sign key from keys.
 Bytes decryptAsset(std::span<const uint8_t> data, const CipherKeys& keys);

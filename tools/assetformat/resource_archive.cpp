@@ -117,4 +117,31 @@ std::vector<uint8_t> removeMarker(std::span<const uint8_t> data, std::string_vie
     return out;
 }
 
+MarkerRemover::MarkerRemover(std::string_view marker, std::function<bool(std::span<const uint8_t>)> sink)
+    : marker_(marker), sink_(std::move(sink)) {
+    window_.reserve(kMarkerSearchLimit + marker_.size());
+}
+
+bool MarkerRemover::feed(std::span<const uint8_t> piece) {
+    if (!released_) {
+        // A marker starting at the last position searched ends here.
+        const size_t windowBytes = kMarkerSearchLimit + std::max<size_t>(marker_.size(), 1) - 1;
+        const size_t take = std::min(piece.size(), windowBytes - window_.size());
+        window_.insert(window_.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(take));
+        piece = piece.subspan(take);
+        if (window_.size() < windowBytes) return true;
+        if (!release()) return false;
+    }
+    return piece.empty() || sink_(piece);
+}
+
+bool MarkerRemover::finish() { return released_ || release(); }
+
+bool MarkerRemover::release() {
+    released_ = true;
+    const std::vector<uint8_t> kept = removeMarker(window_, marker_);
+    std::vector<uint8_t>().swap(window_);
+    return kept.empty() || sink_(kept);
+}
+
 }  // namespace assetformat

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,5 +37,23 @@ std::optional<std::vector<uint8_t>> insertMarker(std::span<const uint8_t> archiv
 std::vector<uint8_t> removeMarker(std::span<const uint8_t> data, std::string_view marker);
 
 inline constexpr size_t kMarkerSearchLimit = 20000;
+
+// removeMarker on an archive that arrives in pieces: holds back the search window (the first
+// kMarkerSearchLimit + marker size - 1 bytes), then hands everything on to the sink as it comes. feed and
+// finish answer false when the sink does.
+class MarkerRemover {
+public:
+    MarkerRemover(std::string_view marker, std::function<bool(std::span<const uint8_t>)> sink);
+    [[nodiscard]] bool feed(std::span<const uint8_t> piece);
+    [[nodiscard]] bool finish();
+
+private:
+    bool release();
+
+    std::string marker_;
+    std::function<bool(std::span<const uint8_t>)> sink_;
+    std::vector<uint8_t> window_;
+    bool released_ = false;
+};
 
 }  // namespace assetformat

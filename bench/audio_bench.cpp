@@ -15,6 +15,7 @@
 #include "engine/audio/ogg_decoder.h"
 #include "engine/platform/file_service.h"
 #include "tests/unit/ogg_sine.h"
+#include "tests/unit/temp_dir.h"
 
 namespace {
 constexpr double kSeconds = 60;
@@ -118,7 +119,8 @@ void BM_Reference_SdlMix15Voices60s(benchmark::State& state) {
 // What starting a 60 s piece of music costs the frame that asks for it: the play call itself (the
 // decoding runs on the player's worker), on a fresh cache every time.
 void BM_PlayCall60s(benchmark::State& state) {
-    const std::string path = "/tmp/semba_bench_play_60s.ogg";
+    testing_support::TempDir scratch;
+    const std::string path = scratch / "play_60s.ogg";
     if (!engine::FileService::get().writeBytes(path, sixtySeconds())) {
         state.SkipWithError("cannot write the sound file");
         return;
@@ -132,7 +134,6 @@ void BM_PlayCall60s(benchmark::State& state) {
         player.uncacheAll();
         state.ResumeTiming();
     }
-    (void)engine::FileService::get().removeFile(path);
 }
 
 BENCHMARK(BM_PlayCall60s)->Unit(benchmark::kMillisecond);

@@ -1,4 +1,5 @@
-// Reading encrypted assets through the app's file service against OpenSSL EVP + zlib on the same files,
+// Reading encrypted assets through the app's file service against OpenSSL EVP + zlib on the same files
+// (generated ones, and the whole shipped asset tree beside the program),
 // and the app's first-start road (the packaged archive decrypted, its marker removed, unpacked) against
 // Info-ZIP `unzip -P` on the same archive as a plain ZIP, each into a fresh directory every time. Both
 // pairs run in the same process on the same bytes; the ratios (ours relative to the reference, > 1 =
@@ -150,7 +151,10 @@ Bytes referenceRead(const std::string& path) {
     uint32_t first, second;
     std::memcpy(&first, trailer, 4);
     std::memcpy(&second, trailer + 4, 4);
-    if ((first ^ second) != semba::settings::kAssetCheckConstant) std::abort();
+    if ((first ^ second) != semba::settings::kAssetCheckConstant) {  // a plain file is read as it is
+        EVP_CIPHER_CTX_free(ctx);
+        return file;
+    }
     uint32_t claimed;
     std::memcpy(&claimed, trailer + 9, 4);
 
@@ -176,6 +180,51 @@ void BM_ReadEncrypted_OpenSslZlib(benchmark::State& state) {
         size_t total = 0;
         for (const auto& name : f.names) total += referenceRead(f.dir + "assets/" + name).size();
         if (total != f.contentBytes) std::abort();
+    });
+}
+
+// The shipped asset tree beside the program (encrypted pictures and texts, fonts), every file of it.
+struct Shipped {
+    std::string root;
+    std::vector<std::string> names;
+    size_t contentBytes = 0;
+};
+
+const Shipped& shipped() {
+    static const Shipped s = [] {
+        Shipped out;
+        std::error_code ec;
+        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        out.root = fs::weakly_canonical(exe.parent_path() / ".." / "package" / "assets").string() + "/";
+        for (auto it = fs::recursive_directory_iterator(out.root, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (it->is_regular_file()) out.names.push_back(fs::relative(it->path(), out.root).string());
+        fixture();  // the keys
+        for (const auto& name : out.names) out.contentBytes += referenceRead(out.root + name).size();
+        return out;
+    }();
+    return s;
+}
+
+void BM_ReadShipped_FileService(benchmark::State& state) {
+    const Shipped& s = shipped();
+    if (s.names.empty()) return state.SkipWithError("no shipped asset tree beside the program");
+    engine::FileService::get().setSearchPaths({s.root});
+    timed(state, "shipped.ours", s.contentBytes, [&] {
+        size_t total = 0;
+        for (const auto& name : s.names) total += engine::FileService::get().readBytes(name)->size();
+        if (total != s.contentBytes) std::abort();
+    });
+    engine::FileService::get().setSearchPaths({fixture().dir + "assets"});
+}
+
+void BM_ReadShipped_OpenSslZlib(benchmark::State& state) {
+    const Shipped& s = shipped();
+    if (s.names.empty()) return state.SkipWithError("no shipped asset tree beside the program");
+    timed(state, "shipped.ref", s.contentBytes, [&] {
+        size_t total = 0;
+        for (const auto& name : s.names) total += referenceRead(s.root + name).size();
+        if (total != s.contentBytes) std::abort();
     });
 }
 
@@ -217,6 +266,8 @@ void BM_Unpack_InfoZip(benchmark::State& state) {
 
 BENCHMARK(BM_ReadEncrypted_FileService)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ReadEncrypted_OpenSslZlib)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadShipped_FileService)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReadShipped_OpenSslZlib)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FirstStartUnpack_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Unpack_InfoZip)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -233,6 +284,7 @@ int main(int argc, char** argv) {
                     bestSeconds[ours] * 1e3, bestSeconds[ref] * 1e3, r, goal);
     };
     ratio("read+decrypt+inflate 50 MB vs OpenSSL EVP + zlib", "read.ours", "read.ref", 0.9);
+    ratio("read the shipped asset tree vs OpenSSL EVP + zlib", "shipped.ours", "shipped.ref", 0.9);
     ratio("first start (decrypt, marker, unpack) vs unzip -P", "unzip.ours", "unzip.ref", 1.0);
     fs::remove_all(fixture().dir);
     return 0;

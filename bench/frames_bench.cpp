@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
     FileService::get().setSearchPaths({fs::weakly_canonical(exe.parent_path() / ".." / "assets").string()});
     size_t totalOver = 0;
     for (Size frame : {Size{1664, 768}, Size{1280, 720}}) {
-        char tmpl[] = "/tmp/semba-frames-XXXXXX";
-        if (!mkdtemp(tmpl)) return 1;
+        std::string tmpl = (fs::temp_directory_path() / "semba-frames-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) return 1;
         fs::path data = tmpl;
         Journey journey(frame, data);
         journey.start("first start");

@@ -141,7 +141,7 @@ private:
     std::string lastScreen_;
     bool menuBaselineTaken_ = false;
     size_t baseListeners_ = 0, baseNodes_ = 0;
-    long rssAfterWarmUp_ = 0;
+    long rssPeakBefore_ = 0, rssPeakAfter_ = 0;  // the second quarter's peak, and the second half's
     const char* kindName_ = "";
 };
 
@@ -367,7 +367,10 @@ void Monkey::run() {
     };
     int total = 0;
     for (const auto& w : table) total += w.weight;
-    const int warmUp = std::max(1, options_.events / 2);
+    // Resident memory rises and falls with the screen showing (each brings its pictures and sheets), so
+    // like is compared with like: the peak of the second half of the run against the peak of the second
+    // quarter, once the caches have had the first quarter to fill. A leak raises every later peak.
+    const int quarter = std::max(1, options_.events / 4), half = std::max(1, options_.events / 2);
     while (result_.events < options_.events && result_.ok()) {
         int pick = uniform(0, total - 1);
         const Weighted* chosen = &table[0];
@@ -395,21 +398,21 @@ void Monkey::run() {
         ++result_.events;
         const long rss = residentKb();
         result_.peakRssKb = std::max(result_.peakRssKb, rss);
-        if (result_.events == warmUp) rssAfterWarmUp_ = rss;
+        if (result_.events > quarter && result_.events <= half) rssPeakBefore_ = std::max(rssPeakBefore_, rss);
+        if (result_.events > half) rssPeakAfter_ = std::max(rssPeakAfter_, rss);
         // A long run says how far it has got, so that one stopped early still tells something.
         if (result_.events % 5000 == 0 && result_.events < options_.events)
             std::fprintf(stderr, "monkey: seed %u: %d events, %ld kB resident, on %s\n", options_.seed, result_.events,
                          rss, screenLabel().c_str());
     }
-    const long rss = residentKb();
 #ifdef SEMBA_MONKEY_ASAN
     const bool checkMemory = false;  // the sanitizer's quarantine grows by design
 #else
     const bool checkMemory = options_.checkMemory;
 #endif
-    if (checkMemory && rssAfterWarmUp_ > 0 && rss > rssAfterWarmUp_ + rssAfterWarmUp_ / 10)
-        fail("resident memory grew from " + std::to_string(rssAfterWarmUp_) + " kB after warm-up to " +
-             std::to_string(rss) + " kB");
+    if (checkMemory && rssPeakBefore_ > 0 && rssPeakAfter_ > rssPeakBefore_ + rssPeakBefore_ / 10)
+        fail("resident memory grew: peak " + std::to_string(rssPeakBefore_) + " kB in the second quarter, " +
+             std::to_string(rssPeakAfter_) + " kB in the second half");
     driver_.reset();
     engine::RenderSystem::uninstall();
 }

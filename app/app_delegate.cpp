@@ -15,6 +15,7 @@
 #include "promo/lumo_cross_ads.h"
 #include "screens/scene_menu.h"
 #include "services/feedback_service.h"
+#include "ui/lumo_gui.h"
 #include "ui/screen_table.h"
 
 using engine::Director;
@@ -46,6 +47,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     namespace settings = semba::settings;
     EncryptManager::getInstance().setEncryptEnabled(true, settings::kAssetKey, settings::kAssetIv,
                                                     static_cast<int>(settings::kAssetFlags));
+    // A start in a process that ran the app before (the phone keeps it) has no dialog up.
+    LumoGUI::resetState();
     Director& director = Director::get();
     RenderSystem* render = RenderSystem::get();
     if (!render) render = &RenderSystem::install(kDefaultFrame);

@@ -213,7 +213,7 @@ void LumoGUI::resetState() {
     _currDialog = nullptr;
     _currDialogAdder = nullptr;
     _callback = nullptr;
-    backToLowerDialog();
+    CURR_DIALOG = PREV_DIALOG = DIALOG_NONE;
 }
 
 void LumoGUI::showPartikel(Node* parent, engine::Vec2 position, float count, engine::Vec2 spread) {

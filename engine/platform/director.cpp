@@ -32,6 +32,8 @@ Director::~Director() = default;
 void Director::reset() {
     Director& d = get();
     RefPtr<Scene> running = std::move(d.running_), next = std::move(d.next_);
+    // A fade's two scenes are not its children: they leave the stage through the fade.
+    if (running && running->isTransition()) static_cast<TransitionScene&>(*running).abandon();
     if (running && running->isRunning()) {
         running->onExitTransitionDidStart();
         running->onExit();

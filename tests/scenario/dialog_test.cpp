@@ -278,6 +278,24 @@ TEST_F(Dialogs, ADialogThatLeavesWithItsScreenIsForgottenAndItsContinuationDropp
     EXPECT_FALSE(LumoGUI::_callback);
 }
 
+// The app ending (and the phone starting it again in the same process) while a fade leads away from
+// a screen with a dialog up: the dialog leaves with its screen and nothing is remembered of it.
+TEST_F(Dialogs, EndingTheAppDuringAFadeFromADialogsScreenForgetsTheDialog) {
+    LumoGUI::showDialog(screen, kDialogA);
+    driver->step();
+    ASSERT_EQ(LumoGUI::CURR_DIALOG, kDialogA);
+    engine::Director::get().replaceScene(engine::TransitionFade::create(1.0, LumoScreen::createScene<TestScreen>()));
+    driver->runFor(0.3);
+    engine::Director::reset();
+    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+    EXPECT_EQ(LumoGUI::_currDialog, nullptr) << "a dangling dialog would be removed by the next one";
+    // A launch starts with no dialog whatever the last run left.
+    LumoGUI::CURR_DIALOG = LumoGUI::PREV_DIALOG = kDialogB;
+    LumoGUI::resetState();
+    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+    EXPECT_EQ(LumoGUI::PREV_DIALOG, LumoGUI::DIALOG_NONE);
+}
+
 TEST_F(Dialogs, LeavingTheScreenWhileADialogClosesLeavesNoDialogAndInputOn) {
     // The close's half-second hold on input and its removal 0.15 s later, cut short by a screen change
     // (directly, or through a fade that starts during the hold and ends after it).

@@ -310,8 +310,10 @@ int runMonkeyMode(const CommandLine& cl) {
     options.sandbox = pattern;
     options.trace = std::getenv("SEMBA_MONKEY_TRACE") != nullptr;
     MonkeyResult result = runMonkey(options);
-    std::printf("semba: monkey seed %u: %d events in %.1f s, peak resident memory %ld kB\n", options.seed,
-                result.events, result.seconds, result.peakRssKb);
+    std::printf(
+        "semba: monkey seed %u: %d events in %.1f s, peak resident memory %ld kB, on the settled menu %ld kB "
+        "in the second quarter and %ld kB in the last\n",
+        options.seed, result.events, result.seconds, result.peakRssKb, result.menuRssEarlyKb, result.menuRssLateKb);
     for (const auto& [screen, events] : result.eventsPerScreen) std::printf("  %-20s %d\n", screen.c_str(), events);
     for (const auto& f : result.failures) std::fprintf(stderr, "semba: monkey: %s\n", f.c_str());
     if (!result.ok()) {

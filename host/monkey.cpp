@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <random>
 #include <thread>
 
@@ -131,6 +134,7 @@ private:
     Vec2 target();
     std::string screenLabel() const;
     void checkSettledMenu();
+    void checkMemoryFlat(bool enforce);
     void fail(const std::string& what);
     int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
 
@@ -141,7 +145,7 @@ private:
     std::string lastScreen_;
     bool menuBaselineTaken_ = false;
     size_t baseListeners_ = 0, baseNodes_ = 0;
-    long rssPeakBefore_ = 0, rssPeakAfter_ = 0;  // the second quarter's peak, and the second half's
+    std::vector<std::pair<int, long>> menuRss_;  // (event, kB resident) each time the menu settles
     const char* kindName_ = "";
 };
 
@@ -229,6 +233,12 @@ void Monkey::checkSettledMenu() {
     if (screenLabel() != "menu") return;
     const size_t listeners = Director::get().eventDispatcher().listenerCount();
     const size_t nodes = Node::liveCount();
+#if defined(__GLIBC__) && !defined(SEMBA_MONKEY_ASAN)
+    // The allocator keeps what the last screen freed; handing it back first makes the figure what the
+    // app still holds, so that one heavy screen a moment ago does not count as growth.
+    ::malloc_trim(0);
+#endif
+    menuRss_.emplace_back(result_.events, residentKb());
     if (!menuBaselineTaken_) {
         menuBaselineTaken_ = true;
         baseListeners_ = listeners;
@@ -242,6 +252,28 @@ void Monkey::checkSettledMenu() {
     if (nodes > baseNodes_ + baseNodes_ / 10 + 16)
         fail("back on the menu with " + std::to_string(nodes) + " live nodes, first visit " +
              std::to_string(baseNodes_));
+}
+
+// Resident memory rises and falls with the screen showing (each brings its pictures and sheets), so like
+// is compared with like: what the settled menu holds in the last quarter of the run against what it held
+// in the second, once the caches have had the first quarter to fill. Medians, so that one visit that
+// lands on a busy moment does not decide; a leak raises every later visit.
+void Monkey::checkMemoryFlat(bool enforce) {
+    const int n = options_.events;
+    auto medianBetween = [&](int from, int to) -> long {
+        std::vector<long> kb;
+        for (const auto& [event, rss] : menuRss_)
+            if (event > from && event <= to) kb.push_back(rss);
+        if (kb.size() < 3) return 0;
+        std::nth_element(kb.begin(), kb.begin() + long(kb.size() / 2), kb.end());
+        return kb[kb.size() / 2];
+    };
+    result_.menuRssEarlyKb = medianBetween(n / 4, n / 2);
+    result_.menuRssLateKb = medianBetween(n - n / 4, n);
+    if (enforce && result_.menuRssEarlyKb > 0 &&
+        result_.menuRssLateKb > result_.menuRssEarlyKb + result_.menuRssEarlyKb / 10)
+        fail("resident memory grew: the settled menu held " + std::to_string(result_.menuRssEarlyKb) +
+             " kB in the second quarter and " + std::to_string(result_.menuRssLateKb) + " kB in the last");
 }
 
 void Monkey::fail(const std::string& what) {
@@ -367,10 +399,6 @@ void Monkey::run() {
     };
     int total = 0;
     for (const auto& w : table) total += w.weight;
-    // Resident memory rises and falls with the screen showing (each brings its pictures and sheets), so
-    // like is compared with like: the peak of the second half of the run against the peak of the second
-    // quarter, once the caches have had the first quarter to fill. A leak raises every later peak.
-    const int quarter = std::max(1, options_.events / 4), half = std::max(1, options_.events / 2);
     while (result_.events < options_.events && result_.ok()) {
         int pick = uniform(0, total - 1);
         const Weighted* chosen = &table[0];
@@ -398,8 +426,6 @@ void Monkey::run() {
         ++result_.events;
         const long rss = residentKb();
         result_.peakRssKb = std::max(result_.peakRssKb, rss);
-        if (result_.events > quarter && result_.events <= half) rssPeakBefore_ = std::max(rssPeakBefore_, rss);
-        if (result_.events > half) rssPeakAfter_ = std::max(rssPeakAfter_, rss);
         // A long run says how far it has got, so that one stopped early still tells something.
         if (result_.events % 5000 == 0 && result_.events < options_.events)
             std::fprintf(stderr, "monkey: seed %u: %d events, %ld kB resident, on %s\n", options_.seed, result_.events,
@@ -410,9 +436,7 @@ void Monkey::run() {
 #else
     const bool checkMemory = options_.checkMemory;
 #endif
-    if (checkMemory && rssPeakBefore_ > 0 && rssPeakAfter_ > rssPeakBefore_ + rssPeakBefore_ / 10)
-        fail("resident memory grew: peak " + std::to_string(rssPeakBefore_) + " kB in the second quarter, " +
-             std::to_string(rssPeakAfter_) + " kB in the second half");
+    checkMemoryFlat(checkMemory);
     driver_.reset();
     engine::RenderSystem::uninstall();
 }

@@ -1,11 +1,11 @@
 // Frame times as a user meets them: the whole app, from a fresh data directory, through the first
 // start (splash with unpacking, opening, main menu), the song, every other screen the screen table
 // holds (reached from the menu and back, through the menu's fade) and a later start from the same
-// directory, at 1664x768 and at 1280x720. Frames are paced at 60 per second of wall time, as in a
-// window, and pictures are decoded on workers, as in a window; the time measured is the frame's own
-// work (logic, sound, drawing). Per part of the journey and over all of it: median, 99th
-// percentile, largest (and which frame of the part it was), and the number of frames over the
-// 16.7 ms budget.
+// directory, at 1664x768 and at 1280x720. As in a window, frames are paced at 60 per second of wall
+// time, pictures are decoded on workers and sound is mixed by an output thread (SDL's dummy driver);
+// the time measured is the frame's own work (logic, sound, drawing). Per part of the journey and over
+// all of it: median, 99th percentile, largest (and which frame of the part it was), and the number of
+// frames over the 16.7 ms budget.
 //   bench_frames [--quick]   (--quick: a short stay on each screen)
 #include <algorithm>
 #include <chrono>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "engine/audio/audio_player.h"
 #include "engine/platform/director.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
@@ -49,6 +50,9 @@ public:
     // A start of the app on this data directory, until the main menu runs (or `seconds` pass).
     void start(const std::string& label) {
         driver_ = std::make_unique<Driver>();
+        // Sound is mixed by the output's own thread at its own pace, as in a window (the headless
+        // mixer instead waits for the decoder inside the frame, so that recordings repeat exactly).
+        AudioPlayer::reset(AudioPlayer::Output::Device);
         FileService::get().setWritablePath(data_.string() + "/");
         KeyValueStore::reset((data_ / "settings.sqlite").string());
         RenderSystem::install(frame_);
@@ -125,6 +129,7 @@ void print(const std::string& name, std::vector<double> ms, const std::vector<st
 
 int main(int argc, char** argv) {
     const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);  // a real output thread, heard by nobody
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     FileService::get().setSearchPaths({fs::weakly_canonical(exe.parent_path() / ".." / "assets").string()});

@@ -44,6 +44,11 @@ void LumoScreen::enterStage(std::function<void()> opening) {
     runAction(engine::sequence({engine::delay(kEnterStageDelay), engine::call(std::move(opening))}));
 }
 
+void LumoScreen::holdPictures(const std::vector<std::string>& paths) {
+    for (const auto& path : paths)
+        if (auto texture = engine::TextureCache::get().load(path)) _heldPictures.push_back(std::move(texture));
+}
+
 void LumoScreen::beginClosing() {
     _freeze = true;
     stopAllActions();

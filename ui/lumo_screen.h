@@ -10,8 +10,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/input/event_dispatcher.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button_menu.h"
 
@@ -59,6 +61,10 @@ protected:
                               engine::MenuItem::Callback callback);
     // Runs `opening` after the entering-the-stage delay.
     void enterStage(std::function<void()> opening);
+    // Loads pictures the screen will show only later (in its opening or its play) and keeps them for
+    // the screen's life. Called from init, their decoding runs while the fade still covers the screen,
+    // so their first frame never waits for it. Missing pictures are logged by the cache and skipped.
+    void holdPictures(const std::vector<std::string>& paths);
     // The shared start of leaving: freeze, stop this layer's actions, stop all effects, clean up the
     // layer's timers.
     void beginClosing();
@@ -67,4 +73,5 @@ protected:
     int _closingTarget = 0;
     float _margin = 0;
     engine::RefPtr<engine::ButtonMenu> _menu;
+    std::vector<engine::RefPtr<engine::Texture>> _heldPictures;
 };

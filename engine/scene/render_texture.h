@@ -21,9 +21,12 @@ namespace engine {
 
 class RenderTexture : public Node {
 public:
-    RenderTexture(int width, int height);
+    // Starts filled with `fill` (transparent unless told), in one pass over the new pixels.
+    RenderTexture(int width, int height, Color4B fill = {0, 0, 0, 0});
     ~RenderTexture() override;
-    static RefPtr<RenderTexture> create(int width, int height) { return make<RenderTexture>(width, height); }
+    static RefPtr<RenderTexture> create(int width, int height, Color4B fill = {0, 0, 0, 0}) {
+        return make<RenderTexture>(width, height, fill);
+    }
 
     // Fills the whole texture with a colour now.
     void clear(Color4B color);

@@ -55,6 +55,8 @@ constexpr float kCrayonRightStop = -2100, kPaintRightStop = -3720;
 constexpr float kArrowStep = 400;
 constexpr float kToolBand = 150;
 
+std::string lineArtPath(int picture) { return std::string(kFolder) + "Line" + std::to_string(picture) + ".png"; }
+
 }  // namespace
 
 int SceneGameColoringBook::shapeCount(int picture) {
@@ -75,6 +77,7 @@ bool SceneGameColoringBook::init() {
         log("coloring", "picture %d does not exist; showing picture 1", _picture);
         _picture = 1;
     }
+    holdPictures({lineArtPath(_picture)});  // shown by the opening, decoded now under the fade
     _currentColor = drawing::paletteColor(drawing::kStartColorIndex);
 
     _background = drawing::addPicture(*this, "SceneGameColoringBooks/Background.png", {512 + m, 384}, 0, "background");
@@ -89,8 +92,7 @@ bool SceneGameColoringBook::init() {
     }
     setPosisi();
 
-    auto sheet = RenderTexture::create(static_cast<int>(GlobalVar::winSize.width), 768);
-    sheet->clear({255, 255, 255, 255});
+    auto sheet = RenderTexture::create(static_cast<int>(GlobalVar::winSize.width), 768, {255, 255, 255, 255});
     sheet->setPosition(512 + m, 384);
     sheet->setName("sheet");
     _sheet = sheet.get();
@@ -210,9 +212,7 @@ void SceneGameColoringBook::playOpening() {
     if (!LumoAudio::isBackgroundMusicPlaying()) LumoAudio::playGameTheme();
     LumoAudio::playEffect("sfx/title_bermain1");
     _freeze = true;
-    char path[96];
-    std::snprintf(path, sizeof path, "%sLine%d.png", kFolder, _picture);
-    LumoRes::initSprite(_lineArt, path, true);
+    LumoRes::initSprite(_lineArt, lineArtPath(_picture), true);
     drawing::runEntrance(*this, entrance(), [this] { afterOpening(); });
 }
 

@@ -144,7 +144,6 @@ bool SceneGameLabirin::init() {
         addChild(background, 0);
     }
     auto sheet = RenderTexture::create(int(std::lround(GlobalVar::winSize.width)), 768);
-    sheet->clear({0, 0, 0, 0});
     sheet->setPosition(512 + m, 378);
     sheet->setName("sheet");
     _sheet = sheet.get();

@@ -58,6 +58,12 @@ const char* SceneGameMagicPuzzle::animalSound(int n) { return n >= 1 && n <= kAn
 bool SceneGameMagicPuzzle::init() {
     if (!initScreen("SceneGameMagicPuzzle")) return false;
     const float m = _margin;
+    // The row and the columns are dealt in the opening and swapped as animals are matched: every
+    // animal's two pictures are decoded now, under the fade.
+    std::vector<std::string> animals;
+    for (int n = 1; n <= kAnimalKinds; ++n)
+        for (char kind : {'A', 'B'}) animals.push_back(animalPicture(n, kind));
+    holdPictures(animals);
 
     if (auto background = LumoRes::createSprite("SceneGameMagicPuzzle/Background.png")) {
         background->setPosition(512 + m, 384);

@@ -78,6 +78,7 @@ TEST(RenderTexture, DamagedOrMissingPicturesGiveNoTextureAndALogLine) {
     auto png = pngOf(*quadrantPicture());
     std::vector<uint8_t> truncated(png.begin(), png.begin() + long(png.size() / 2));
     std::vector<uint8_t> noise(300, 0x5a);
+    const size_t cached = TextureCache::get().count();  // what earlier tests' screens left there
     logging::startCapture();
     logging::clearCaptured();
     EXPECT_FALSE(TextureCache::get().load(writeTemp("truncated.png", truncated)));
@@ -85,7 +86,7 @@ TEST(RenderTexture, DamagedOrMissingPicturesGiveNoTextureAndALogLine) {
     EXPECT_FALSE(TextureCache::get().load(writeTemp("empty.png", {})));
     EXPECT_FALSE(Sprite::create("no/such/picture.png"));
     EXPECT_GE(logging::captured().size(), 4u);
-    EXPECT_EQ(TextureCache::get().count(), 0u);
+    EXPECT_EQ(TextureCache::get().count(), cached);  // a failure leaves no entry
 }
 
 TEST(RenderTexture, CacheLoadsOnceAndForgetsOneEntry) {

@@ -1,6 +1,8 @@
 #include "engine/render/texture.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +88,12 @@ public:
 
 private:
     void run() {
+#ifdef __linux__
+        // Decoding is background work: at a lower priority it takes what the frames leave over, so that
+        // on a machine with few cores building a scene (while the last one's pictures still decode) keeps
+        // its core. Not the lowest: under a full load elsewhere it still gets its share.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [&] { return quit_ || !jobs_.empty(); });

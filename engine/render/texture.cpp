@@ -1,6 +1,7 @@
 #include "engine/render/texture.h"
 
 #include <SDL.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -51,6 +52,17 @@ struct Texture::Pending {
 
 namespace {
 // Decodes pictures for textures that are already in use, on two threads, oldest first.
+// Two decoders, but never more than the cores the process may use leave beside the main thread: on two
+// cores one decoder, so that the frames keep a core of their own.
+int decoderThreads() {
+    int cores = int(std::thread::hardware_concurrency());
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+#endif
+    return std::clamp(cores - 1, 1, 2);
+}
+
 class PictureDecoder {
 public:
     struct Job {
@@ -77,7 +89,7 @@ public:
             jobs_.push_back(std::move(job));
             ++unfinished_;
             if (threads_.empty())
-                for (int i = 0; i < 2; ++i) threads_.emplace_back([this] { run(); });
+                for (int i = 0, n = decoderThreads(); i < n; ++i) threads_.emplace_back([this] { run(); });
         }
         wake_.notify_one();
     }

@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <random>
 #include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>  // malloc_trim
+#endif
 
 #include "app/app_delegate.h"
 #include "core/global_var.h"

@@ -51,7 +51,6 @@ struct Texture::Pending {
 };
 
 namespace {
-// Decodes pictures for textures that are already in use, on two threads, oldest first.
 // Two decoders, but never more than the cores the process may use leave beside the main thread: on two
 // cores one decoder, so that the frames keep a core of their own.
 int decoderThreads() {
@@ -63,6 +62,7 @@ int decoderThreads() {
     return std::clamp(cores - 1, 1, 2);
 }
 
+// Decodes pictures for textures that are already in use, on decoderThreads() threads, oldest first.
 class PictureDecoder {
 public:
     struct Job {
@@ -170,8 +170,9 @@ void Texture::settle() const {
     pending_.reset();
 }
 
-RefPtr<Texture> Texture::create(int width, int height) {
-    return create(width, height, std::vector<uint32_t>(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), 0));
+RefPtr<Texture> Texture::create(int width, int height, uint32_t pixel) {
+    return create(width, height,
+                  std::vector<uint32_t>(size_t(std::max(width, 0)) * size_t(std::max(height, 0)), pixel));
 }
 
 bool Texture::isOpaque() const {

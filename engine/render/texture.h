@@ -50,8 +50,8 @@ public:
     static RefPtr<Texture> create(int width, int height, std::vector<uint32_t> pixels) {
         return make<Texture>(width, height, std::move(pixels));
     }
-    // A transparent texture.
-    static RefPtr<Texture> create(int width, int height);
+    // A texture of one premultiplied pixel value throughout (transparent unless told).
+    static RefPtr<Texture> create(int width, int height, uint32_t pixel = 0);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -1,7 +1,5 @@
 #include "engine/scene/render_texture.h"
 
-#include <algorithm>
-
 #include "engine/base/log.h"
 #include "engine/platform/file_service.h"
 #include "engine/render/image.h"
@@ -9,9 +7,7 @@
 namespace engine {
 
 RenderTexture::RenderTexture(int width, int height, Color4B fill)
-    : texture_(Texture::create(std::max(width, 0), std::max(height, 0),
-                               std::vector<uint32_t>(size_t(std::max(width, 0)) * size_t(std::max(height, 0)),
-                                                     premultiply(fill.r, fill.g, fill.b, fill.a)))) {
+    : texture_(Texture::create(width, height, premultiply(fill.r, fill.g, fill.b, fill.a))) {
     setAnchorPoint({0.5f, 0.5f});
     setContentSize(texture_->size());
 }

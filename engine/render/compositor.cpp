@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -326,6 +327,22 @@ bool sameDrawing(const Renderer::Command& a, const Renderer::Command& b) {
     return false;
 }
 
+bool nearlySameDrawing(const Renderer::Command& a, const Renderer::Command& b, float pixels) {
+    using Kind = Renderer::Command::Kind;
+    if (a.kind != b.kind || (a.kind != Kind::Picture && a.kind != Kind::Mask) || a.wholePixel || b.wholePixel ||
+        a.blend != b.blend || !(a.color == b.color) || a.pixels != b.pixels || a.mask != b.mask ||
+        a.version != b.version || a.width != b.width || a.height != b.height || a.stride != b.stride ||
+        a.pad != b.pad || a.opaque != b.opaque || a.clip.x0 != b.clip.x0 || a.clip.y0 != b.clip.y0 ||
+        a.clip.x1 != b.clip.x1 || a.clip.y1 != b.clip.y1)
+        return false;
+    const Vec2 corners[4] = {{0, 0}, {float(a.width), 0}, {0, float(a.height)}, {float(a.width), float(a.height)}};
+    for (const Vec2& p : corners) {
+        Vec2 u = a.forward.apply(p), v = b.forward.apply(p);
+        if (std::fabs(u.x - v.x) > pixels || std::fabs(u.y - v.y) > pixels) return false;
+    }
+    return true;
+}
+
 void composite(const std::vector<Renderer::Command>& commands, const RenderTarget& target) {
     composite(commands, target, {PixelRect{0, 0, target.width, target.height}});
 }
@@ -337,26 +354,35 @@ void composite(const std::vector<Renderer::Command>& commands, const RenderTarge
     // (measured better than four), large enough that per-command set-up stays small.
     const int bands = std::max(1, std::min(target.height, p.threads() * 8));
     const int bandHeight = (target.height + bands - 1) / bands;
+    auto drawBand = [&](int b, SourceViews& views) {
+        int y0 = b * bandHeight, y1 = std::min(target.height, y0 + bandHeight);
+        if (y0 >= y1) return;
+        pixman_image_t* dst = nullptr;
+        for (const PixelRect& area : areas) {
+            PixelRect band = area.intersect({0, y0, target.width, y1});
+            if (band.empty()) continue;
+            if (!dst)
+                dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, target.width, y1 - y0,
+                                               target.pixels + size_t(y0) * size_t(target.stride), target.stride * 4);
+            for (size_t i = firstVisible(commands, band); i < commands.size(); ++i) {
+                PixelRect r = commands[i].bounds.intersect(band);
+                if (!r.empty()) drawInBand(commands[i], i, views, dst, target, y0, r);
+            }
+        }
+        if (dst) pixman_image_unref(dst);
+    };
+    // A small part of the target is done on this thread alone: waking the workers and waiting for
+    // them would cost more than they save (measured on an idle menu in a window).
+    long long pixels = 0;
+    for (const PixelRect& a : areas) pixels += (long long)(a.x1 - a.x0) * (a.y1 - a.y0);
+    if (pixels * 4 < (long long)target.width * target.height) {
+        SourceViews views(commands);
+        for (int b = 0; b < bands; ++b) drawBand(b, views);
+        return;
+    }
     p.run(bands, [&](ThreadPool::Claim& claim) {
         SourceViews views(commands);
-        for (int b; claim.next(b);) {
-            int y0 = b * bandHeight, y1 = std::min(target.height, y0 + bandHeight);
-            if (y0 >= y1) continue;
-            pixman_image_t* dst = nullptr;
-            for (const PixelRect& area : areas) {
-                PixelRect band = area.intersect({0, y0, target.width, y1});
-                if (band.empty()) continue;
-                if (!dst)
-                    dst =
-                        pixman_image_create_bits(PIXMAN_a8r8g8b8, target.width, y1 - y0,
-                                                 target.pixels + size_t(y0) * size_t(target.stride), target.stride * 4);
-                for (size_t i = firstVisible(commands, band); i < commands.size(); ++i) {
-                    PixelRect r = commands[i].bounds.intersect(band);
-                    if (!r.empty()) drawInBand(commands[i], i, views, dst, target, y0, r);
-                }
-            }
-            if (dst) pixman_image_unref(dst);
-        }
+        for (int b; claim.next(b);) drawBand(b, views);
     });
 }
 

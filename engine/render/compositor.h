@@ -16,6 +16,7 @@ struct Renderer::Command {
     bool pad = false;                  // edge pixels extend past the source rectangle
     bool opaque = false;               // Picture: every source pixel is opaque
     PixelRect bounds;                  // target pixels touched (already clipped)
+    PixelRect clip;                    // the clip it was recorded under
     const uint32_t* pixels = nullptr;  // Picture: first pixel of the source rectangle
     const uint8_t* mask = nullptr;     // Mask: first byte of the source rectangle
     int width = 0, height = 0;         // source rectangle
@@ -31,6 +32,9 @@ struct Renderer::Command {
 
 // Whether two commands draw exactly the same pixels.
 bool sameDrawing(const Renderer::Command& a, const Renderer::Command& b);
+// Whether two commands draw the same filtered (turned or scaled) picture or mask from the same
+// source under the same clip, with no corner of its quad more than `pixels` apart.
+bool nearlySameDrawing(const Renderer::Command& a, const Renderer::Command& b, float pixels);
 
 // Composites the commands, in order, into the target.
 void composite(const std::vector<Renderer::Command>& commands, const RenderTarget& target);

@@ -8,6 +8,9 @@
 
 namespace engine {
 namespace {
+// A quarter of a pixel: less than filtering makes visible, and enough that a slow sway of a large
+// picture is redrawn a few times a second rather than every frame.
+constexpr float kWindowStillTolerance = 0.25f;
 std::unique_ptr<RenderSystem>& instance() {
     static std::unique_ptr<RenderSystem> system;
     return system;
@@ -51,6 +54,11 @@ void RenderSystem::applyRule() {
 
 // The frame buffer keeps its size and contents; the presenter sees the new viewport and shows it whole.
 void RenderSystem::setFrameSize(Size frameSize) { view_.fitFrame(frameSize); }
+
+void RenderSystem::setPresenter(WindowPresenter* presenter) {
+    presenter_ = presenter;
+    memory_.setStillTolerance(presenter ? kWindowStillTolerance : 0);
+}
 
 void RenderSystem::redrawAll() { memory_.forget(); }
 

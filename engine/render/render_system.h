@@ -36,8 +36,10 @@ public:
     // Follows a changed window size: the design area, the visible area and the frame buffer stay as they
     // were at start-up (a scene laid out then stays valid); the presenter letterboxes it, centred.
     void setFrameSize(Size frameSize);
-    // Shows every drawn frame in a window (the presenter must outlive the system or be reset).
-    void setPresenter(WindowPresenter* presenter) { presenter_ = presenter; }
+    // Shows every drawn frame in a window (the presenter must outlive the system or be reset). In a
+    // window, turned and scaled pictures that drift by less than a quarter of a pixel are not redrawn
+    // (see FrameMemory::setStillTolerance); headless frames stay exact.
+    void setPresenter(WindowPresenter* presenter);
 
     // Draws the scene into the frame buffer now (the draw function calls this): only what changed
     // since the last frame is composited, and presented.

@@ -130,6 +130,7 @@ void Renderer::drawPicture(const PictureDraw& p) {
     c.stride = tex.width() * 4;
     c.color = {p.tint.r, p.tint.g, p.tint.b, p.opacity};
     setSourceMapping(c, p.transform, p.flipX, p.flipY);
+    c.clip = currentClip();
     c.bounds = commandBounds(c, p.transform);
     if (c.bounds.empty()) return;
     // The tint is applied while compositing, to just the pixels drawn: no tinted copies.
@@ -152,6 +153,7 @@ void Renderer::drawMask(const MaskDraw& m) {
     c.stride = m.mask->stride();
     c.color = m.color;
     setSourceMapping(c, m.transform, false, false);
+    c.clip = currentClip();
     c.bounds = commandBounds(c, m.transform);
     if (c.bounds.empty()) return;
     c.mask = m.mask->pixels() + size_t(s.y0) * size_t(m.mask->stride()) + size_t(s.x0);
@@ -234,14 +236,20 @@ void mergeDamage(std::vector<PixelRect>& rects, const PixelRect& whole) {
 // The target pixels where two frames' commands can differ: the bounds of the commands that are not
 // matched, in order, by an equal command of the other frame. Matched commands keep their order, so
 // every pixel outside those bounds is drawn by the same commands in the same order as before.
-std::vector<PixelRect> changedAreas(const std::vector<Renderer::Command>& before,
-                                    const std::vector<Renderer::Command>& now) {
+// With a tolerance, a filtered command that moved less than that since it was drawn is replaced by
+// the drawn one, which stays where it is on screen.
+std::vector<PixelRect> changedAreas(const std::vector<Renderer::Command>& before, std::vector<Renderer::Command>& now,
+                                    float tolerance) {
     constexpr size_t kLookAhead = 64;
     std::vector<PixelRect> damage;
     size_t i = 0, j = 0;
     while (i < now.size() && j < before.size()) {
         if (sameDrawing(now[i], before[j])) {
             ++i, ++j;
+            continue;
+        }
+        if (tolerance > 0 && nearlySameDrawing(now[i], before[j], tolerance)) {
+            now[i++] = before[j++];
             continue;
         }
         size_t k = j + 1, end = std::min(before.size(), j + 1 + kLookAhead);
@@ -281,7 +289,7 @@ void Renderer::flush() {
         const bool sameTarget = m.target_.pixels == target_.pixels && m.target_.width == target_.width &&
                                 m.target_.height == target_.height && m.target_.stride == target_.stride;
         if (m.valid_ && clears && sameTarget) {
-            m.damage_ = changedAreas(m.commands_, commands_);
+            m.damage_ = changedAreas(m.commands_, commands_, m.tolerance_);
             mergeDamage(m.damage_, whole);
         } else {
             m.damage_.assign(1, whole);

@@ -166,6 +166,11 @@ public:
 
     // The next frame is composited in full.
     void forget();
+    // A turned or scaled picture (or mask) that has moved by less than `pixels` at every corner since
+    // it was drawn is not drawn again: the frame keeps it where it was drawn, whole, until it has moved
+    // further (default 0: every change is drawn, and each frame is exactly its scene). For a window,
+    // where slow sub-pixel drifts (breathing, swaying) would otherwise redraw them every frame.
+    void setStillTolerance(float pixels) { tolerance_ = pixels; }
     // Target pixels the last flush composited, as rectangles that do not overlap (none when nothing
     // changed; the whole target when drawn in full).
     const std::vector<PixelRect>& damage() const { return damage_; }
@@ -176,6 +181,7 @@ private:
     std::vector<RefPtr<Ref>> held_;
     RenderTarget target_;
     bool valid_ = false;
+    float tolerance_ = 0;
     std::vector<PixelRect> damage_;
 };
 

@@ -100,7 +100,7 @@ void WindowPresenter::presentToSurface(const FrameBuffer& frame, const View& vie
     t.matrix[1][2] = pixman_double_to_fixed(-double(y0) / scale);
     pixman_image_set_transform(src, &t);
     pixman_image_set_filter(src, scale == 1 ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);  // the edge pixels reach the frame's border
     if (fresh) {
         pixman_color_t black{0, 0, 0, 0xffff};
         pixman_box32_t all{0, 0, surface->w, surface->h};
@@ -109,8 +109,15 @@ void WindowPresenter::presentToSurface(const FrameBuffer& frame, const View& vie
             pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, shownArea.x0, shownArea.y0, 0, 0, shownArea.x0,
                                      shownArea.y0, shownArea.x1 - shownArea.x0, shownArea.y1 - shownArea.y0);
     } else {
-        for (const SDL_Rect& r : rects)
+        for (const SDL_Rect& r : rects) {
+            // Rectangles whose samples all fall well inside the frame need no padding, and pixman's
+            // unpadded path is faster; the pixels are the same.
+            const bool inside = r.x - x0 >= 2 && r.y - y0 >= 2 &&
+                                float(r.x + r.w - x0) / scale + 2 <= float(frame.width()) &&
+                                float(r.y + r.h - y0) / scale + 2 <= float(frame.height());
+            pixman_image_set_repeat(src, inside ? PIXMAN_REPEAT_NONE : PIXMAN_REPEAT_PAD);
             pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, r.x, r.y, 0, 0, r.x, r.y, r.w, r.h);
+        }
     }
     pixman_image_unref(src);
     pixman_image_unref(dst);

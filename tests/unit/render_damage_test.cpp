@@ -3,6 +3,7 @@
 // nothing changed composite nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "engine/render/render_system.h"
@@ -23,10 +24,17 @@ long long damagedPixels(const FrameMemory& m) {
     return n;
 }
 
-int differingPixels(const FrameBuffer& a, const FrameBuffer& b) {
+int differingPixels(const FrameBuffer& a, const FrameBuffer& b, int tolerance = 0) {
     int n = 0;
     for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+        for (int x = 0; x < a.width(); ++x) {
+            uint32_t p = a.pixel(x, y), q = b.pixel(x, y);
+            for (int shift = 0; shift < 32; shift += 8)
+                if (std::abs(int((p >> shift) & 255) - int((q >> shift) & 255)) > tolerance) {
+                    ++n;
+                    break;
+                }
+        }
     return n;
 }
 }  // namespace
@@ -145,4 +153,55 @@ TEST(RenderDamage, TheRenderSystemPresentsNothingWhenASceneStandsStill) {
     ASSERT_EQ(rs.lastDamage().size(), 1u);
     EXPECT_EQ(rs.lastDamage()[0].x1, rs.frame().width());
     RenderSystem::uninstall();
+}
+
+// With a still tolerance (as in a window), a turned and scaled picture that drifts by less than the
+// tolerance keeps the place it was drawn at, also where a neighbour's change redraws part of it, and
+// is drawn again once the drift adds up to more.
+TEST(RenderDamage, ASlowSubPixelDriftIsDrawnOnlyOnceItAddsUpToAQuarterPixel) {
+    constexpr int W = 240, H = 160;
+    auto pic = quadrantPicture();
+    auto root = Node::create();
+    root->addChild(ColorLayer::create({30, 90, 160, 255}, {W, H}));
+    auto breathing = Sprite::create(pic);
+    breathing->setPosition(110, 80);
+    breathing->setRotation(10);
+    breathing->setScale(2);
+    root->addChild(breathing);
+    auto neighbour = Sprite::create(pic);
+    neighbour->setPosition(80, 70);
+    root->addChild(neighbour);
+
+    FrameBuffer partly(W, H);
+    FrameMemory memory;
+    memory.setStillTolerance(0.25f);
+    auto frame = [&] {
+        Renderer r(partly.target(), Renderer::flipRoot(H));
+        r.setFrameMemory(&memory);
+        r.render(*root, {0, 0, 0, 255});
+        return damagedPixels(memory);
+    };
+    // What a full frame shows with the breathing picture at a given scale.
+    auto fullAt = [&](float scale) {
+        float now = breathing->scale();
+        breathing->setScale(scale);
+        FrameBuffer full = render(*root, W, H, {0, 0, 0, 255});
+        breathing->setScale(now);
+        return full;
+    };
+    frame();
+    // The corners are 25 picture pixels from the centre: 0.002 more scale moves them by 0.05 pixel.
+    breathing->setScale(2.002f);
+    EXPECT_EQ(frame(), 0);
+    EXPECT_EQ(differingPixels(partly, fullAt(2)), 0);
+    // A neighbour's move redraws part of the breathing picture, still as it was drawn (filtering a
+    // part of a turned picture may round a channel differently by one).
+    neighbour->setPosition(90, 72);
+    EXPECT_GT(frame(), 0);
+    EXPECT_EQ(differingPixels(partly, fullAt(2), 1), 0);
+    // 0.4 pixel from where it was drawn: drawn anew.
+    breathing->setScale(2.016f);
+    EXPECT_GT(frame(), 0);
+    EXPECT_EQ(differingPixels(partly, fullAt(2.016f), 1), 0);
+    EXPECT_GT(differingPixels(partly, fullAt(2), 1), 0);
 }

@@ -305,12 +305,18 @@ size_t firstVisible(const std::vector<Renderer::Command>& commands, const PixelR
 void setCompositorThreads(int threads) { pool().setThreads(threads); }
 int compositorThreads() { return pool().threads(); }
 
+namespace {
+// Pictures and masks: the same pixels of the same source, sampled the same way.
+bool sameSource(const Renderer::Command& a, const Renderer::Command& b) {
+    return a.pixels == b.pixels && a.mask == b.mask && a.version == b.version && a.width == b.width &&
+           a.height == b.height && a.stride == b.stride && a.wholePixel == b.wholePixel && a.pad == b.pad &&
+           a.opaque == b.opaque;
+}
+}  // namespace
+
 bool sameDrawing(const Renderer::Command& a, const Renderer::Command& b) {
     using Kind = Renderer::Command::Kind;
-    auto sameRect = [](const PixelRect& x, const PixelRect& y) {
-        return x.x0 == y.x0 && x.y0 == y.y0 && x.x1 == y.x1 && x.y1 == y.y1;
-    };
-    if (a.kind != b.kind || a.blend != b.blend || !sameRect(a.bounds, b.bounds) || !(a.color == b.color)) return false;
+    if (a.kind != b.kind || a.blend != b.blend || !(a.bounds == b.bounds) || !(a.color == b.color)) return false;
     switch (a.kind) {
         case Kind::Clear:
         case Kind::Fill: return true;
@@ -319,21 +325,15 @@ bool sameDrawing(const Renderer::Command& a, const Renderer::Command& b) {
                 if (!(a.quad[i] == b.quad[i])) return false;
             return true;
         case Kind::Picture:
-        case Kind::Mask:
-            return a.pixels == b.pixels && a.mask == b.mask && a.version == b.version && a.width == b.width &&
-                   a.height == b.height && a.stride == b.stride && a.wholePixel == b.wholePixel && a.pad == b.pad &&
-                   a.opaque == b.opaque && a.forward == b.forward;
+        case Kind::Mask: return sameSource(a, b) && a.forward == b.forward;
     }
     return false;
 }
 
 bool nearlySameDrawing(const Renderer::Command& a, const Renderer::Command& b, float pixels) {
     using Kind = Renderer::Command::Kind;
-    if (a.kind != b.kind || (a.kind != Kind::Picture && a.kind != Kind::Mask) || a.wholePixel || b.wholePixel ||
-        a.blend != b.blend || !(a.color == b.color) || a.pixels != b.pixels || a.mask != b.mask ||
-        a.version != b.version || a.width != b.width || a.height != b.height || a.stride != b.stride ||
-        a.pad != b.pad || a.opaque != b.opaque || a.clip.x0 != b.clip.x0 || a.clip.y0 != b.clip.y0 ||
-        a.clip.x1 != b.clip.x1 || a.clip.y1 != b.clip.y1)
+    if (a.kind != b.kind || (a.kind != Kind::Picture && a.kind != Kind::Mask) || a.wholePixel || a.blend != b.blend ||
+        !(a.color == b.color) || !(a.clip == b.clip) || !sameSource(a, b))
         return false;
     const Vec2 corners[4] = {{0, 0}, {float(a.width), 0}, {0, float(a.height)}, {float(a.width), float(a.height)}};
     for (const Vec2& p : corners) {
@@ -374,7 +374,7 @@ void composite(const std::vector<Renderer::Command>& commands, const RenderTarge
     // A small part of the target is done on this thread alone: waking the workers and waiting for
     // them would cost more than they save (measured on an idle menu in a window).
     long long pixels = 0;
-    for (const PixelRect& a : areas) pixels += (long long)(a.x1 - a.x0) * (a.y1 - a.y0);
+    for (const PixelRect& a : areas) pixels += a.area();
     if (pixels * 4 < (long long)target.width * target.height) {
         SourceViews views(commands);
         for (int b = 0; b < bands; ++b) drawBand(b, views);

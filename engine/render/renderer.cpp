@@ -185,8 +185,7 @@ void Renderer::clear(Color4B color) {
     c.color = color;
     c.bounds = currentClip();
     PixelRect whole{0, 0, target_.width, target_.height};
-    if (c.bounds.x0 == whole.x0 && c.bounds.y0 == whole.y0 && c.bounds.x1 == whole.x1 && c.bounds.y1 == whole.y1)
-        commands_.clear();  // everything recorded before is overwritten
+    if (c.bounds == whole) commands_.clear();  // everything recorded before is overwritten
     if (!c.bounds.empty()) commands_.push_back(c);
 }
 
@@ -199,8 +198,6 @@ bool overlapOrTouch(const PixelRect& a, const PixelRect& b) {
 PixelRect unite(const PixelRect& a, const PixelRect& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
-
-long long area(const PixelRect& r) { return r.empty() ? 0 : (long long)(r.x1 - r.x0) * (r.y1 - r.y0); }
 
 // Rectangles that touch, overlap, or cost little more together than apart are joined until none
 // overlap; past a few dozen, one bounding box.
@@ -215,7 +212,7 @@ void mergeDamage(std::vector<PixelRect>& rects, const PixelRect& whole) {
             joined = false;
             for (size_t i = 0; i < rects.size(); ++i) {
                 PixelRect u = unite(cur, rects[i]);
-                if (overlapOrTouch(cur, rects[i]) || area(u) <= area(cur) + area(rects[i]) + 4096) {
+                if (overlapOrTouch(cur, rects[i]) || u.area() <= cur.area() + rects[i].area() + 4096) {
                     cur = u;
                     rects[i] = rects.back();
                     rects.pop_back();
@@ -283,9 +280,8 @@ void Renderer::flush() {
     } else {
         FrameMemory& m = *memory_;
         // Only a frame that starts by clearing the whole target can be redrawn in parts.
-        const bool clears = !commands_.empty() && commands_[0].kind == Command::Kind::Clear &&
-                            commands_[0].bounds.x0 == 0 && commands_[0].bounds.y0 == 0 &&
-                            commands_[0].bounds.x1 == target_.width && commands_[0].bounds.y1 == target_.height;
+        const bool clears =
+            !commands_.empty() && commands_[0].kind == Command::Kind::Clear && commands_[0].bounds == whole;
         const bool sameTarget = m.target_.pixels == target_.pixels && m.target_.width == target_.width &&
                                 m.target_.height == target_.height && m.target_.stride == target_.stride;
         if (m.valid_ && clears && sameTarget) {

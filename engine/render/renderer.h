@@ -66,7 +66,9 @@ private:
 struct PixelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1/y1 exclusive
     bool empty() const { return x1 <= x0 || y1 <= y0; }
+    long long area() const { return empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
     PixelRect intersect(const PixelRect& o) const;
+    bool operator==(const PixelRect&) const = default;
 };
 
 struct PictureDraw {

@@ -20,7 +20,7 @@ using namespace rendertest;
 namespace {
 long long damagedPixels(const FrameMemory& m) {
     long long n = 0;
-    for (const PixelRect& r : m.damage()) n += (long long)(r.x1 - r.x0) * (r.y1 - r.y0);
+    for (const PixelRect& r : m.damage()) n += r.area();
     return n;
 }
 

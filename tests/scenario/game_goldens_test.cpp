@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "games/memory/scene_game_memory.h"
 #include "games/puzzle/scene_game_magic_puzzle.h"
 #include "games/stickers/scene_game_sticker_books.h"
+#include "maze_support.h"
 #include "screen_test_support.h"
 #include "screens/scene_results.h"
 
@@ -250,54 +250,9 @@ class GameGoldensMaze : public GameGoldens {
 protected:
     SceneGameLabirin* maze = nullptr;
 
-    // Centres of the grid's cells (8 columns by 6 rows), in world coordinates.
-    static Vec2 cellCentre(int column, int row) {
-        return {margin() + 180 + 95.0f * column, 623 - 97.0f * row + SceneGameLabirin::kLayoutRise};
-    }
-    static std::pair<int, int> cellOf(Vec2 p) {
-        return {int(std::lround((p.x - margin() - 180) / 95)),
-                int(std::lround((623 + SceneGameLabirin::kLayoutRise - p.y) / 97))};
-    }
-    bool hitsWall(Vec2 p) const {
-        for (int tag = 0; tag < maze->wallCount(); ++tag)
-            if (Node* wall = maze->childByTag(tag); wall && wall->boundingBox().contains(p)) return true;
-        return false;
-    }
-    bool segmentIsFree(Vec2 a, Vec2 b) const {
-        const int n = int(a.distance(b));
-        for (int i = 0; i <= n; ++i)
-            if (hitsWall(a + (b - a) * (float(i) / float(n)))) return false;
-        return true;
-    }
-    // The cell centres from the character's cell to the cow's, breadth first between the bales.
-    std::vector<Vec2> solve() const {
-        auto from = cellOf(maze->character()->position()), to = cellOf(maze->cow()->position());
-        std::map<std::pair<int, int>, std::pair<int, int>> cameFrom{{from, from}};
-        std::deque<std::pair<int, int>> open{from};
-        while (!open.empty()) {
-            auto cell = open.front();
-            open.pop_front();
-            if (cell == to) break;
-            const std::pair<int, int> next[] = {{cell.first + 1, cell.second},
-                                                {cell.first - 1, cell.second},
-                                                {cell.first, cell.second + 1},
-                                                {cell.first, cell.second - 1}};
-            for (auto n : next) {
-                if (n.first < 0 || n.first > 7 || n.second < 0 || n.second > 5 || cameFrom.count(n)) continue;
-                if (!segmentIsFree(cellCentre(cell.first, cell.second), cellCentre(n.first, n.second))) continue;
-                cameFrom[n] = cell;
-                open.push_back(n);
-            }
-        }
-        std::vector<Vec2> path;
-        if (!cameFrom.count(to)) return path;
-        for (auto c = to; c != from; c = cameFrom[c]) path.insert(path.begin(), cellCentre(c.first, c.second));
-        path.insert(path.begin(), cellCentre(from.first, from.second));
-        return path;
-    }
     // The finger from the character along the solution, 4 units a frame, still down at the cow.
     std::vector<Vec2> drawSolution() {
-        const std::vector<Vec2> cells = solve();
+        const std::vector<Vec2> cells = maze_support::solve(*maze, margin());
         EXPECT_GE(cells.size(), 2u) << "maze " << maze->mazeCounter() << " has no way to the cow";
         std::vector<Vec2> path;
         Vec2 at = maze->character()->position() + Vec2(0, 20);

@@ -205,7 +205,7 @@ int LumoAudio::isSFXExist(const std::string& name) {
 }
 
 std::string LumoAudio::getNewPath(const std::string& name) {
-    std::string folder = GlobalVar::language == 0 ? "sfx/voices_id" : "sfx/voices_en";
+    std::string folder = PlayState::current().language == 0 ? "sfx/voices_id" : "sfx/voices_en";
     std::string rest = name.size() > 3 ? name.substr(3) : std::string();
     if (_autoLanguage && rest.size() > 4 && rest[rest.size() - 4] == '.') rest.resize(rest.size() - 4);
     return LumoRes::getResourcesPath() + folder + rest + ".ogg";

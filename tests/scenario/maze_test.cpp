@@ -34,7 +34,7 @@ protected:
         if (IsSkipped()) return;
         GlobalVar::relativeSize = {kMargin, 0};
         GlobalVar::winSize = {1024 + 2 * kMargin, 768};
-        GlobalVar::resultsStar = GlobalVar::resultsGame = 0;
+        PlayState::current().result = {};
         driver->runScene(SceneGameLabirin::createScene());
         maze = running<SceneGameLabirin>();
         ASSERT_NE(maze, nullptr);
@@ -361,9 +361,9 @@ TEST_F(Maze, ThreeMazesEndOnTheResultsDialogOverTheFourthLayout) {
     EXPECT_EQ(characterAt(), layout(465, 336));
     ASSERT_TRUE(driver->runUntil([&] { return LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_RESULTS; }, 1));
     EXPECT_NEAR(driver->time() - solved, 1.0, 2 * Driver::kFrame);
-    EXPECT_EQ(GlobalVar::resultsGame, 3);
+    EXPECT_EQ(int(PlayState::current().result.game), 3);
     // The game stores five stars; the results dialog may replace the value with its own on creation.
-    EXPECT_TRUE(GlobalVar::resultsStar == 5 || GlobalVar::resultsStar == 4) << GlobalVar::resultsStar;
+    EXPECT_TRUE(PlayState::current().result.stars == 5 || PlayState::current().result.stars == 4) << PlayState::current().result.stars;
     EXPECT_EQ(running<SceneGameLabirin>(), maze);
     EXPECT_TRUE(maze->isFrozen());
     EXPECT_EQ(maze->closingTarget(), SceneGameLabirin::TARGET_RESULTS);

@@ -34,7 +34,7 @@ protected:
         engine::KeyValueStore::reset(store);
         LumoAudio::resetState();
         LumoGUI::resetState();
-        GlobalVar::language = LANG_IN;
+        PlayState::current().language = LANG_IN;
         GlobalVar::getLanguage();
         driver = std::make_unique<engine::Driver>();
     }

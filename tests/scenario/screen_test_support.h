@@ -40,6 +40,9 @@ inline int plays(const std::string& part) {
 class ScreenTest : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
+    // A fresh play state for every test, current while the test runs.
+    PlayState play;
+    PlayState::Use usePlay{play};
     std::unique_ptr<engine::Driver> driver;
     RecordingHostBridge* host = nullptr;
 
@@ -62,7 +65,7 @@ protected:
         driver = std::make_unique<engine::Driver>();
         GlobalVar::winSize = {1024, 768};
         GlobalVar::relativeSize = {0, 0};
-        GlobalVar::language = LANG_IN;
+        PlayState::current().language = LANG_IN;
         LumoAudio::resetState();
         LumoRes::respath.clear();
         LumoGUI::resetState();
@@ -85,6 +88,14 @@ protected:
         AppSettings::reset();
         GlobalVar::relativeSize = {0, 0};
         LumoRes::respath.clear();
+    }
+
+    // The device's visible width (768 high): screens made from now on stand on a stage with a side
+    // margin of (width - 1024) / 2.
+    static void setFrameWidth(float width) {
+        engine::Director::get().setVisibleArea({0, 0}, {width, 768});
+        GlobalVar::winSize = {width, 768};
+        GlobalVar::relativeSize = {(width - 1024) / 2, 0};
     }
 
     // The running screen layer, as its class (null when another screen runs).

@@ -42,7 +42,7 @@ protected:
         driver = std::make_unique<Driver>();
         LumoAudio::resetState();
         LumoRes::respath.clear();
-        GlobalVar::language = 0;
+        PlayState::current().language = 0;
         scene = Scene::create();
         layer = Layer::create();
         scene->addChild(layer);
@@ -69,10 +69,10 @@ protected:
 TEST_F(LumoAudioTest, SoundsResolveAtTheirPlaceOrInTheLanguageVoiceFolder) {
     EXPECT_NE(LumoAudio::playEffect("sfx/touch"), -1);
     EXPECT_EQ(lastPlayed(), "sfx/touch.ogg");
-    GlobalVar::language = 0;
+    PlayState::current().language = 0;
     EXPECT_NE(LumoAudio::playVoice("sfx/halo"), -1);
     EXPECT_EQ(lastPlayed(), "sfx/voices_id/halo.ogg");
-    GlobalVar::language = 5;
+    PlayState::current().language = 5;
     EXPECT_NE(LumoAudio::playVoice("sfx/halo"), -1);
     EXPECT_EQ(lastPlayed(), "sfx/voices_en/halo.ogg");
     EXPECT_EQ(LumoAudio::getNewPath("sfx/touch.ogg"), "sfx/voices_en/touch.ogg");

@@ -26,7 +26,6 @@ namespace {
 std::unique_ptr<AppDelegate> gApp;
 std::string gFirstScreen = "splash";
 
-constexpr float kDesignHeight = 768;
 constexpr double kFrameInterval = 1.0 / 60.0;
 constexpr int kMaxSoundStreams = 15;
 }  // namespace
@@ -35,6 +34,7 @@ void AppDelegate::libraryInit() {
     engine::log("main", "library initialised");
     engine::setAppIdentity({std::string(semba::settings::kAppShortName), std::string(semba::settings::kAppVersion)});
     RenderSystem::setDesignRule(kDesignRule);
+    gApp.reset();  // the earlier instance's state goes before the new one becomes current
     gApp = std::make_unique<AppDelegate>();
 }
 
@@ -58,7 +58,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     RenderSystem::setDesignRule(kDesignRule);
     Size visible = director.visibleSize();
     GlobalVar::winSize = visible;
-    GlobalVar::relativeSize = {(visible.width - 1024) * 0.5f, (visible.height - kDesignHeight) * 0.5f};
+    GlobalVar::relativeSize = stage::offset();
     engine::log("main", "visible %.2f x %.2f, side margin %.2f", visible.width, visible.height,
                 GlobalVar::relativeSize.x);
     LumoAudio::setMaxStream(kMaxSoundStreams);

@@ -11,9 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "audio/lumo_audio.h"
+#include "core/play_state.h"
 #include "engine/base/math.h"
 #include "engine/base/ref.h"
 #include "engine/render/view.h"
+#include "ui/stage.h"
 
 namespace engine {
 class Scene;
@@ -26,9 +29,8 @@ public:
     static AppDelegate* instance();
     // The first screen, a name from the screen table; "splash" unless a host picks another (--screen).
     static void setFirstScreen(const std::string& name);
-    // The app's design-resolution rule: 1664 x 768 with fixed height, show-all when the frame is wider
-    // than 13:6, so nothing wider than 1664 is ever visible.
-    static constexpr engine::DesignRule kDesignRule{{1664, 768}, engine::ResolutionPolicy::FixedHeight, true};
+    // The app's design-resolution rule, beside the stage it is made for (ui/stage.h).
+    static constexpr engine::DesignRule kDesignRule = stage::kDesignRule;
 
     // The frame size used when the engine has no view yet (a headless run).
     static constexpr engine::Size kDefaultFrame{1664, 768};
@@ -38,4 +40,11 @@ public:
     static void applicationWillTerminate();
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
+
+private:
+    // What the screens share and the audio manager, owned by the app and current while it lives.
+    PlayState play_;
+    PlayState::Use usePlay_{play_};
+    LumoAudio audio_;
+    LumoAudio::Use useAudio_{audio_};
 };

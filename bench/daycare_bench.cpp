@@ -20,7 +20,7 @@
 
 #include "app/app_delegate.h"
 #include "bench/bench_files.h"
-#include "core/custom_var.h"
+#include "core/play_state.h"
 #include "core/global_var.h"
 #include "engine/platform/director.h"
 #include "engine/platform/file_service.h"
@@ -53,9 +53,9 @@ const Vec2 kTeethSpots[] = {{221, 547}, {220, 485}, {664, 526}, {508, 254},
                             {350, 512}, {274, 293}, {789, 336}, {636, 288}};
 
 void clearProgress() {
-    CustomVar::bsabun = CustomVar::bShower = CustomVar::bhanduk = CustomVar::sudahhandukan = false;
-    CustomVar::bsikat = CustomVar::bsikatbulu = CustomVar::habisgosokgigi = false;
-    CustomVar::randomHewan = 0;
+    PlayState::current().dayCare.soaped = PlayState::current().dayCare.showered = PlayState::current().dayCare.towelled = PlayState::current().dayCare.alreadyTowelled = false;
+    PlayState::current().dayCare.teethBrushed = PlayState::current().dayCare.furBrushUnlocked = PlayState::current().dayCare.backFromTeeth = false;
+    PlayState::current().dayCare.animal = 0;
 }
 
 // One timed frame per step of `play`, which moves the finger and answers false when it is done.
@@ -120,7 +120,7 @@ void BM_Scrubbing(benchmark::State& state) {
         auto shower = timedFrames(driver, movesOver(driver, kPigSpots, 15, 16, {20, 80}, 2 * 240));
         driver.touchUp({854 + kMargin, 446});
         ms.insert(ms.end(), shower.begin(), shower.end());
-        if (!CustomVar::bShower) state.SkipWithError("the shower stage did not finish");
+        if (!PlayState::current().dayCare.showered) state.SkipWithError("the shower stage did not finish");
         RenderSystem::uninstall();
     }
     record(state, "scrubbing", ms);
@@ -139,7 +139,7 @@ void BM_BrushingTeeth(benchmark::State& state) {
         driver.touchDown({904 + kMargin, 288});
         ms = timedFrames(driver, movesOver(driver, kTeethSpots, 8, 15, {0, 10}, 2 * 120));
         driver.touchUp({904 + kMargin, 288});
-        if (!CustomVar::bsikat) state.SkipWithError("the teeth did not get clean");
+        if (!PlayState::current().dayCare.teethBrushed) state.SkipWithError("the teeth did not get clean");
         auto after = timedFrames(driver, [](int i) { return i < 3 * 60; });
         ms.insert(ms.end(), after.begin(), after.end());
         RenderSystem::uninstall();

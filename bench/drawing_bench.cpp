@@ -18,7 +18,7 @@
 
 #include "app/app_delegate.h"
 #include "bench/bench_files.h"
-#include "core/custom_var.h"
+#include "core/play_state.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
 #include "engine/render/render_system.h"
@@ -61,7 +61,7 @@ void start(const char* screen) {
         scene->addChild(Layer::create(), 0, 1);
         return scene;
     });
-    CustomVar::indeksGambar = 1;
+    PlayState::current().coloringPicture = 1;
     AppDelegate::setFirstScreen(screen);
     AppDelegate::instance()->applicationDidFinishLaunching();
 }

@@ -24,15 +24,6 @@ using engine::Vec2;
 
 engine::Size GlobalVar::winSize{1024, 768};
 engine::Vec2 GlobalVar::relativeSize{0, 0};
-int GlobalVar::language = LANG_IN;
-int GlobalVar::defaultLang = LANG_IN;
-int GlobalVar::resultsGame = 0;
-int GlobalVar::resultsStar = 0;
-int GlobalVar::resultsType = 0;
-int GlobalVar::resultsScore = 0;
-int GlobalVar::showItem = 0;
-int GlobalVar::showStatistic = 0;
-int GlobalVar::showTrophy = 0;
 
 namespace {
 constexpr std::array<const char*, 14> kCodes = {"IN", "EN", "PT", "VI", "ES", "FR",     "KO",
@@ -40,9 +31,10 @@ constexpr std::array<const char*, 14> kCodes = {"IN", "EN", "PT", "VI", "ES", "F
 }
 
 int GlobalVar::getLanguage() {
-    language = LumoUserData::LoadIntData("USER_LANG", defaultLang);
-    LumoRes::prefixLang = getLanguageCode(language);
-    return language;
+    PlayState& play = PlayState::current();
+    play.language = LumoUserData::LoadIntData("USER_LANG", play.deviceLanguage);
+    LumoRes::prefixLang = getLanguageCode(play.language);
+    return play.language;
 }
 
 std::string GlobalVar::getLanguageCode(int id) {
@@ -56,17 +48,17 @@ bool GlobalVar::isEqualLanguageCode(const std::string& code) { return HostBridge
 void GlobalVar::setLanguage(int id) {
     LumoUserData::SaveBoolData("SET_LANG", true);
     LumoUserData::SaveIntData("USER_LANG", id);
-    language = id;
+    PlayState::current().language = id;
 }
 
 void GlobalVar::initLanguage() {
     for (size_t i = 0; i < kCodes.size(); ++i) {
         if (isEqualLanguageCode(kCodes[i])) {
-            language = defaultLang = static_cast<int>(i);
+            PlayState::current().language = PlayState::current().deviceLanguage = static_cast<int>(i);
             break;
         }
     }
-    LumoRes::prefixLang = getLanguageCode(language);
+    LumoRes::prefixLang = getLanguageCode(PlayState::current().language);
 }
 
 void GlobalVar::setAnchor(Node* node, Vec2 anchor) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/play_state.h"
 #include "engine/base/math.h"
 
 namespace engine {
@@ -15,32 +16,10 @@ class Node;
 class Sprite;
 }  // namespace engine
 
-enum LANG_ID {
-    LANG_IN = 0,
-    LANG_EN = 1,
-    LANG_PT = 2,
-    LANG_VI = 3,
-    LANG_ES = 4,
-    LANG_FR = 5,
-    LANG_KO = 6,
-    LANG_JA = 7,
-    LANG_RU = 8,
-    LANG_AR = 9,
-    LANG_MS = 10,
-    LANG_TH = 11,
-    LANG_ZH_HK = 12,
-    LANG_ZH_TW = 13,
-};
-
 class GlobalVar {
 public:
     static engine::Size winSize;
     static engine::Vec2 relativeSize;
-    static int language;
-    static int defaultLang;
-    static int resultsGame;
-    static int resultsStar;
-    static int resultsType, resultsScore, showItem, showStatistic, showTrophy;
 
     // Language ("USER_LANG", "SET_LANG" in the store).
     static int getLanguage();

@@ -16,11 +16,11 @@ using namespace engine;
 bool LumoCrossAdsDialog::isExitAdsShown = false;
 
 bool LumoCrossAdsDialog::isExitAdsLoaded() {
-    return LumoCrossAds::isLoaded(GlobalVar::language == LANG_EN ? "exit_ads_en" : "exit_ads_id");
+    return LumoCrossAds::isLoaded(PlayState::current().language == LANG_EN ? "exit_ads_en" : "exit_ads_id");
 }
 
 std::string LumoCrossAdsDialog::dialogUnitName() {
-    return GlobalVar::language != LANG_IN ? "exit_ads_en" : "exit_ads_id";
+    return PlayState::current().language != LANG_IN ? "exit_ads_en" : "exit_ads_id";
 }
 
 namespace {
@@ -74,7 +74,7 @@ bool DialogExitAds::init() {
          {812 + m, 223},
          &DialogExitAds::ButtonDownloadCallback,
          &_buttonDownload},
-        {GlobalVar::language == LANG_IN ? "SceneDialogExit/ButtonTidak.png" : "SceneDialogExit/EN_ButtonTidak.png",
+        {PlayState::current().language == LANG_IN ? "SceneDialogExit/ButtonTidak.png" : "SceneDialogExit/EN_ButtonTidak.png",
          "leave",
          {212 + m, 223},
          &DialogExitAds::ButtonLeaveCallback,

@@ -1,6 +1,6 @@
 #include "promo/scene_more.h"
 
-#include "core/custom_var.h"
+#include "core/play_state.h"
 #include "core/global_var.h"
 #include "engine/platform/director.h"
 #include "engine/ui/web_view.h"
@@ -11,7 +11,7 @@ using namespace engine;
 
 std::string SceneMore::address() {
     return AppSettings::get().moreAppsServerUrl +
-           (GlobalVar::language == LANG_IN ? "/brand/semba?lang=id" : "/brand/semba?lang=en");
+           (PlayState::current().language == LANG_IN ? "/brand/semba?lang=id" : "/brand/semba?lang=en");
 }
 
 bool SceneMore::init() {
@@ -23,7 +23,7 @@ bool SceneMore::init() {
     return true;
 }
 
-bool SceneMore::returnsToMenu() const { return CustomVar::SceneMoreFromMenu; }
+bool SceneMore::returnsToMenu() const { return PlayState::current().moreFromMenu; }
 
 bool SceneMore::shouldStartLoading(const std::string& url) {
     if (url.find(AppSettings::get().pageExitMarker) != std::string::npos) {

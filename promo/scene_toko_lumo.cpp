@@ -1,6 +1,6 @@
 #include "promo/scene_toko_lumo.h"
 
-#include "core/custom_var.h"
+#include "core/play_state.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
 #include "engine/action/actions.h"
@@ -27,7 +27,7 @@ RefPtr<Action> jellyLoop(double firstWait, double secondWait) {
 
 std::string SceneTokoLumo::address() {
     return AppSettings::get().storeServerUrl + "/" + WebClient::percentEncode(GlobalVar::jniGetPackageName()) +
-           "/android" + (GlobalVar::language != LANG_IN ? "?lang=en" : "?lang=id");
+           "/android" + (PlayState::current().language != LANG_IN ? "?lang=en" : "?lang=id");
 }
 
 bool SceneTokoLumo::init() {
@@ -38,7 +38,7 @@ bool SceneTokoLumo::init() {
     const float m = _margin;
     buildPage({512 + m, 321.5f}, {GlobalVar::winSize.width, kWebViewHeight});
 
-    const char* header = GlobalVar::language != LANG_IN ? "internal/LumoStore/EN_HeaderStore.png"
+    const char* header = PlayState::current().language != LANG_IN ? "internal/LumoStore/EN_HeaderStore.png"
                                                         : "internal/LumoStore/ID_HeaderStore.png";
     if (auto sprite = LumoRes::createSprite(header, true)) {
         sprite->setPosition(512 + m, 698);
@@ -69,7 +69,7 @@ bool SceneTokoLumo::init() {
     return true;
 }
 
-bool SceneTokoLumo::returnsToMenu() const { return CustomVar::TokoLumoFromMenu; }
+bool SceneTokoLumo::returnsToMenu() const { return PlayState::current().storeFromMenu; }
 
 bool SceneTokoLumo::shouldStartLoading(const std::string& url) {
     if (_pageLoaded && url.find(AppSettings::get().makerDomain) == std::string::npos) {

@@ -37,7 +37,7 @@ bool DialogFeedback::init() {
     if (!initDialog(LumoGUI::DIALOG_FEEDBACK, "dialog_feedback_inside_app")) return false;
     _maxLength = kMaxLength;
     const float m = _margin, v = GlobalVar::relativeSize.y;
-    const bool indonesian = GlobalVar::language == LANG_IN;
+    const bool indonesian = PlayState::current().language == LANG_IN;
 
     if (auto panel = LumoRes::createSprite("PanelDialog.png")) {
         panel->setPosition(512 + m, 383 + v);
@@ -125,7 +125,7 @@ void DialogFeedback::typed(TextInput& field) {
 }
 
 void DialogFeedback::say(const char* indonesian, const char* english) {
-    LumoGUI::showMessageOverlay("", GlobalVar::language == LANG_IN ? indonesian : english, kMessageSeconds);
+    LumoGUI::showMessageOverlay("", PlayState::current().language == LANG_IN ? indonesian : english, kMessageSeconds);
 }
 
 void DialogFeedback::ButtonKirimCallback(MenuItem&) {
@@ -150,7 +150,7 @@ void DialogFeedback::ButtonKirimCallback(MenuItem&) {
     FeedbackService::send({
         {"app_package", GlobalVar::jniGetPackageName()},
         {"app_version", AppSettings::get().appVersion},
-        {"app_language", GlobalVar::getLanguageCode(GlobalVar::language)},
+        {"app_language", GlobalVar::getLanguageCode(PlayState::current().language)},
         {"device_model", GlobalVar::jniGetDeviceModel()},
         {"device_series", "-"},
         {"device_language", GlobalVar::getLanguageCode(-1)},
@@ -162,7 +162,7 @@ void DialogFeedback::ButtonKirimCallback(MenuItem&) {
         {"review", _suggestion->text()},
     });
     LumoGUI::_callback = [] {
-        const bool indonesian = GlobalVar::language == LANG_IN;
+        const bool indonesian = PlayState::current().language == LANG_IN;
         LumoGUI::showMessageOverlay("", indonesian ? "Terima kasih" : "Thank You", kMessageSeconds);
     };
     playClosing();

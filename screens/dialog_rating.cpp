@@ -32,7 +32,7 @@ bool DialogRating::init() {
         panel->setPosition(512 + m, 383 + v);
         addChild(panel);
     }
-    if (auto text = LumoRes::createSprite(GlobalVar::language == LANG_IN ? "DialogRating/TextRating.png"
+    if (auto text = LumoRes::createSprite(PlayState::current().language == LANG_IN ? "DialogRating/TextRating.png"
                                                                          : "DialogRating/EN_TextRating.png")) {
         text->setPosition(512 + m, 492 + v);
         addChild(text);

@@ -23,7 +23,7 @@ bool SceneDialogExit::init() {
     _buttonClose =
         addButton("ButtonClose1.png", "close", {891 + m, 633}, [this](MenuItem& b) { ButtonCloseCallback(b); });
     addButton(
-        GlobalVar::language == LANG_IN ? "SceneDialogExit/ButtonKeluar.png" : "SceneDialogExit/EN_ButtonKeluar.png",
+        PlayState::current().language == LANG_IN ? "SceneDialogExit/ButtonKeluar.png" : "SceneDialogExit/EN_ButtonKeluar.png",
         "exit", {416 + m, 206}, [this](MenuItem& b) { ButtonLaterCallback(b); });
     addButton("SceneDialogExit/ButtonReview.png", "review", {610 + m, 206},
               [this](MenuItem& b) { ButtonReviewCallback(b); });

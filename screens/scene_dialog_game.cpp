@@ -3,7 +3,7 @@
 #include <string>
 
 #include "audio/lumo_audio.h"
-#include "core/custom_var.h"
+#include "core/play_state.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
 #include "engine/action/actions.h"
@@ -51,7 +51,7 @@ const char* SceneDialogGame::labelOf(int number, int language) {
 bool SceneDialogGame::init() {
     if (!initScreen("SceneDialogGame")) return false;
     const float m = _margin;
-    const int language = GlobalVar::language;
+    const int language = PlayState::current().language;
 
     if (auto background = LumoRes::createSprite("Background.png")) {
         background->setPosition(512 + m, 384);
@@ -139,8 +139,8 @@ void SceneDialogGame::playClosing() {
 }
 
 void SceneDialogGame::afterClosing() {
-    GlobalVar::resultsGame = _closingTarget;
-    if (_closingTarget == TARGET_DAYCARE) CustomVar::resetDayCareProgress();
+    PlayState::current().result.game = GameId(_closingTarget);
+    if (_closingTarget == TARGET_DAYCARE) PlayState::current().dayCare.restart();
     ScreenTable::go(screenOf(_closingTarget), 0);
 }
 

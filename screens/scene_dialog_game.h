@@ -1,7 +1,7 @@
 // The game chooser: a board with six big game buttons, each named underneath in the current
 // language, and a close button back to the main menu (the back key does the same).
 //
-// Choosing a game stores its button number (1 to 6) in GlobalVar::resultsGame and opens the game
+// Choosing a game stores its button number (1 to 6) in int(PlayState::current().result.game) and opens the game
 // through the screen table at once, without a fade. The coloring book keeps the main theme playing;
 // every other game stops it. The day care always starts with its progress flags cleared. Main thread.
 #pragma once

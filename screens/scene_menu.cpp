@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "audio/lumo_audio.h"
-#include "core/custom_var.h"
+#include "core/play_state.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
 #include "engine/action/actions.h"
@@ -30,8 +30,8 @@ RefPtr<Action> hopForever(double before, double after) {
 
 bool SceneMenu::init() {
     if (!initScreen("SceneMenu")) return false;
-    CustomVar::SceneMoreFromMenu = true;
-    CustomVar::TokoLumoFromMenu = true;
+    PlayState::current().moreFromMenu = true;
+    PlayState::current().storeFromMenu = true;
     const float m = _margin;
 
     if (auto background = LumoRes::createSprite("SceneMenu/BackgroundMenu.png")) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "audio/lumo_audio.h"
-#include "core/custom_var.h"
+#include "core/play_state.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
 #include "engine/action/actions.h"
@@ -48,7 +48,7 @@ bool SceneResults::init() {
     if (!initScreen("SceneResults")) return false;
     const float m = _margin;
     const Vec2 centre{512 + m, 384};
-    GlobalVar::resultsStar = kResultValue;
+    PlayState::current().result.stars = kResultValue;
     if (ID_GENDER == 1) {
         ID_GENDER = 0;
         _characterName = "Vazuz";
@@ -86,14 +86,14 @@ bool SceneResults::init() {
     }
     char path[96];
     std::snprintf(path, sizeof path, "gfx/DialogResults/%s_Result%d.png", _characterName.c_str(),
-                  GlobalVar::resultsStar);
+                  PlayState::current().result.stars);
     if (auto character = Sprite::create(path)) {
         character->setPosition(centre);
         character->setName("character");
         _character = character.get();
         addChild(character);
-        std::snprintf(path, sizeof path, "DialogResults/%sResult%d.png", GlobalVar::language == LANG_EN ? "EN_" : "",
-                      GlobalVar::resultsStar);
+        std::snprintf(path, sizeof path, "DialogResults/%sResult%d.png", PlayState::current().language == LANG_EN ? "EN_" : "",
+                      PlayState::current().result.stars);
         if (auto banner = LumoRes::createSprite(path)) {
             banner->setName("banner");
             const float hb = banner->contentSize().height, hc = character->contentSize().height;
@@ -146,7 +146,7 @@ void SceneResults::playOpening() {
     runAction(sequence({delay(0.5), call([] {
                             LumoAudio::playEffect("sfx/applause");
                             char voice[32];
-                            std::snprintf(voice, sizeof voice, "sfx/result%d", GlobalVar::resultsStar);
+                            std::snprintf(voice, sizeof voice, "sfx/result%d", PlayState::current().result.stars);
                             LumoAudio::playEffect(voice);
                         })}));
     _freeze = false;
@@ -160,7 +160,7 @@ void SceneResults::leave(int target) {
 }
 
 void SceneResults::ButtonHomeCallback(MenuItem&) { leave(0); }
-void SceneResults::ButtonReplayCallback(MenuItem&) { leave(GlobalVar::resultsGame); }
+void SceneResults::ButtonReplayCallback(MenuItem&) { leave(int(PlayState::current().result.game)); }
 
 void SceneResults::playClosing() {
     _freeze = true;
@@ -173,7 +173,7 @@ void SceneResults::playClosing() {
     LumoAudio::stopAllEffects();
     LumoGUI::resetState();
     stopAllActions();
-    if (GlobalVar::resultsGame == 2) CustomVar::resetDayCareProgress();
+    if (PlayState::current().result.game == GameId(2)) PlayState::current().dayCare.restart();
     afterClosing();
 }
 

@@ -2,7 +2,7 @@
 
 #include "audio/lumo_audio.h"
 #include "config/settings.h"
-#include "core/custom_var.h"
+#include "core/play_state.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
 #include "engine/platform/director.h"
@@ -41,8 +41,8 @@ void enableInput() { Director::get().eventDispatcher().setEnabled(true); }
 
 bool SceneSettings::init() {
     if (!initScreen("scn_settings")) return false;
-    CustomVar::SceneMoreFromMenu = false;
-    CustomVar::TokoLumoFromMenu = false;
+    PlayState::current().moreFromMenu = false;
+    PlayState::current().storeFromMenu = false;
     auto tilt = AccelerationListener::create();
     tilt->onAcceleration = [](const Acceleration&) {};
     Director::get().eventDispatcher().addListener(tilt, this);
@@ -54,7 +54,7 @@ bool SceneSettings::init() {
 
 void SceneSettings::build() {
     const float m = GlobalVar::relativeSize.x, n = GlobalVar::relativeSize.y;
-    const Texts& texts = GlobalVar::language == LANG_EN ? kEnglish : kIndonesian;
+    const Texts& texts = PlayState::current().language == LANG_EN ? kEnglish : kIndonesian;
     _menu->setLocalZOrder(100);
 
     if (auto background = LumoRes::createSprite("SceneSettings/BGSceneSetting.png")) {
@@ -96,7 +96,7 @@ void SceneSettings::build() {
         {"SceneSettings/ButtonYoutube.png", "video", {587 + m, 280}, &SceneSettings::ButtonYoutubeCallback, true},
         {"SceneSettings/ButtonMore.png", "more", {737 + m, 280}, &SceneSettings::ButtonMoreCallback, true},
         {"SceneSettings/ButtonMerch.png", "merch", {887 + m, 280}, &SceneSettings::ButtonMerchCallback, true},
-        {GlobalVar::language != LANG_IN ? "SceneSettings/ButtonEN.png" : "SceneSettings/ButtonID.png",
+        {PlayState::current().language != LANG_IN ? "SceneSettings/ButtonEN.png" : "SceneSettings/ButtonID.png",
          "language",
          {512 + m, 140},
          &SceneSettings::ButtonLanguageCallback,
@@ -226,7 +226,7 @@ void SceneSettings::ButtonMusicCallback(MenuItem&) {
 
 void SceneSettings::ButtonLanguageCallback(MenuItem&) {
     if (_freeze) return;
-    const int language = GlobalVar::language == LANG_IN ? LANG_EN : LANG_IN;
+    const int language = PlayState::current().language == LANG_IN ? LANG_EN : LANG_IN;
     GlobalVar::setLanguage(language);
     LumoAnalytics::addParameter("new_language", language != LANG_IN ? "en" : "id");
     LumoAnalytics::addParameter("action_trigger", "button_language");

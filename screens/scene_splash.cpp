@@ -247,7 +247,7 @@ void SceneSplash::settleLanguage() {
     KeyValueStore::Batch together(KeyValueStore::get());
     if (LumoUserData::LoadBoolData("bLang", true)) {
         LumoUserData::SaveBoolData("bLang", false);
-        int language = GlobalVar::language;
+        int language = PlayState::current().language;
         if (!GlobalVar::isEqualLanguageCode(GlobalVar::getLanguageCode(language))) language = LANG_EN;
         LumoAnalytics::addParameter("new_language", language == LANG_IN ? "id" : "en");
         LumoAnalytics::addParameter("action_trigger", "first_time_launch_");

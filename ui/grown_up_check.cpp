@@ -55,7 +55,7 @@ public:
 private:
     void build() {
         const float m = _margin;
-        const bool english = GlobalVar::language != LANG_IN;
+        const bool english = PlayState::current().language != LANG_IN;
         if (auto panel = LumoRes::createSprite("PanelDialog.png")) {
             panel->setPosition(512 + m, 384);
             panel->setScale(0.9f, 1.3f);

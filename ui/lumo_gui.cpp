@@ -61,6 +61,14 @@ void backToLowerDialog() {
     }
 }
 
+// Where the world's origin lies in `parent`'s space, leaving scale aside: a holder placed there lines a
+// dialog up with the frame, whether its parent stands on the stage or not.
+engine::Vec2 worldOriginIn(const Node* parent) {
+    engine::Vec2 offset;
+    for (const Node* n = parent; n && n->parent(); n = n->parent()) offset = offset + n->position();
+    return {-offset.x, -offset.y};
+}
+
 // Stops and fades a node and its children and grandchildren.
 void fadeAway(Node* node, int depth) {
     for (auto& child : node->children()) {
@@ -142,6 +150,7 @@ void LumoGUI::showDialog(Node* parent, DIALOG_ID id, bool dim, bool onTop) {
         return;
     }
     auto holder = Layer::create();
+    holder->setPosition(worldOriginIn(parent));
     parent->addChild(holder, kHolderZ);
     RefPtr<Layer> dialog = it->second.factory();
     if (!dialog) return;
@@ -250,6 +259,7 @@ void LumoGUI::showMessageOverlay(const std::string& title, const std::string& te
     auto overlay = MessageOverlay::create();
     if (!overlay) return;
     addBasicUI(overlay, true);
+    overlay->setPosition(worldOriginIn(screen));
     screen->addChild(overlay, 301);
     _messageOverLay = overlay.get();
 }

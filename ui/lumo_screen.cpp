@@ -6,6 +6,7 @@
 #include "engine/action/actions.h"
 #include "engine/platform/director.h"
 #include "services/lumo_analytics.h"
+#include "ui/stage.h"
 
 bool LumoScreen::initScreen(const std::string& analyticsName) {
     LumoAnalytics::logScreen(analyticsName);
@@ -23,7 +24,12 @@ bool LumoScreen::initScreen(const std::string& analyticsName) {
     dispatcher.addListener(keys, this);
     _freeze = false;
     _closingTarget = 0;
-    _margin = GlobalVar::relativeSize.x;
+    if (standsOnStage()) {
+        setPosition(stage::offset());
+        _margin = 0;
+    } else {
+        _margin = GlobalVar::relativeSize.x;
+    }
     _menu = engine::ButtonMenu::create();
     _menu->setPosition(0, 0);
     addChild(_menu, 1);
@@ -38,6 +44,15 @@ engine::Button* LumoScreen::addButton(const std::string& picture, const std::str
     button->setName(name);
     _menu->addChild(button);
     return button.get();
+}
+
+float LumoScreen::leftEdge() const { return frameRect().minX(); }
+float LumoScreen::rightEdge() const { return frameRect().maxX(); }
+
+engine::Rect LumoScreen::frameRect() const {
+    engine::Rect frame = stage::frame();
+    if (!standsOnStage()) frame.origin = {0, 0};
+    return frame;
 }
 
 void LumoScreen::enterStage(std::function<void()> opening) {

@@ -1,5 +1,9 @@
-// What every screen and dialog shares: the input-freeze flag, the closing target, the side margin,
-// the button menu, and the input listeners that call the screen's handlers.
+// What every screen and dialog shares: the input-freeze flag, the closing target, the stage, the button
+// menu, and the input listeners that call the screen's handlers.
+//
+// The stage (ui/stage.h): a screen layer stands at the side margin, so its children are placed in the
+// 1024 x 768 stage coordinates of their tables, and what hugs the frame's edges is placed from
+// leftEdge() and rightEdge(). Touches arrive in world coordinates; stagePoint() converts one.
 //
 // A screen is a layer in a scene of its own (tag 1, so the dialog manager finds it). Its own class
 // keeps its steps in view: it calls initScreen() from its init, builds its nodes, calls enterStage()
@@ -40,6 +44,16 @@ public:
     }
 
     bool isFrozen() const { return _freeze; }
+    // The frame's edges and the whole visible frame, in stage coordinates.
+    float leftEdge() const;
+    float rightEdge() const;
+    engine::Rect frameRect() const;
+    // A point in world coordinates (a touch) in this screen's stage coordinates.
+    engine::Vec2 stagePoint(engine::Vec2 world) const { return convertToNodeSpace(world); }
+    engine::Vec2 stagePoint(const engine::Touch& touch) const { return convertToNodeSpace(touch.location); }
+    // Transitional: a screen whose tables are written in stage coordinates answers true, and initScreen
+    // stands it at the margin. Screens that still add the margin by hand answer false.
+    virtual bool standsOnStage() const { return false; }
     void setFrozen(bool on) { _freeze = on; }
     int closingTarget() const { return _closingTarget; }
     engine::ButtonMenu* menu() const { return _menu.get(); }
@@ -52,8 +66,8 @@ public:
 
 protected:
     // Logs the screen to analytics, registers the swallowing touch listener and the keyboard listener
-    // (scene-graph priority for this layer), clears the flag and the target, copies the side margin
-    // and adds an empty button menu at (0, 0), z-order 1.
+    // (scene-graph priority for this layer), clears the flag and the target, stands the layer on the
+    // stage and adds an empty button menu at (0, 0), z-order 1.
     bool initScreen(const std::string& analyticsName);
     // Makes a button from a picture (LumoRes::createButton), names it, places it and adds it to the
     // button menu; null when the picture is missing (the factory logs it).

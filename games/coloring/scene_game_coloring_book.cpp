@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "audio/lumo_audio.h"
-#include "core/custom_var.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
+#include "core/play_state.h"
 #include "engine/action/actions.h"
 #include "engine/action/ease.h"
 #include "engine/base/log.h"
@@ -72,7 +72,7 @@ Vec2 SceneGameColoringBook::shapePlace(int picture, int shape) {
 bool SceneGameColoringBook::init() {
     if (!initScreen("SceneGameColoringBook")) return false;
     const float m = _margin;
-    _picture = CustomVar::indeksGambar;
+    _picture = PlayState::current().coloringPicture;
     if (shapeCount(_picture) == 0) {
         log("coloring", "picture %d does not exist; showing picture 1", _picture);
         _picture = 1;

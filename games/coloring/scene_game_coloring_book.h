@@ -1,4 +1,4 @@
-// The coloring book: one of six farm pictures (CustomVar::indeksGambar, 1..6) to colour with two tools.
+// The coloring book: one of six farm pictures (PlayState::current().coloringPicture, 1..6) to colour with two tools.
 //
 // Crayon mode lays round dots of the current colour, in three sizes, into a white drawing sheet that
 // lies under the picture's outlines. Paint mode tints a whole shape of the picture: the picture is cut

@@ -3,12 +3,13 @@
 #include <cstdio>
 
 #include "audio/lumo_audio.h"
-#include "core/custom_var.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
+#include "core/play_state.h"
 #include "engine/action/actions.h"
 #include "engine/action/ease.h"
 #include "engine/scene/sprite.h"
+#include "ui/game_table.h"
 #include "ui/screen_table.h"
 
 using namespace engine;
@@ -31,8 +32,8 @@ bool SceneGameColoringBookPilihGambar::init() {
         _frame = frame.get();
         addChild(frame, 0);
     }
-    const char* title = GlobalVar::language != 0 ? "SceneGameColoringBookPilihGambar/EN_TitleSelectImage.png"
-                                                 : "SceneGameColoringBookPilihGambar/TitleSelectImage.png";
+    const char* title = PlayState::current().language != 0 ? "SceneGameColoringBookPilihGambar/EN_TitleSelectImage.png"
+                                                           : "SceneGameColoringBookPilihGambar/TitleSelectImage.png";
     if (auto sprite = LumoRes::createSprite(title)) {
         sprite->setPosition(512 + m, 613);
         sprite->setName("title");
@@ -90,7 +91,7 @@ bool SceneGameColoringBookPilihGambar::onTouchBegan(const Touch& touch) {
         if (!thumbnail || !thumbnail->boundingBox().contains(at)) continue;
         _freeze = true;
         _closingTarget = TARGET_BOOK;
-        CustomVar::indeksGambar = n;
+        PlayState::current().coloringPicture = n;
         thumbnail->runAction(sequence({scaleTo(0.1, 0.9f), scaleTo(0.1, 1), call([this] { playClosing(); })}));
         LumoAudio::playEffect("sfx/touch");
         break;
@@ -123,4 +124,11 @@ void SceneGameColoringBookPilihGambar::afterClosing() {
 namespace {
 const bool registered =
     ScreenTable::add("coloring_pick", [] { return SceneGameColoringBookPilihGambar::createScene(); });
+const bool listed = GameTable::add({.id = GameId::Coloring,
+                                    .screen = "coloring_pick",
+                                    .chooserSlot = 1,
+                                    .labelIn = "Buku Mewarnai",
+                                    .labelEn = "Coloring Books",
+                                    .endsOnResults = false,
+                                    .theme = GameTheme::Continuing});
 }  // namespace

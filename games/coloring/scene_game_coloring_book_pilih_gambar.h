@@ -1,6 +1,6 @@
 // The picture picker of the coloring book: six thumbnails of the coloring pictures on a board. A tap on
 // a thumbnail (from 0.6 s after the opening starts) opens the coloring book on that picture
-// (CustomVar::indeksGambar); the close button and the back key go back to the game chooser, even while
+// (PlayState::current().coloringPicture); the close button and the back key go back to the game chooser, even while
 // the opening runs. The main theme plays on from the chooser; picking a picture stops it, since the
 // book starts its own. Main thread.
 #pragma once

@@ -47,7 +47,7 @@ void PictureCapture::create(Layer& screen, ButtonMenu& pageMenu, float margin, L
     screen_ = &screen;
     look_ = std::move(look);
     margin_ = margin;
-    const bool english = GlobalVar::language == LANG_EN;
+    const bool english = PlayState::current().language == LANG_EN;
     flash_ = addLayer(screen, look_.flash, look_.flashZ, "captureFlash");
     shade_ = addLayer(screen, {0, 0, 0, 150}, kOverlayZ, "captureShade");
     frame_ = addHidden(screen, "Box.png", {512 + margin, 384}, kOverlayZ, "captureFrame");

@@ -1,9 +1,9 @@
 #include "games/daycare/scene_game_day_care.h"
 
 #include "audio/lumo_audio.h"
-#include "core/custom_var.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
+#include "core/play_state.h"
 #include "engine/action/actions.h"
 #include "engine/action/animate.h"
 #include "engine/action/ease.h"
@@ -11,6 +11,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/sprite.h"
 #include "games/daycare/day_care_common.h"
+#include "ui/game_table.h"
 #include "ui/lumo_gui.h"
 #include "ui/screen_table.h"
 
@@ -128,9 +129,10 @@ bool SceneGameDayCare::init() {
     _lastSpot = 0;
     _toolSound = _lastBubbleSide = _lastBubbleSize = -1;
 
-    if (!CustomVar::habisgosokgigi)
-        CustomVar::randomHewan = CustomVar::randomHewan > 2 ? 1 : CustomVar::randomHewan + 1;
-    const int hewan = CustomVar::randomHewan;
+    if (!PlayState::current().dayCare.backFromTeeth)
+        PlayState::current().dayCare.animal =
+            PlayState::current().dayCare.animal > 2 ? 1 : PlayState::current().dayCare.animal + 1;
+    const int hewan = PlayState::current().dayCare.animal;
     const int a = animalIndex(hewan);
 
     auto background = daycare::picture("SceneGameDayCare/Background.png");
@@ -145,7 +147,7 @@ bool SceneGameDayCare::init() {
     _animal = animal.get();
     addChild(animal);
 
-    const bool furUp = CustomVar::sudahhandukan || CustomVar::bsikatbulu;
+    const bool furUp = PlayState::current().dayCare.alreadyTowelled || PlayState::current().dayCare.furBrushUnlocked;
     for (int i = 0; i < kTufts; ++i) {
         const bool belly = hewan == PIG && (i == 1 || i == 7);
         auto tuft = belly ? daycare::picture(kBellyFur, true) : daycare::picture(kFur[a]);
@@ -176,17 +178,17 @@ bool SceneGameDayCare::init() {
         _foam[i]->setOpacity(0);
         _drop[i]->setOpacity(0);
         for (Sprite* s : {_dirt[i], _foam[i], _drop[i]}) s->setTag(kActive);
-        if (CustomVar::bsabun) {
+        if (PlayState::current().dayCare.soaped) {
             _dirt[i]->setTag(kFinished);
             _dirt[i]->setOpacity(0);
             _foam[i]->setOpacity(kFull);
         }
-        if (CustomVar::bShower) {
+        if (PlayState::current().dayCare.showered) {
             _foam[i]->setTag(kFinished);
             _foam[i]->setOpacity(0);
             _drop[i]->setOpacity(kFull);
         }
-        if (CustomVar::bhanduk) {
+        if (PlayState::current().dayCare.towelled) {
             _drop[i]->setOpacity(0);
             _drop[i]->setTag(kFinished);
         }
@@ -249,18 +251,18 @@ bool SceneGameDayCare::init() {
     // Button colours and tags tell which tool may be used now.
     _buttonFurBrush->setTag(0);
     _buttonFurBrush->setColor(kGrey);
-    if (!CustomVar::bsabun) {
+    if (!PlayState::current().dayCare.soaped) {
         _buttonTowel->setTag(1);
         _buttonTowel->setColor(kGrey);
     } else {
         _buttonFurBrush->setColor(kGrey);
     }
-    if (CustomVar::bsabun) _buttonSoap->setColor(kGrey);
-    if (CustomVar::bsikat) _buttonTeeth->setColor(kGrey);
-    if (CustomVar::bhanduk) {
+    if (PlayState::current().dayCare.soaped) _buttonSoap->setColor(kGrey);
+    if (PlayState::current().dayCare.teethBrushed) _buttonTeeth->setColor(kGrey);
+    if (PlayState::current().dayCare.towelled) {
         _buttonTowel->setColor(kGrey);
-        if (CustomVar::bsikat) {
-            CustomVar::bsikatbulu = true;
+        if (PlayState::current().dayCare.teethBrushed) {
+            PlayState::current().dayCare.furBrushUnlocked = true;
             _buttonFurBrush->setColor(kUnlocked);
         }
     }
@@ -268,7 +270,7 @@ bool SceneGameDayCare::init() {
 
     // A rebuild between the soap and the shower (not reachable through the panel, which is away
     // then) still offers the shower as the next tool, so the game can always be finished.
-    if (CustomVar::bsabun && !CustomVar::bShower) {
+    if (PlayState::current().dayCare.soaped && !PlayState::current().dayCare.showered) {
         _shower->setPosition(854 + m, 146);
         _shower->runAction(repeatForever(sequence({scaleTo(0.6, 1.2f, 1.1f), scaleTo(0.6, 1)})));
     }
@@ -335,7 +337,7 @@ void SceneGameDayCare::onEnter() {
 void SceneGameDayCare::playOpening() {
     _freeze = true;
     if (!LumoAudio::isBackgroundMusicPlaying()) LumoAudio::playGameTheme();
-    if (!CustomVar::habisgosokgigi) LumoAudio::playEffect("sfx/title_bermain4");
+    if (!PlayState::current().dayCare.backFromTeeth) LumoAudio::playEffect("sfx/title_bermain4");
     if (_buttonHome) _buttonHome->runAction(sequence({delay(0.5), easeBackOut(moveTo(0.5, {70, 700}))}));
     if (_buttonBack) _buttonBack->runAction(sequence({delay(0.5), easeBackOut(moveTo(0.5, {954 + 2 * _margin, 700}))}));
     schedule([this](float dt) { animGelembung(dt); }, "animGelembung", 0.2f);
@@ -357,7 +359,7 @@ void SceneGameDayCare::animasiPanel() {
 }
 
 void SceneGameDayCare::unlockFurBrushWhenReady() {
-    if (!CustomVar::bhanduk || !CustomVar::bsikat) return;
+    if (!PlayState::current().dayCare.towelled || !PlayState::current().dayCare.teethBrushed) return;
     _buttonFurBrush->setColor(kUnlocked);
     _buttonFurBrush->setTag(1);
 }
@@ -374,7 +376,7 @@ bool SceneGameDayCare::onTouchBegan(const Touch& touch) {
     auto idle = [](Sprite* s) { return s->numberOfRunningActions() == 0; };
 
     if (hit(_buttonSoap)) {
-        if (!CustomVar::bsabun && idle(_buttonSoap)) {
+        if (!PlayState::current().dayCare.soaped && idle(_buttonSoap)) {
             LumoAudio::playEffect("sfx/touch");
             _cleared = 0;
             _soap->setVisible(true);
@@ -383,14 +385,14 @@ bool SceneGameDayCare::onTouchBegan(const Touch& touch) {
             _soap->runAction(pulse(1.2f));
         }
     } else if (hit(_buttonTeeth)) {
-        if (!CustomVar::bsikat && idle(_buttonTeeth)) {
+        if (!PlayState::current().dayCare.teethBrushed && idle(_buttonTeeth)) {
             LumoAudio::playEffect("sfx/touch");
             _closingTarget = TARGET_TOOTHBRUSH;
             _buttonTeeth->setTag(0);
             pressButton(_buttonTeeth, [this] { playClosing(); });
         }
     } else if (hit(_buttonTowel)) {
-        if (CustomVar::bShower && !CustomVar::bhanduk && idle(_buttonTowel)) {
+        if (PlayState::current().dayCare.showered && !PlayState::current().dayCare.towelled && idle(_buttonTowel)) {
             LumoAudio::playEffect("sfx/touch");
             _cleared = 0;
             _towel->setVisible(true);
@@ -399,7 +401,7 @@ bool SceneGameDayCare::onTouchBegan(const Touch& touch) {
             _towel->runAction(pulse(1.2f));
         }
     } else if (hit(_buttonFurBrush)) {
-        if (_buttonFurBrush->tag() == 1 && CustomVar::bsikatbulu && idle(_buttonFurBrush)) {
+        if (_buttonFurBrush->tag() == 1 && PlayState::current().dayCare.furBrushUnlocked && idle(_buttonFurBrush)) {
             LumoAudio::playEffect("sfx/touch");
             _cleared = 0;
             _furBrush->setVisible(true);
@@ -525,7 +527,9 @@ void SceneGameDayCare::ProsesHilang() {
     if (_cleared == kSpots) stageEnd();
 }
 
-void SceneGameDayCare::stageEndSound() { LumoAudio::playEffect(kStageEndSound[animalIndex(CustomVar::randomHewan)]); }
+void SceneGameDayCare::stageEndSound() {
+    LumoAudio::playEffect(kStageEndSound[animalIndex(PlayState::current().dayCare.animal)]);
+}
 
 void SceneGameDayCare::stageEnd() {
     const float m = _margin;
@@ -542,13 +546,13 @@ void SceneGameDayCare::stageEnd() {
     switch (_dragKind) {
         case DRAG_SOAP:
             _buttonSoap->setColor(kGrey);
-            CustomVar::bsabun = true;
+            PlayState::current().dayCare.soaped = true;
             _shower->runAction(sequence({delay(0.5), easeBackOut(moveTo(0.5, {854 + m, 146}))}));
             _shower->runAction(repeatForever(sequence({scaleTo(0.6, 1.2f, 1.1f), scaleTo(0.6, 1)})));
             break;
         case DRAG_SHOWER:
             _bubbles = false;
-            CustomVar::bShower = true;
+            PlayState::current().dayCare.showered = true;
             _buttonTowel->setColor(kUnlocked);
             _shower->stopAllActions();
             _shower->runAction(sequence({delay(0.5), easeBackIn(moveTo(0.5, {GlobalVar::winSize.width + 200, 146})),
@@ -557,10 +561,10 @@ void SceneGameDayCare::stageEnd() {
             break;
         case DRAG_TOWEL:
             _buttonTowel->setColor(kGrey);
-            CustomVar::sudahhandukan = true;
-            CustomVar::bhanduk = true;
-            if (CustomVar::bsikat) {
-                CustomVar::bsikatbulu = true;
+            PlayState::current().dayCare.alreadyTowelled = true;
+            PlayState::current().dayCare.towelled = true;
+            if (PlayState::current().dayCare.teethBrushed) {
+                PlayState::current().dayCare.furBrushUnlocked = true;
                 _buttonFurBrush->setColor(kUnlocked);
                 _buttonFurBrush->setTag(1);
             }
@@ -645,7 +649,7 @@ void SceneGameDayCare::playClosing() {
     beginClosing();
     if (_closingTarget != TARGET_RESULTS) LumoAudio::stopBackgroundMusic(false);
     unschedule("animGelembung");
-    CustomVar::habisgosokgigi = false;
+    PlayState::current().dayCare.backFromTeeth = false;
     afterClosing();
 }
 
@@ -656,12 +660,12 @@ void SceneGameDayCare::afterClosing() {
         case TARGET_RESULTS:
             LumoAudio::stopBackgroundMusic(false);
             LumoAudio::playMainTheme();
-            GlobalVar::resultsGame = 2;
-            GlobalVar::resultsStar = 5;
+            PlayState::current().result.game = GameId(2);
+            PlayState::current().result.stars = 5;
             LumoGUI::showDialog(this, LumoGUI::DIALOG_RESULTS, true, false);
             break;
         default:
-            CustomVar::habisgosokgigi = true;
+            PlayState::current().dayCare.backFromTeeth = true;
             ScreenTable::go("toothbrush", 0);
             break;
     }
@@ -669,4 +673,11 @@ void SceneGameDayCare::afterClosing() {
 
 namespace {
 const bool registered = ScreenTable::add("daycare", [] { return SceneGameDayCare::createScene(); });
+const bool listed = GameTable::add({.id = GameId::DayCare,
+                                    .screen = "daycare",
+                                    .chooserSlot = 6,
+                                    .labelIn = "Merawat Hewan",
+                                    .labelEn = "Day Care",
+                                    .endsOnResults = true,
+                                    .theme = GameTheme::Continuing});
 }  // namespace

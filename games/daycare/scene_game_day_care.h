@@ -5,7 +5,7 @@
 //   --fur brush (once the teeth are brushed too)--> results dialog with five stars.
 //
 // Tooth brushing is a side trip to the "toothbrush" screen, open whenever the panel shows; that screen
-// comes back by rebuilding this one, so everything that must survive the trip lives in CustomVar
+// comes back by rebuilding this one, so everything that must survive the trip lives in the play state
 // (randomHewan and the stage flags) and creation restores the finished stages from it.
 //
 // Every dirt spot, foam, drop and tuft carries its state in its tag (1 = still to work on, 0 = done)

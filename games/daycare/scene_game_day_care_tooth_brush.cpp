@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "audio/lumo_audio.h"
-#include "core/custom_var.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
+#include "core/play_state.h"
 #include "engine/action/actions.h"
 #include "engine/action/ease.h"
 #include "engine/scene/particle_emitter.h"
@@ -44,7 +44,9 @@ bool SceneGameDayCareToothBrush::init() {
 
     char path[64];
     // Started on its own (no day care before it), the screen shows the first animal, the pig.
-    const int hewan = CustomVar::randomHewan >= 1 && CustomVar::randomHewan <= 3 ? CustomVar::randomHewan : 1;
+    const int hewan = PlayState::current().dayCare.animal >= 1 && PlayState::current().dayCare.animal <= 3
+                          ? PlayState::current().dayCare.animal
+                          : 1;
     std::snprintf(path, sizeof path, "gfx/SceneGameDayCareToothBrush/Gambar%d.png", hewan);
     auto mouth = daycare::picture(path, true);
     mouth->setPosition(512 + m, 384);
@@ -158,7 +160,7 @@ void SceneGameDayCareToothBrush::ProsesHilang() {
     _scrubSound = _foamSound = -1;
     _freeze = true;
     _closingTarget = 0;
-    CustomVar::bsikat = true;
+    PlayState::current().dayCare.teethBrushed = true;
     LumoAudio::playEffect("sfx/star");
     _brush->stopAllActions();
     _brush->runAction(sequence({moveTo(0.5, {kBrushHome.x + _margin, kBrushHome.y}), toggleVisibility(), delay(1),
@@ -205,8 +207,8 @@ void SceneGameDayCareToothBrush::result() {
     char name[64];
     std::snprintf(name, sizeof name, "sfx/win%d", n);
     LumoAudio::playEffect(name);
-    std::snprintf(name, sizeof name, "gfx/SceneGameMemory/%sTextWin%d.png", GlobalVar::language == LANG_EN ? "EN_" : "",
-                  n);
+    std::snprintf(name, sizeof name, "gfx/SceneGameMemory/%sTextWin%d.png",
+                  PlayState::current().language == LANG_EN ? "EN_" : "", n);
     auto banner = daycare::picture(name, true);
     banner->setPosition(512 + _margin, 384);
     banner->setScale(0);
@@ -233,7 +235,7 @@ void SceneGameDayCareToothBrush::playClosing() {
 
 void SceneGameDayCareToothBrush::afterClosing() {
     if (_closingTarget != 0) return;
-    CustomVar::habisgosokgigi = true;
+    PlayState::current().dayCare.backFromTeeth = true;
     ScreenTable::go("daycare", kFade);
 }
 

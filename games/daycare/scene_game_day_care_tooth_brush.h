@@ -1,9 +1,9 @@
 // Tooth brushing, the side trip of the animal day care: a close-up of the current animal's open mouth
-// (CustomVar::randomHewan) with eight dirty spots on its teeth. Dragging the toothbrush over a spot
+// (PlayState::current().dayCare.animal) with eight dirty spots on its teeth. Dragging the toothbrush over a spot
 // fades it by 15 per move and puffs out foam; when all eight are gone the brush goes home, a win
-// banner and a cheer come up, CustomVar::bsikat is set and the day care is rebuilt with the teeth
+// banner and a cheer come up, PlayState::current().dayCare.teethBrushed is set and the day care is rebuilt with the teeth
 // done. The back button (or key) returns to the day care without it. Either way the day care is
-// reached through the screen table, with CustomVar::habisgosokgigi telling it to keep its animal and
+// reached through the screen table, with PlayState::current().dayCare.backFromTeeth telling it to keep its animal and
 // restore its stages. Main thread.
 #pragma once
 

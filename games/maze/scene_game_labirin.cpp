@@ -16,6 +16,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/ui/button_menu.h"
 #include "games/common/sparkle_trail.h"
+#include "ui/game_table.h"
 #include "ui/lumo_gui.h"
 #include "ui/screen_table.h"
 
@@ -446,8 +447,8 @@ void SceneGameLabirin::afterClosing() {
         case TARGET_MENU: ScreenTable::go("menu", kFade); break;
         case TARGET_CHOOSER: ScreenTable::go("chooser", kFade); break;
         case TARGET_RESULTS:
-            GlobalVar::resultsStar = 5;
-            GlobalVar::resultsGame = 3;
+            PlayState::current().result.stars = 5;
+            PlayState::current().result.game = GameId(3);
             LumoGUI::showDialog(this, LumoGUI::DIALOG_RESULTS, true, false);
             break;
         default: break;
@@ -456,4 +457,11 @@ void SceneGameLabirin::afterClosing() {
 
 namespace {
 const bool registered = ScreenTable::add("maze", [] { return SceneGameLabirin::createScene(); });
+const bool listed = GameTable::add({.id = GameId::Maze,
+                                    .screen = "maze",
+                                    .chooserSlot = 5,
+                                    .labelIn = "Labirin",
+                                    .labelEn = "Maze",
+                                    .endsOnResults = true,
+                                    .theme = GameTheme::Game});
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/action/ease.h"
 #include "engine/base/log.h"
 #include "engine/scene/sprite.h"
+#include "ui/game_table.h"
 #include "ui/lumo_gui.h"
 #include "ui/screen_table.h"
 
@@ -258,8 +259,8 @@ bool SceneGameMemory::cekMenang() const {
 void SceneGameMemory::levelWon() {
     sWin();
     char path[64];
-    std::snprintf(path, sizeof path, "gfx/SceneGameMemory/%sTextWin%d.png", GlobalVar::language == LANG_EN ? "EN_" : "",
-                  _level);
+    std::snprintf(path, sizeof path, "gfx/SceneGameMemory/%sTextWin%d.png",
+                  PlayState::current().language == LANG_EN ? "EN_" : "", _level);
     const int won = _level;
     ++_level;
     // The banner grows for 1 s and fades for 0.25 s; the game goes on after it even without its picture.
@@ -309,8 +310,8 @@ void SceneGameMemory::afterClosing() {
         case TARGET_MENU: ScreenTable::go("menu", kFade); break;
         case TARGET_CHOOSER: ScreenTable::go("chooser", kFade); break;
         case TARGET_RESULTS:
-            GlobalVar::resultsGame = 1;
-            GlobalVar::resultsStar = 5;
+            PlayState::current().result.game = GameId(1);
+            PlayState::current().result.stars = 5;
             LumoGUI::showDialog(this, LumoGUI::DIALOG_RESULTS, true, false);
             break;
         default: break;
@@ -334,4 +335,11 @@ void SceneGameMemory::sWin() {
 
 namespace {
 const bool registered = ScreenTable::add("memory", [] { return SceneGameMemory::createScene(); });
+const bool listed = GameTable::add({.id = GameId::Memory,
+                                    .screen = "memory",
+                                    .chooserSlot = 3,
+                                    .labelIn = "Tebak Gambar",
+                                    .labelEn = "Memory Game",
+                                    .endsOnResults = true,
+                                    .theme = GameTheme::Game});
 }  // namespace

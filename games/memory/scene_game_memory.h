@@ -2,7 +2,7 @@
 // down, every card is shown for a moment (the preview), then the player turns two cards at a time:
 // a pair stays face up with stars and a little celebration, two different cards turn back. A won
 // level shows its banner and the next one is dealt; after level 5 the results dialog comes up with
-// five stars (GlobalVar::resultsGame = 1).
+// five stars (PlayState::current().result.game = GameId(1)).
 //
 // Card i is a child sprite with tag kCardTag + i showing its back by its own picture; its front is two
 // children at its centre, the open face (tag 0) and the animal picture (tag 1). Turning a card squeezes

@@ -14,6 +14,7 @@
 #include "engine/scene/progress_bar.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/button_menu.h"
+#include "ui/game_table.h"
 #include "ui/lumo_gui.h"
 #include "ui/screen_table.h"
 
@@ -299,8 +300,8 @@ void SceneGameMagicPuzzle::afterClosing() {
         case TARGET_MENU: ScreenTable::go("menu", kFade); break;
         case TARGET_CHOOSER: ScreenTable::go("chooser", kFade); break;
         case TARGET_RESULTS:
-            GlobalVar::resultsGame = 4;
-            GlobalVar::resultsStar = 5;
+            PlayState::current().result.game = GameId(4);
+            PlayState::current().result.stars = 5;
             LumoGUI::showDialog(this, LumoGUI::DIALOG_RESULTS, true, false);
             break;
         default: break;
@@ -309,4 +310,11 @@ void SceneGameMagicPuzzle::afterClosing() {
 
 namespace {
 const bool registered = ScreenTable::add("puzzle", [] { return SceneGameMagicPuzzle::createScene(); });
+const bool listed = GameTable::add({.id = GameId::Puzzle,
+                                    .screen = "puzzle",
+                                    .chooserSlot = 4,
+                                    .labelIn = "Puzzle Ajaib",
+                                    .labelEn = "Magic Puzzle",
+                                    .endsOnResults = true,
+                                    .theme = GameTheme::Game});
 }  // namespace

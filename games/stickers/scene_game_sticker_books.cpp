@@ -17,6 +17,7 @@
 #include "games/common/drawing_palette.h"
 #include "games/common/sparkle_trail.h"
 #include "games/common/strip_cell.h"
+#include "ui/game_table.h"
 #include "ui/screen_table.h"
 
 using namespace engine;
@@ -358,4 +359,11 @@ void SceneGameStickerBooks::afterClosing() {
 
 namespace {
 const bool registered = ScreenTable::add("stickers", [] { return SceneGameStickerBooks::createScene(); });
+const bool listed = GameTable::add({.id = GameId::Stickers,
+                                    .screen = "stickers",
+                                    .chooserSlot = 2,
+                                    .labelIn = "Buku Stiker",
+                                    .labelEn = "Sticker Books",
+                                    .endsOnResults = false,
+                                    .theme = GameTheme::Game});
 }  // namespace

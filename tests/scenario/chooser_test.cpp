@@ -4,7 +4,7 @@
 
 #include <typeinfo>
 
-#include "core/custom_var.h"
+#include "core/play_state.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
@@ -30,7 +30,7 @@ protected:
         GlobalVar::winSize = {1224, 768};
     }
     void open(int language) {
-        GlobalVar::language = language;
+        PlayState::current().language = language;
         driver->runScene(ScreenTable::create("chooser"));
         driver->step();
         chooser = running<SceneDialogGame>();
@@ -38,12 +38,16 @@ protected:
     }
     Node* game(int n) const { return chooser->menu()->childByName("game" + std::to_string(n)); }
     static void setDayCareFlags(bool on) {
-        CustomVar::bhanduk = CustomVar::bsabun = CustomVar::bsikat = CustomVar::bShower = CustomVar::bsikatbulu =
-            CustomVar::sudahhandukan = CustomVar::habisgosokgigi = on;
+        PlayState::current().dayCare.towelled = PlayState::current().dayCare.soaped =
+            PlayState::current().dayCare.teethBrushed = PlayState::current().dayCare.showered =
+                PlayState::current().dayCare.furBrushUnlocked = PlayState::current().dayCare.alreadyTowelled =
+                    PlayState::current().dayCare.backFromTeeth = on;
     }
     static bool anyDayCareFlag() {
-        return CustomVar::bhanduk || CustomVar::bsabun || CustomVar::bsikat || CustomVar::bShower ||
-               CustomVar::bsikatbulu || CustomVar::sudahhandukan || CustomVar::habisgosokgigi;
+        return PlayState::current().dayCare.towelled || PlayState::current().dayCare.soaped ||
+               PlayState::current().dayCare.teethBrushed || PlayState::current().dayCare.showered ||
+               PlayState::current().dayCare.furBrushUnlocked || PlayState::current().dayCare.alreadyTowelled ||
+               PlayState::current().dayCare.backFromTeeth;
     }
 };
 
@@ -104,12 +108,12 @@ TEST_F(Chooser, EachGameOpensAtOnceAndOnlyTheColoringBookKeepsTheMainTheme) {
         SCOPED_TRACE(n);
         LumoAudio::stopBackgroundMusic(false);
         LumoAudio::playMainTheme();
-        const int theme = LumoAudio::_musicId;
+        const int theme = LumoAudio::musicId();
         setDayCareFlags(true);
         open(LANG_IN);
         driver->runFor(1.3);
         ASSERT_TRUE(driver->tapNode("game" + std::to_string(n)));
-        EXPECT_EQ(GlobalVar::resultsGame, n);
+        EXPECT_EQ(int(PlayState::current().result.game), n);
         EXPECT_EQ(AudioPlayer::get().state(theme) == AudioPlayer::State::Playing, n == 1);
         EXPECT_EQ(anyDayCareFlag(), n != SceneDialogGame::TARGET_DAYCARE);
         // No fade: the game's own screen runs at once.
@@ -136,7 +140,7 @@ TEST_F(Chooser, TheBackKeyAndTheCloseButtonReturnToTheMenuWithItsOpening) {
         else
             ASSERT_TRUE(driver->tapNode("close"));
         EXPECT_EQ(plays("sfx/touch"), key ? 1 : 2);
-        EXPECT_EQ(GlobalVar::resultsGame, 0);
+        EXPECT_EQ(int(PlayState::current().result.game), 0);
         auto* menu = running<SceneMenu>();
         ASSERT_NE(menu, nullptr);
         driver->runFor(1.0);

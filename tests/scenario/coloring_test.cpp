@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/custom_var.h"
 #include "core/lumo_user_data.h"
+#include "core/play_state.h"
 #include "engine/platform/main_thread_queue.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
@@ -46,7 +46,7 @@ protected:
         GlobalVar::winSize = {1024 + 2 * kMargin, 768};
     }
     void open(int picture) {
-        CustomVar::indeksGambar = picture;
+        PlayState::current().coloringPicture = picture;
         driver->runScene(SceneGameColoringBook::createScene());
         book = running<SceneGameColoringBook>();
         ASSERT_NE(book, nullptr);
@@ -99,9 +99,9 @@ protected:
 };
 
 TEST_F(Coloring, PickerOpensFrozenThenAPickOpensTheBookOnThatPicture) {
-    CustomVar::indeksGambar = 1;
+    PlayState::current().coloringPicture = 1;
     LumoAudio::playMainTheme();
-    const int mainTheme = LumoAudio::_musicId;
+    const int mainTheme = LumoAudio::musicId();
     driver->runScene(SceneGameColoringBookPilihGambar::createScene());
     auto* picker = running<SceneGameColoringBookPilihGambar>();
     ASSERT_NE(picker, nullptr);
@@ -110,15 +110,15 @@ TEST_F(Coloring, PickerOpensFrozenThenAPickOpensTheBookOnThatPicture) {
     const Vec2 fourth = picker->thumbnail(4)->position();
     driver->runFor(0.4);
     driver->tap(fourth);  // frozen during the opening: nothing happens
-    EXPECT_EQ(CustomVar::indeksGambar, 1);
+    EXPECT_EQ(PlayState::current().coloringPicture, 1);
     driver->runFor(0.4);
     driver->tap({392 + kMargin, 365});  // between the thumbnails
     EXPECT_TRUE(running<SceneGameColoringBookPilihGambar>());
     driver->tap(fourth);
-    EXPECT_EQ(CustomVar::indeksGambar, 4);
+    EXPECT_EQ(PlayState::current().coloringPicture, 4);
     EXPECT_EQ(screen_test::plays("sfx/touch"), 1);
     driver->tap(picker->thumbnail(1)->position());  // a second pick is refused
-    EXPECT_EQ(CustomVar::indeksGambar, 4);
+    EXPECT_EQ(PlayState::current().coloringPicture, 4);
     driver->runFor(0.5);
     book = running<SceneGameColoringBook>();
     ASSERT_NE(book, nullptr);
@@ -127,7 +127,7 @@ TEST_F(Coloring, PickerOpensFrozenThenAPickOpensTheBookOnThatPicture) {
     EXPECT_TRUE(std::any_of(
         AudioPlayer::get().history().begin(), AudioPlayer::get().history().end(),
         [&](const auto& e) { return e.id == mainTheme && e.event == AudioPlayer::HistoryEntry::Event::Stop; }));
-    EXPECT_NE(LumoAudio::_musicId, mainTheme);
+    EXPECT_NE(LumoAudio::musicId(), mainTheme);
     EXPECT_EQ(book->shapes(), 20);
     EXPECT_EQ(book->shapePath(19), "gfx/SceneGameColoringBooks/Line4Shape20.png");
     EXPECT_EQ(book->shapeSprite(0)->position(), Vec2(559 + 50 + kMargin, 328 + 30));

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "core/custom_var.h"
+#include "core/play_state.h"
 #include "engine/platform/director.h"
 #include "engine/scene/sprite.h"
 #include "games/daycare/scene_game_day_care.h"
@@ -24,8 +24,10 @@ namespace {
 constexpr float kMargin = 100;
 
 void clearProgress() {
-    CustomVar::bsabun = CustomVar::bShower = CustomVar::bhanduk = CustomVar::sudahhandukan = false;
-    CustomVar::bsikat = CustomVar::bsikatbulu = CustomVar::habisgosokgigi = false;
+    PlayState::current().dayCare.soaped = PlayState::current().dayCare.showered =
+        PlayState::current().dayCare.towelled = PlayState::current().dayCare.alreadyTowelled = false;
+    PlayState::current().dayCare.teethBrushed = PlayState::current().dayCare.furBrushUnlocked =
+        PlayState::current().dayCare.backFromTeeth = false;
 }
 
 int countNamed(Node* root, const std::string& name) {
@@ -42,11 +44,11 @@ protected:
         GlobalVar::relativeSize = {kMargin, 0};
         GlobalVar::winSize = {1024 + 2 * kMargin, 768};
         clearProgress();
-        CustomVar::randomHewan = 0;
+        PlayState::current().dayCare.animal = 0;
     }
     void TearDown() override {
         clearProgress();
-        CustomVar::randomHewan = 0;
+        PlayState::current().dayCare.animal = 0;
         ScreenTest::TearDown();
     }
 
@@ -100,13 +102,13 @@ protected:
     void soapStage() {
         tap(game()->soapButton());
         driver->runFor(0.7);
-        stroke(game()->soap()->position(), over(spots(), 3), &CustomVar::bsabun);
+        stroke(game()->soap()->position(), over(spots(), 3), &PlayState::current().dayCare.soaped);
         driver->runFor(1.1);
     }
     // The finger holds the top of the shower; 80 above a foam the spray covers it.
     void showerStage() {
         Sprite* shower = game()->shower();
-        stroke(shower->position() + Vec2(0, 300), over(spots(), 16, {20, 80}), &CustomVar::bShower);
+        stroke(shower->position() + Vec2(0, 300), over(spots(), 16, {20, 80}), &PlayState::current().dayCare.showered);
         driver->runFor(1.1);
     }
     // The towel taken from the panel and rubbed over the animal (after `before`, if given, in the same drag).
@@ -117,7 +119,7 @@ protected:
         // Over the tufts first: the stage ends with the last drop, and the fur stands up only meanwhile.
         std::vector<Vec2> places = tufts();
         for (Vec2 s : spots()) places.push_back(s);
-        stroke(game()->towel()->position(), over(places, 9), &CustomVar::bhanduk);
+        stroke(game()->towel()->position(), over(places, 9), &PlayState::current().dayCare.towelled);
         driver->runFor(1.1);
     }
     // From the day care's panel to the clean teeth and back to the rebuilt day care.
@@ -128,7 +130,7 @@ protected:
         driver->runFor(0.7);
         std::vector<Vec2> at;
         for (int i = 0; i < SceneGameDayCareToothBrush::kSpots; ++i) at.push_back(teeth()->spot(i)->position());
-        stroke(teeth()->brush()->position(), over(at, 15, {0, 10}), &CustomVar::bsikat);
+        stroke(teeth()->brush()->position(), over(at, 15, {0, 10}), &PlayState::current().dayCare.teethBrushed);
         driver->runFor(3.5);
         ASSERT_NE(game(), nullptr);
         driver->runFor(1.2);
@@ -139,7 +141,7 @@ TEST_F(DayCare, EveryStageInOrderFinishesOnlyWithItsOwnToolAndTheGameEndsOnTheRe
     SceneGameDayCare* g = start();
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE(hostCalled("logEvent v4_SceneGameDayCare"));
-    EXPECT_EQ(CustomVar::randomHewan, 1);
+    EXPECT_EQ(PlayState::current().dayCare.animal, 1);
     EXPECT_TRUE(g->panelShown());
     EXPECT_EQ(plays("title_bermain4.ogg"), 1);
 
@@ -172,8 +174,8 @@ TEST_F(DayCare, EveryStageInOrderFinishesOnlyWithItsOwnToolAndTheGameEndsOnTheRe
     driver->touchUp(first);
     driver->step();
     EXPECT_EQ(g->soap()->position(), Vec2(350 + kMargin, 525)) << "a released tool goes home";
-    stroke(g->soap()->position(), over(spots(), 3), &CustomVar::bsabun);
-    EXPECT_TRUE(CustomVar::bsabun);
+    stroke(g->soap()->position(), over(spots(), 3), &PlayState::current().dayCare.soaped);
+    EXPECT_TRUE(PlayState::current().dayCare.soaped);
     EXPECT_TRUE(g->isFrozen());
     EXPECT_EQ(plays("sfx/babi"), 1);
     EXPECT_EQ(plays("sfx/star"), 1);
@@ -194,7 +196,7 @@ TEST_F(DayCare, EveryStageInOrderFinishesOnlyWithItsOwnToolAndTheGameEndsOnTheRe
     driver->touchUp({600 + kMargin, 760});
     driver->step();
     showerStage();
-    EXPECT_TRUE(CustomVar::bShower);
+    EXPECT_TRUE(PlayState::current().dayCare.showered);
     for (int i = 0; i < SceneGameDayCare::kSpots; ++i) {
         EXPECT_EQ(g->foam(i)->opacity(), 0) << i;
         EXPECT_EQ(g->drop(i)->opacity(), 225) << i;
@@ -214,9 +216,9 @@ TEST_F(DayCare, EveryStageInOrderFinishesOnlyWithItsOwnToolAndTheGameEndsOnTheRe
         EXPECT_EQ(raised, 1);
         EXPECT_EQ(g->tuft(0)->opacity(), 25);
     });
-    EXPECT_TRUE(CustomVar::bhanduk);
-    EXPECT_TRUE(CustomVar::sudahhandukan);
-    EXPECT_FALSE(CustomVar::bsikatbulu);
+    EXPECT_TRUE(PlayState::current().dayCare.towelled);
+    EXPECT_TRUE(PlayState::current().dayCare.alreadyTowelled);
+    EXPECT_FALSE(PlayState::current().dayCare.furBrushUnlocked);
     for (int i = 0; i < SceneGameDayCare::kTufts; ++i) EXPECT_EQ(g->tuft(i)->opacity(), 225) << i;
     EXPECT_EQ(g->furBrushButton()->color(), SceneGameDayCare::kGrey);
     tap(g->furBrushButton());
@@ -226,8 +228,8 @@ TEST_F(DayCare, EveryStageInOrderFinishesOnlyWithItsOwnToolAndTheGameEndsOnTheRe
     brushTeeth();
     g = game();
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(CustomVar::randomHewan, 1) << "the trip keeps the animal";
-    EXPECT_TRUE(CustomVar::bsikatbulu);
+    EXPECT_EQ(PlayState::current().dayCare.animal, 1) << "the trip keeps the animal";
+    EXPECT_TRUE(PlayState::current().dayCare.furBrushUnlocked);
     EXPECT_EQ(g->furBrushButton()->color(), SceneGameDayCare::kUnlocked);
     for (int i = 0; i < SceneGameDayCare::kSpots; ++i) {
         EXPECT_EQ(g->dirt(i)->tag(), 0);
@@ -243,7 +245,7 @@ TEST_F(DayCare, EveryStageInOrderFinishesOnlyWithItsOwnToolAndTheGameEndsOnTheRe
     EXPECT_EQ(g->closingTarget(), SceneGameDayCare::TARGET_RESULTS);
     driver->runFor(1.6);
     EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_RESULTS);
-    EXPECT_EQ(GlobalVar::resultsGame, 2);
+    EXPECT_EQ(int(PlayState::current().result.game), 2);
     EXPECT_NE(game(), nullptr) << "the results dialog lies over the day care";
 }
 
@@ -254,7 +256,7 @@ TEST_F(DayCare, ToothBrushingCountsOnlyWhenTheTeethAreCleanAndTheBackButtonKeeps
     driver->runFor(0.6);
     SceneGameDayCareToothBrush* t = teeth();
     ASSERT_NE(t, nullptr);
-    EXPECT_TRUE(CustomVar::habisgosokgigi);
+    EXPECT_TRUE(PlayState::current().dayCare.backFromTeeth);
     EXPECT_TRUE(hostCalled("logEvent v4_SceneGameDayCareToothBrush"));
     EXPECT_NE(t->mouth()->pictureName().find("Gambar1.png"), std::string::npos);
     driver->runFor(1.2);
@@ -275,17 +277,17 @@ TEST_F(DayCare, ToothBrushingCountsOnlyWhenTheTeethAreCleanAndTheBackButtonKeeps
     driver->runFor(1.0);
     g = game();
     ASSERT_NE(g, nullptr);
-    EXPECT_FALSE(CustomVar::bsikat);
-    EXPECT_EQ(CustomVar::randomHewan, 1);
+    EXPECT_FALSE(PlayState::current().dayCare.teethBrushed);
+    EXPECT_EQ(PlayState::current().dayCare.animal, 1);
     EXPECT_NE(g->teethButton()->color(), SceneGameDayCare::kGrey);
 
     // Clean teeth: fifteen strokes a spot, eight spots; the banner and the cheer, then the day care.
     driver->runFor(0.5);
     brushTeeth();
-    EXPECT_TRUE(CustomVar::bsikat);
+    EXPECT_TRUE(PlayState::current().dayCare.teethBrushed);
     EXPECT_EQ(plays("/win"), 1);
     EXPECT_EQ(game()->teethButton()->color(), SceneGameDayCare::kGrey);
-    EXPECT_EQ(CustomVar::randomHewan, 1);
+    EXPECT_EQ(PlayState::current().dayCare.animal, 1);
     EXPECT_FALSE(driver->logged("HILANG"));
 }
 
@@ -293,12 +295,12 @@ TEST_F(DayCare, TheAnimalsTakeTurnsOverThreePlays) {
     for (int expected : {1, 2, 3, 1}) {
         SceneGameDayCare* g = start();
         ASSERT_NE(g, nullptr);
-        EXPECT_EQ(CustomVar::randomHewan, expected);
+        EXPECT_EQ(PlayState::current().dayCare.animal, expected);
         const Vec2 at[] = {{561, 440}, {576, 456}, {551, 456}};
         EXPECT_EQ(g->animal()->position(), at[expected - 1] + Vec2(kMargin, 0));
         ASSERT_TRUE(driver->tapNode("back"));
         driver->runFor(0.7);
-        EXPECT_FALSE(CustomVar::habisgosokgigi);
+        EXPECT_FALSE(PlayState::current().dayCare.backFromTeeth);
     }
     EXPECT_FALSE(driver->logged("HILANG"));
 }
@@ -317,21 +319,21 @@ TEST_F(DayCare, ARebuildRestoresTheFinishedStagesFromTheFlags) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.soap << c.shower << c.towel << c.teeth);
         clearProgress();
-        CustomVar::randomHewan = 3;
-        CustomVar::habisgosokgigi = true;
-        CustomVar::bsabun = c.soap;
-        CustomVar::bShower = c.shower;
-        CustomVar::bhanduk = CustomVar::sudahhandukan = c.towel;
-        CustomVar::bsikat = c.teeth;
+        PlayState::current().dayCare.animal = 3;
+        PlayState::current().dayCare.backFromTeeth = true;
+        PlayState::current().dayCare.soaped = c.soap;
+        PlayState::current().dayCare.showered = c.shower;
+        PlayState::current().dayCare.towelled = PlayState::current().dayCare.alreadyTowelled = c.towel;
+        PlayState::current().dayCare.teethBrushed = c.teeth;
         SceneGameDayCare* g = start();
         ASSERT_NE(g, nullptr);
-        EXPECT_EQ(CustomVar::randomHewan, 3);
+        EXPECT_EQ(PlayState::current().dayCare.animal, 3);
         EXPECT_EQ(g->dirt(7)->opacity(), c.dirt);
         EXPECT_EQ(g->foam(7)->opacity(), c.foam);
         EXPECT_EQ(g->drop(7)->opacity(), c.drop);
         EXPECT_EQ(g->tuft(7)->opacity(), c.tufts);
         EXPECT_EQ(g->dirt(7)->tag(), c.soap ? 0 : 1);
-        EXPECT_EQ(CustomVar::bsikatbulu, c.furBrushUnlocked);
+        EXPECT_EQ(PlayState::current().dayCare.furBrushUnlocked, c.furBrushUnlocked);
         EXPECT_EQ(g->furBrushButton()->color() == SceneGameDayCare::kUnlocked, c.furBrushUnlocked);
         EXPECT_EQ(g->dirt(4)->rotation(), 90) << "the cow's fifth spot lies turned";
         if (c.soap && !c.shower) { EXPECT_EQ(g->shower()->position(), Vec2(854 + kMargin, 146)); }

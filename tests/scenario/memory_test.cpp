@@ -104,7 +104,7 @@ TEST_F(MemoryCards, AWholeGameFromTheMenuEndsOnTheResultsWithFiveStarsHandedOver
     ASSERT_NE(running<SceneDialogGame>(), nullptr);
     driver->runFor(1.3);
     ASSERT_TRUE(driver->tapNode("game3"));
-    EXPECT_EQ(GlobalVar::resultsGame, 3);
+    EXPECT_EQ(int(PlayState::current().result.game), 3);
     game = running<SceneGameMemory>();
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(hostCalled("logEvent v4_SceneGameMemory"));
@@ -160,10 +160,10 @@ TEST_F(MemoryCards, AWholeGameFromTheMenuEndsOnTheResultsWithFiveStarsHandedOver
     }
     ASSERT_TRUE(driver->runUntil([] { return LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_RESULTS; }, 3));
     EXPECT_EQ(game->level(), 0);
-    EXPECT_EQ(GlobalVar::resultsGame, 1);
+    EXPECT_EQ(int(PlayState::current().result.game), 1);
     // The game stored five stars; the results screen shows its one value whatever the tries were.
     EXPECT_GT(wrongTries, 0);
-    EXPECT_EQ(GlobalVar::resultsStar, SceneResults::kResultValue);
+    EXPECT_EQ(PlayState::current().result.stars, SceneResults::kResultValue);
     EXPECT_TRUE(game->isFrozen());
     driver->runFor(1.2);
     shoot("results");
@@ -172,7 +172,7 @@ TEST_F(MemoryCards, AWholeGameFromTheMenuEndsOnTheResultsWithFiveStarsHandedOver
 }
 
 TEST_F(MemoryCards, TwoDifferentCardsTurnBackAndTapsMeanwhileAreIgnored) {
-    GlobalVar::language = LANG_EN;
+    PlayState::current().language = LANG_EN;
     startGame();
     const std::vector<std::string> shown = readPreview(1);
     ASSERT_EQ(shown.size(), 4u);

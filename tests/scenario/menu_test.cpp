@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "core/custom_var.h"
+#include "core/play_state.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
 #include "engine/ui/button_menu.h"
@@ -54,8 +54,8 @@ protected:
 
 TEST_F(Menu, OpensWithPopInsAndARisingCharacterAtTheirPlaces) {
     EXPECT_TRUE(hostCalled("logEvent v4_SceneMenu"));
-    EXPECT_TRUE(CustomVar::SceneMoreFromMenu);
-    EXPECT_TRUE(CustomVar::TokoLumoFromMenu);
+    EXPECT_TRUE(PlayState::current().moreFromMenu);
+    EXPECT_TRUE(PlayState::current().storeFromMenu);
     EXPECT_EQ(button("parents")->position(), Vec2(950 + 200, 65));
     EXPECT_EQ(button("song")->position(), Vec2(412 + 100, 130));
     EXPECT_EQ(button("game")->position(), Vec2(612 + 100, 130));
@@ -140,7 +140,7 @@ TEST_F(Menu, EachButtonLeadsToItsScreenWithItsMusic) {
         menu = running<SceneMenu>();
         ASSERT_NE(menu, nullptr);
         driver->runFor(1.6);  // the main theme starts with the first voice
-        const int music = LumoAudio::_musicId;
+        const int music = LumoAudio::musicId();
         ASSERT_NE(music, -1);
         const int touchesBefore = screen_test::plays("sfx/touch.ogg");
         Button* pressed = button(c.button);

@@ -32,9 +32,9 @@ protected:
         const std::string store = engine::KeyValueStore::get().path();
         driver.reset();
         engine::KeyValueStore::reset(store);
-        LumoAudio::resetState();
+        freshAudio.renew();
         LumoGUI::resetState();
-        GlobalVar::language = LANG_IN;
+        PlayState::current().language = LANG_IN;
         GlobalVar::getLanguage();
         driver = std::make_unique<engine::Driver>();
     }

@@ -3,7 +3,7 @@
 // message, links and ways out, against the maker's servers stand-in.
 #include <gtest/gtest.h>
 
-#include "core/custom_var.h"
+#include "core/play_state.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/button_menu.h"
 #include "grown_up_check_support.h"
@@ -160,8 +160,8 @@ TEST_F(PromoScreens, ThePictureAndTheDownloadButtonOpenTheSameUnitAndTheDialogSt
 }
 
 TEST_F(PromoScreens, TheMoreAppsPageLoadsBehindTheLoaderAndLinksOpenOutsideIt) {
-    CustomVar::SceneMoreFromMenu = false;
-    GlobalVar::language = LANG_EN;
+    PlayState::current().moreFromMenu = false;
+    PlayState::current().language = LANG_EN;
     GrownUpCheck::notePassed();
     driver->runScene(ScreenTable::create("more"));
     EXPECT_TRUE(hostCalled("logEvent v4_v4_scn_more_apps"));
@@ -208,7 +208,7 @@ TEST_F(PromoScreens, APageLeftWhileItsGrownUpCheckIsUpIsGoneWithIt) {
 }
 
 TEST_F(PromoScreens, APageThatCannotBeLoadedKeepsTheLoaderAndSaysSo) {
-    CustomVar::SceneMoreFromMenu = true;
+    PlayState::current().moreFromMenu = true;
     server->setListTrouble(MakerServer::Trouble::None);
     const std::string up = server->url();
     server.reset();  // nothing answers
@@ -222,7 +222,7 @@ TEST_F(PromoScreens, APageThatCannotBeLoadedKeepsTheLoaderAndSaysSo) {
         EXPECT_EQ(MessageBox::shown()[0].text, "Could not connect to server.\nCheck your internet connection");
         EXPECT_TRUE(showsLoader());
         // The back key leaves (to the main menu: the flags are set) and a second one does nothing more.
-        CustomVar::TokoLumoFromMenu = true;
+        PlayState::current().storeFromMenu = true;
         back();
         back();
         driver->step();
@@ -233,7 +233,7 @@ TEST_F(PromoScreens, APageThatCannotBeLoadedKeepsTheLoaderAndSaysSo) {
 }
 
 TEST_F(PromoScreens, TheStorePageKeepsTheMakersLinksInsideAndWalksBackBeforeItLeaves) {
-    CustomVar::TokoLumoFromMenu = false;
+    PlayState::current().storeFromMenu = false;
     GrownUpCheck::notePassed();
     driver->runScene(ScreenTable::create("store"));
     auto* store = dynamic_cast<SceneTokoLumo*>(page());

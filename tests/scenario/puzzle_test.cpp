@@ -323,7 +323,7 @@ TEST_F(MagicPuzzle, ThirtyMatchesFillTheGaugeAndOpenTheResults) {
     EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
     ASSERT_TRUE(driver->runUntil([&] { return LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_RESULTS; }, 1.5));
     EXPECT_NEAR(driver->time() - at90, 1.0, 2 * Driver::kFrame);
-    EXPECT_EQ(GlobalVar::resultsGame, 4);
+    EXPECT_EQ(int(PlayState::current().result.game), 4);
     EXPECT_TRUE(game->isFrozen());
     EXPECT_FALSE(LumoAudio::isBackgroundMusicPlaying());
     EXPECT_EQ(screen_test::plays("sfx/star"), 30);

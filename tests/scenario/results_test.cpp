@@ -3,7 +3,7 @@
 // the ways out (home, replay, the back key only while it is the current dialog, the day-care flags).
 #include <gtest/gtest.h>
 
-#include "core/custom_var.h"
+#include "core/play_state.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
 #include "games/memory/scene_game_memory.h"
@@ -48,8 +48,8 @@ protected:
         scene->addChild(screen, 0, LumoScreen::kScreenTag);
         driver->runScene(scene);
         driver->step();
-        GlobalVar::resultsGame = game_number;
-        GlobalVar::resultsStar = stars;
+        PlayState::current().result.game = GameId(game_number);
+        PlayState::current().result.stars = stars;
         LumoGUI::showDialog(game, LumoGUI::DIALOG_RESULTS, true, false);
         return dynamic_cast<SceneResults*>(LumoGUI::_currDialog);
     }
@@ -71,10 +71,10 @@ TEST_F(Results, TheGirlAndTheBoyTakeTurnsAndEveryPictureIsThatOfValueFour) {
                           {1, LANG_ES, "Voza", "gfx/DialogResults/Result4.png"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        GlobalVar::language = c.language;
+        PlayState::current().language = c.language;
         SceneResults* results = show(1, c.stored);
         ASSERT_NE(results, nullptr);
-        EXPECT_EQ(GlobalVar::resultsStar, 4);
+        EXPECT_EQ(PlayState::current().result.stars, 4);
         EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_RESULTS);
         Node* character = results->childByName("character");
         ASSERT_NE(character, nullptr);
@@ -90,7 +90,7 @@ TEST_F(Results, TheGirlAndTheBoyTakeTurnsAndEveryPictureIsThatOfValueFour) {
         driver->runFor(0.1);
         EXPECT_EQ(plays("sfx/applause"), applause + 1);
         EXPECT_EQ(plays("result4.ogg"), praise + 1);
-        EXPECT_EQ(LumoAudio::_musicIdDialog, -1);  // no dialog music
+        EXPECT_EQ(LumoAudio::dialogMusicId(), -1);  // no dialog music
         driver->runFor(0.6);
         EXPECT_EQ(character->position(), Vec2(612, 384));
         EXPECT_EQ(results->childByName("panel")->position(), Vec2(612, 384));
@@ -121,7 +121,8 @@ TEST_F(Results, HomeAndReplayLeaveWithAFadeAndTheBackKeyReplaysOnlyWhileTheResul
                           {"back key under another dialog", 1, Case::BackKeyUnderAnotherDialog, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CustomVar::bhanduk = CustomVar::bsikat = CustomVar::habisgosokgigi = true;
+        PlayState::current().dayCare.towelled = PlayState::current().dayCare.teethBrushed =
+            PlayState::current().dayCare.backFromTeeth = true;
         SceneResults* results = show(c.game, 5);
         ASSERT_NE(results, nullptr);
         driver->runFor(1.1);
@@ -143,7 +144,9 @@ TEST_F(Results, HomeAndReplayLeaveWithAFadeAndTheBackKeyReplaysOnlyWhileTheResul
         EXPECT_NE(dynamic_cast<TransitionFade*>(Director::get().runningScene()), nullptr);
         EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
         EXPECT_EQ(LumoGUI::_currDialog, nullptr);
-        EXPECT_EQ(CustomVar::bhanduk || CustomVar::bsikat || CustomVar::habisgosokgigi, c.game != 2);
+        EXPECT_EQ(PlayState::current().dayCare.towelled || PlayState::current().dayCare.teethBrushed ||
+                      PlayState::current().dayCare.backFromTeeth,
+                  c.game != 2);
         EXPECT_EQ(plays("sfx/touch"), 1 + static_cast<int>(&c - cases));
         driver->runFor(0.6);
         Layer* next = LumoGUI::runningScreen();

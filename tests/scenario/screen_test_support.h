@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "../unit/audio_support.h"
 #include "../unit/test_support.h"
 #include "audio/lumo_audio.h"
 #include "config/settings.h"
@@ -40,6 +41,10 @@ inline int plays(const std::string& part) {
 class ScreenTest : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
+    // A fresh play state for every test, current while the test runs.
+    PlayState play;
+    PlayState::Use usePlay{play};
+    testing_support::FreshAudio freshAudio;
     std::unique_ptr<engine::Driver> driver;
     RecordingHostBridge* host = nullptr;
 
@@ -62,8 +67,8 @@ protected:
         driver = std::make_unique<engine::Driver>();
         GlobalVar::winSize = {1024, 768};
         GlobalVar::relativeSize = {0, 0};
-        GlobalVar::language = LANG_IN;
-        LumoAudio::resetState();
+        PlayState::current().language = LANG_IN;
+        freshAudio.renew();
         LumoRes::respath.clear();
         LumoGUI::resetState();
         LumoGUI::CURR_DIALOG = LumoGUI::PREV_DIALOG = LumoGUI::DIALOG_NONE;
@@ -75,7 +80,7 @@ protected:
     void TearDown() override {
         if (!restore_) return;
         LumoGUI::resetState();
-        LumoAudio::resetState();
+        freshAudio.renew();
         driver.reset();
         EncryptManager::getInstance().setEncryptEnabled(false, {}, {}, 0);
         HostBridge::install(std::make_unique<RecordingHostBridge>());
@@ -85,6 +90,14 @@ protected:
         AppSettings::reset();
         GlobalVar::relativeSize = {0, 0};
         LumoRes::respath.clear();
+    }
+
+    // The device's visible width (768 high): screens made from now on stand on a stage with a side
+    // margin of (width - 1024) / 2.
+    static void setFrameWidth(float width) {
+        engine::Director::get().setVisibleArea({0, 0}, {width, 768});
+        GlobalVar::winSize = {width, 768};
+        GlobalVar::relativeSize = {(width - 1024) / 2, 0};
     }
 
     // The running screen layer, as its class (null when another screen runs).

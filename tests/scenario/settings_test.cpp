@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "config/settings.h"
-#include "core/custom_var.h"
+#include "core/play_state.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/button_menu.h"
 #include "parents_support.h"
@@ -50,8 +50,8 @@ TEST_F(Settings, OpensWithItsLayoutAndTheBackKeyLeadsHome) {
     open();
     ASSERT_NE(settings(), nullptr);
     EXPECT_TRUE(hostCalled("logEvent v4_scn_settings"));
-    EXPECT_FALSE(CustomVar::SceneMoreFromMenu);
-    EXPECT_FALSE(CustomVar::TokoLumoFromMenu);
+    EXPECT_FALSE(PlayState::current().moreFromMenu);
+    EXPECT_FALSE(PlayState::current().storeFromMenu);
     EXPECT_TRUE(Director::get().eventDispatcher().isEnabled());
     struct Place {
         const char* name;
@@ -101,7 +101,7 @@ TEST_F(Settings, OpensWithItsLayoutAndTheBackKeyLeadsHome) {
 TEST_F(Settings, TheMusicSwitchSilencesTheThemeAndSurvivesARestart) {
     LumoAudio::playMainTheme();
     open();
-    const int theme = LumoAudio::_musicId;
+    const int theme = LumoAudio::musicId();
     ASSERT_NE(theme, -1);
     ASSERT_NE(musicToggle(), nullptr);
     EXPECT_EQ(musicToggle()->selectedIndex(), 0u);
@@ -121,7 +121,7 @@ TEST_F(Settings, TheMusicSwitchSilencesTheThemeAndSurvivesARestart) {
     EXPECT_EQ(musicToggle()->selectedIndex(), 0u);
     EXPECT_TRUE(LumoAudio::isMusicEnabled());
     EXPECT_EQ(screen_test::plays("ux_music_theme"), themesBefore + 1);
-    EXPECT_EQ(AudioPlayer::get().state(LumoAudio::_musicId), AudioPlayer::State::Playing);
+    EXPECT_EQ(AudioPlayer::get().state(LumoAudio::musicId()), AudioPlayer::State::Playing);
 }
 
 TEST_F(Settings, TheLanguageSwitchChangesEveryLabelAndVoiceAndSurvivesARestart) {
@@ -170,14 +170,14 @@ TEST_F(Settings, TheLanguageSwitchChangesEveryLabelAndVoiceAndSurvivesARestart) 
     driver->step();
     ASSERT_NE(settings(), nullptr);
     EXPECT_NE(settings(), before);
-    EXPECT_EQ(GlobalVar::language, LANG_EN);
+    EXPECT_EQ(PlayState::current().language, LANG_EN);
     EXPECT_TRUE(hostCalled("addParameter new_language=en"));
     EXPECT_TRUE(hostCalled("logEvent v4_set_language"));
     driver->runFor(0.3);
     expectLook(english);
 
     restart();
-    EXPECT_EQ(GlobalVar::language, LANG_EN);
+    EXPECT_EQ(PlayState::current().language, LANG_EN);
     open();
     expectLook(english);
     ASSERT_TRUE(driver->tapNode("language"));
@@ -272,7 +272,7 @@ TEST_F(Settings, TheGrownUpCheckSpeaksNoWordAndAsksInTheCurrentLanguage) {
     for (const Case& c : {Case{LANG_IN, "Khusus orang tua", "Ketuk jawaban dari:\n"},
                           Case{LANG_EN, "For grown-ups", "Tap the answer to:\n"}}) {
         SCOPED_TRACE(c.title);
-        GlobalVar::language = c.language;
+        PlayState::current().language = c.language;
         open();
         const int voices = screen_test::plays("voices_");
         ASSERT_TRUE(driver->tapNode("info"));

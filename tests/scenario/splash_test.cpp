@@ -241,12 +241,12 @@ TEST_F(Splash, TheFirstStartSettlesTheLanguageFromTheDevice) {
         SCOPED_TRACE(c.device);
         KeyValueStore::reset(dir / (std::string(c.device) + ".sqlite"));
         markUnpacked();
-        GlobalVar::language = LANG_IN;
+        PlayState::current().language = LANG_IN;
         host->deviceLanguage = c.device;
         host->calls.clear();
         start();
         untilOpening(8);
-        EXPECT_EQ(GlobalVar::language, c.language);
+        EXPECT_EQ(PlayState::current().language, c.language);
         EXPECT_EQ(LumoUserData::LoadIntData("USER_LANG", -1), c.language);
         EXPECT_FALSE(LumoUserData::LoadBoolData("bLang", true));
         EXPECT_TRUE(hostCalled(std::string("addParameter new_language=") + c.reported));
@@ -255,10 +255,10 @@ TEST_F(Splash, TheFirstStartSettlesTheLanguageFromTheDevice) {
 
         // Later starts restore the stored language and report nothing.
         host->calls.clear();
-        GlobalVar::language = 5;
+        PlayState::current().language = 5;
         start();
         untilOpening(8);
-        EXPECT_EQ(GlobalVar::language, c.language);
+        EXPECT_EQ(PlayState::current().language, c.language);
         EXPECT_FALSE(hostCalled("logEvent v4_set_language"));
     }
 }

@@ -35,7 +35,7 @@ struct Fixture : ::testing::Test {
         auto bridge = std::make_unique<RecordingHostBridge>();
         host = bridge.get();
         HostBridge::install(std::move(bridge));
-        GlobalVar::language = GlobalVar::defaultLang = 0;
+        PlayState::current().language = PlayState::current().deviceLanguage = 0;
         LumoRes::prefixLang = "IN";
     }
     void TearDown() override {
@@ -77,8 +77,8 @@ TEST_F(GlobalVarTest, StoredValuesSurviveReopeningAndFalseIsNotTheDefault) {
 TEST_F(GlobalVarTest, InitLanguagePicksTheFirstCodeTheHostConfirms) {
     host->deviceLanguage = "FR";
     GlobalVar::initLanguage();
-    EXPECT_EQ(GlobalVar::language, LANG_FR);
-    EXPECT_EQ(GlobalVar::defaultLang, LANG_FR);
+    EXPECT_EQ(PlayState::current().language, LANG_FR);
+    EXPECT_EQ(PlayState::current().deviceLanguage, LANG_FR);
     EXPECT_EQ(LumoRes::prefixLang, "FR");
 }
 

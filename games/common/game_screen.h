@@ -1,0 +1,81 @@
+// The base of every game screen: its line in the game table, the corner buttons and their entrance, the
+// freeze flag with one back-key rule, leaving, and finishing on the results dialog.
+//
+// A game stands on the stage (ui/stage.h). Its corner buttons hug the frame's edges: home `inset` from
+// the left edge, back `inset` from the right one; hideCornerButtons() puts them 150 out and up, and
+// playCornerEntrance() brings them in over 0.5 s after a 0.5 s wait. The back key presses what the
+// game's back key stands for (onBackKey: the back button, unless the game says otherwise) while the
+// game is not frozen and no dialog is up.
+//
+// leave() ends the game towards another screen at most once: it freezes input, stops the game's
+// actions, timers and effects, cancels a drag, stops the music unless asked not to, plays the button
+// sound and goes through a fade. finish() ends the game on the results dialog with its id and stars; a
+// second finish, or a finish after leaving, is a misuse and does nothing. Main thread.
+#pragma once
+
+#include <string>
+
+#include "core/play_state.h"
+#include "games/common/drag.h"
+#include "ui/game_table.h"
+#include "ui/lumo_screen.h"
+
+namespace engine {
+class Button;
+class Node;
+}  // namespace engine
+
+class GameScreen : public LumoScreen {
+public:
+    static constexpr double kFade = 0.5;
+    static constexpr float kCornerInset = 70;
+    static constexpr float kCornerY = 700;
+    // How far out and up the corner buttons wait before their entrance.
+    static constexpr float kCornerOut = 150;
+
+    bool standsOnStage() const override { return true; }
+    GameId gameId() const { return _game; }
+    bool hasEnded() const { return _ended; }
+    engine::Button* homeButton() const { return _home; }
+    engine::Button* backButton() const { return _back; }
+
+    void onKeyPressed(engine::KeyCode key) override;
+    void onExit() override;
+
+protected:
+    enum class Music { Stop, KeepPlaying };
+
+    // initScreen, and the game's own id (its line in the game table).
+    bool initGame(GameId id, const std::string& analyticsName);
+    // Adds the home (left) and back (right) buttons, named "home" and "back", to `menu` (the screen's
+    // button menu by default) at their corner places. Either can be left out.
+    void addHomeButton(float inset = kCornerInset, float y = kCornerY, engine::Node* menu = nullptr);
+    void addBackButton(float inset = kCornerInset, float y = kCornerY, engine::Node* menu = nullptr);
+    engine::Vec2 homePlace() const { return {leftEdge() + _homeInset.x, _homeInset.y}; }
+    engine::Vec2 backPlace() const { return {rightEdge() - _backInset.x, _backInset.y}; }
+    void hideCornerButtons();
+    void playCornerEntrance(double wait = 0.5);
+
+    // What the buttons and the back key do; by default home leaves to the menu and back to the chooser.
+    virtual void onHomePressed() { leave("menu"); }
+    virtual void onBackPressed() { leave("chooser"); }
+    virtual void onBackKey() { onBackPressed(); }
+
+    // Starts the music the game's table line names: a game theme, anew or only when none plays.
+    void playTheme();
+    void leave(const std::string& screen, double fade = kFade, Music music = Music::Stop);
+    // Called by leave() after the game has stopped, before the next screen is made.
+    virtual void onLeaving(const std::string& screen) {}
+    void finish(int stars = 5);
+
+    // The game's one drag: a finger owns one dragged thing (games/common/drag.h). leave() cancels it and
+    // leaving the stage retires it.
+    Drag _drag;
+
+private:
+    GameId _game = GameId::None;
+    bool _ended = false;
+    engine::Vec2 _homeInset{kCornerInset, kCornerY}, _backInset{kCornerInset, kCornerY};
+    engine::Button* _home = nullptr;
+    engine::Button* _back = nullptr;
+};

@@ -17,7 +17,7 @@
 
 #include "../unit/render_test_support.h"
 #include "app/app_delegate.h"
-#include "core/custom_var.h"
+#include "core/play_state.h"
 #include "engine/platform/http_transfer.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/sprite.h"
@@ -38,6 +38,9 @@ using screen_test::ScreenTest;
 
 namespace {
 
+// Where a node's position lies in the world, the space touches are given in.
+Vec2 onScreen(const Node* node) { return node->parent()->convertToWorldSpace(node->position()); }
+
 constexpr Size kWide{1664, 768};
 constexpr Size k720{1280, 720};
 // Rounding only: a channel one or two off anywhere, and a handful of pixels a little more (an edge
@@ -52,7 +55,6 @@ protected:
         // The results character and the day-care animal take turns over a process; every test starts
         // from the first of each so that its frames do not depend on the tests run before it.
         SceneResults::ID_GENDER = 0;
-        CustomVar::randomHewan = 0;
         // As a host run with --offline: start-up asks for no promotion list, so no frame waits on a network.
         http::setNetworkAvailable(false);
     }
@@ -252,15 +254,17 @@ protected:
 
     // The finger from the character along the solution, 4 units a frame, still down at the cow.
     std::vector<Vec2> drawSolution() {
-        const std::vector<Vec2> cells = maze_support::solve(*maze, margin());
+        // The solver works in the maze layer's own space, given where the stage's left side lies in it.
+        std::vector<Vec2> cells = maze_support::solve(*maze, maze->convertToNodeSpace({margin(), 0}).x);
+        for (Vec2& c : cells) c = maze->convertToWorldSpace(c);
         EXPECT_GE(cells.size(), 2u) << "maze " << maze->mazeCounter() << " has no way to the cow";
         std::vector<Vec2> path;
-        Vec2 at = maze->character()->position() + Vec2(0, 20);
+        Vec2 at = onScreen(maze->character()) + Vec2(0, 20);
         for (Vec2 c : cells) {
             for (Vec2 p : line(at, c)) path.push_back(p);
             at = c;
         }
-        stroke(maze->character()->position() + Vec2(0, 20), path, false);
+        stroke(onScreen(maze->character()) + Vec2(0, 20), path, false);
         return path;
     }
     void waitForStroke() {
@@ -335,7 +339,7 @@ protected:
             },
             15);
         ASSERT_NE(target, nullptr);
-        const Vec2 from = game->animal(i)->position();
+        const Vec2 from = onScreen(game->animal(i));
         driver->touchDown(from);
         driver->step();
         for (int f = 1; f <= 8; ++f) {
@@ -380,12 +384,12 @@ protected:
     }
     std::vector<Vec2> spots() const {
         std::vector<Vec2> at;
-        for (int i = 0; i < SceneGameDayCare::kSpots; ++i) at.push_back(game()->dirt(i)->position());
+        for (int i = 0; i < SceneGameDayCare::kSpots; ++i) at.push_back(onScreen(game()->dirt(i)));
         return at;
     }
     std::vector<Vec2> tufts() const {
         std::vector<Vec2> at;
-        for (int i = 0; i < SceneGameDayCare::kTufts; ++i) at.push_back(game()->tuft(i)->position());
+        for (int i = 0; i < SceneGameDayCare::kTufts; ++i) at.push_back(onScreen(game()->tuft(i)));
         return at;
     }
     // A tool dragged over `path` until its stage is done (`done` turns true), then lifted.
@@ -414,22 +418,23 @@ TEST_F(GameGoldensDayCare, OpeningScrubbingToothBrushingAndTheWin) {
     driver->runFor(0.7);
     std::vector<Vec2> some = spots();
     some.resize(5);
-    stroke(game()->soap()->position(), rub(some, 3), false);
+    stroke(onScreen(game()->soap()), rub(some, 3), false);
     driver->runFor(0.3);
     golden("daycare_scrubbed");
     driver->touchUp(some.back());
     driver->step();
-    rubUntil(game()->soap()->position(), rub(spots(), 3), CustomVar::bsabun);
+    rubUntil(onScreen(game()->soap()), rub(spots(), 3), PlayState::current().dayCare.soaped);
     driver->runFor(1.1);
     // Shower: the finger holds the top of the shower, 80 above each foam.
-    rubUntil(game()->shower()->position() + Vec2(0, 300), rub(spots(), 16, {20, 80}), CustomVar::bShower);
+    rubUntil(onScreen(game()->shower()) + Vec2(0, 300), rub(spots(), 16, {20, 80}),
+             PlayState::current().dayCare.showered);
     driver->runFor(1.1);
     // Towel: over the tufts, then the spots.
     tap(game()->towelButton());
     driver->runFor(0.7);
     std::vector<Vec2> places = tufts();
     for (Vec2 s : spots()) places.push_back(s);
-    rubUntil(game()->towel()->position(), rub(places, 9), CustomVar::bhanduk);
+    rubUntil(onScreen(game()->towel()), rub(places, 9), PlayState::current().dayCare.towelled);
     driver->runFor(1.1);
 
     // The tooth brushing trip: its opening, one spot brushed, then all clean.
@@ -438,15 +443,15 @@ TEST_F(GameGoldensDayCare, OpeningScrubbingToothBrushingAndTheWin) {
     ASSERT_NE(teeth(), nullptr);
     driver->runFor(1.2);
     golden("toothbrush_open");
-    const Vec2 spot = teeth()->spot(3)->position() + Vec2(0, 10);
-    stroke(teeth()->brush()->position(), rub({spot}, 15), false);
+    const Vec2 spot = onScreen(teeth()->spot(3)) + Vec2(0, 10);
+    stroke(onScreen(teeth()->brush()), rub({spot}, 15), false);
     driver->runFor(0.2);
     golden("toothbrush_brushed");
     driver->touchUp(spot);
     driver->runFor(0.6);
     std::vector<Vec2> teethSpots;
-    for (int i = 0; i < SceneGameDayCareToothBrush::kSpots; ++i) teethSpots.push_back(teeth()->spot(i)->position());
-    rubUntil(teeth()->brush()->position(), rub(teethSpots, 15, {0, 10}), CustomVar::bsikat);
+    for (int i = 0; i < SceneGameDayCareToothBrush::kSpots; ++i) teethSpots.push_back(onScreen(teeth()->spot(i)));
+    rubUntil(onScreen(teeth()->brush()), rub(teethSpots, 15, {0, 10}), PlayState::current().dayCare.teethBrushed);
     driver->runFor(3.5);
     ASSERT_NE(game(), nullptr);
     driver->runFor(1.2);
@@ -454,7 +459,7 @@ TEST_F(GameGoldensDayCare, OpeningScrubbingToothBrushingAndTheWin) {
     // The fur brush combs the tufts flat and the game ends on the results.
     tap(game()->furBrushButton());
     driver->runFor(0.7);
-    stroke(game()->furBrush()->position(), rub(tufts(), 9));
+    stroke(onScreen(game()->furBrush()), rub(tufts(), 9));
     ASSERT_TRUE(driver->runUntil([&] { return resultsShown(); }, 3));
     driver->runFor(0.5);
     golden("daycare_win");

@@ -114,12 +114,12 @@ TEST_F(LaunchOnAScreen, TheStoredLanguageIsShown) {
         SCOPED_TRACE(c.stored);
         useAssets(screen_test::builtAssets(), false);
         if (c.stored >= 0) LumoUserData::SaveIntData("USER_LANG", c.stored);
-        GlobalVar::language = c.shown == LANG_EN ? LANG_IN : LANG_EN;  // what an earlier screen left
+        PlayState::current().language = c.shown == LANG_EN ? LANG_IN : LANG_EN;  // what an earlier screen left
         AppDelegate::libraryInit();
         AppDelegate::setFirstScreen("chooser");
         ASSERT_TRUE(AppDelegate::instance()->applicationDidFinishLaunching());
         driver->step();
-        EXPECT_EQ(GlobalVar::language, c.shown);
+        EXPECT_EQ(PlayState::current().language, c.shown);
         EXPECT_EQ(dynamic_cast<Sprite*>(driver->find("title"))->pictureName(), c.title);
         auto* label = dynamic_cast<Label*>(driver->find("game3")->childByName("label"));
         ASSERT_NE(label, nullptr);

@@ -257,9 +257,12 @@ protected:
         return {int(std::lround((p.x - margin() - 180) / 95)),
                 int(std::lround((623 + SceneGameLabirin::kLayoutRise - p.y) / 97))};
     }
+    // Where a child of the maze (in stage coordinates) stands in the world.
+    Vec2 world(Node* node) const { return maze->convertToWorldSpace(node->position()); }
     bool hitsWall(Vec2 p) const {
         for (int tag = 0; tag < maze->wallCount(); ++tag)
-            if (Node* wall = maze->childByTag(tag); wall && wall->boundingBox().contains(p)) return true;
+            if (Node* wall = maze->childByTag(tag); wall && wall->boundingBox().contains(maze->stagePoint(p)))
+                return true;
         return false;
     }
     bool segmentIsFree(Vec2 a, Vec2 b) const {
@@ -270,7 +273,7 @@ protected:
     }
     // The cell centres from the character's cell to the cow's, breadth first between the bales.
     std::vector<Vec2> solve() const {
-        auto from = cellOf(maze->character()->position()), to = cellOf(maze->cow()->position());
+        auto from = cellOf(world(maze->character())), to = cellOf(world(maze->cow()));
         std::map<std::pair<int, int>, std::pair<int, int>> cameFrom{{from, from}};
         std::deque<std::pair<int, int>> open{from};
         while (!open.empty()) {
@@ -299,12 +302,12 @@ protected:
         const std::vector<Vec2> cells = solve();
         EXPECT_GE(cells.size(), 2u) << "maze " << maze->mazeCounter() << " has no way to the cow";
         std::vector<Vec2> path;
-        Vec2 at = maze->character()->position() + Vec2(0, 20);
+        Vec2 at = world(maze->character()) + Vec2(0, 20);
         for (Vec2 c : cells) {
             for (Vec2 p : line(at, c)) path.push_back(p);
             at = c;
         }
-        stroke(maze->character()->position() + Vec2(0, 20), path, false);
+        stroke(world(maze->character()) + Vec2(0, 20), path, false);
         return path;
     }
     void waitForStroke() {

@@ -1,7 +1,10 @@
 #include "games/common/board_parts.h"
 
+#include <algorithm>
+
 #include "engine/action/actions.h"
 #include "engine/action/ease.h"
+#include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
 
 namespace drawing {
@@ -27,6 +30,35 @@ ButtonMenu* addMenus(Node& screen, ButtonMenu& tools) {
     page->setName("pageMenu");
     screen.addChild(page, 12);
     return page.get();
+}
+
+RenderTexture* addSheet(Node& screen, Size size, Vec2 centre, Color4B clear, int z) {
+    auto sheet = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height), clear);
+    sheet->setPosition(centre);
+    sheet->setName("sheet");
+    screen.addChild(sheet, z);
+    return sheet.get();
+}
+
+Sprite* addBrush(Node& screen, const char* picture, int z) {
+    auto brush = LumoRes::createSprite(picture);
+    if (!brush) return nullptr;
+    brush->setVisible(false);
+    brush->setName("brush");
+    screen.addChild(brush, z);
+    return brush.get();
+}
+
+void reloadInPlace(TableView& strip) {
+    const Vec2 offset = strip.contentOffset();
+    strip.reload();
+    strip.setContentOffset(offset);
+}
+
+void scrollStrip(TableView& strip, float step, float stop) {
+    strip.reload();
+    const float x = strip.contentOffset().x + step;
+    strip.setContentOffset({step < 0 ? std::max(x, stop) : std::min(x, stop), 0});
 }
 
 void placeForEntrance(const Entrance& entrance) {

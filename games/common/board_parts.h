@@ -1,5 +1,6 @@
 // Pieces both drawing games build their screens from: buttons bound to a screen's member callbacks,
-// the colour and sticker strips, and the controls' entrance (the button panel from the left, the
+// the drawing sheet and its hidden brush, the colour and sticker strips and their scrolling, and the
+// controls' entrance (the button panel from the left, the
 // colour panel and its arrows from below, the buttons growing in turn). Main thread.
 #pragma once
 
@@ -12,8 +13,9 @@
 #include "engine/ui/table_view.h"
 
 namespace engine {
+class RenderTexture;
 class Sprite;
-}
+}  // namespace engine
 
 namespace drawing {
 
@@ -36,6 +38,12 @@ engine::Sprite* addPicture(engine::Node& screen, const char* picture, engine::Ve
 // Raises the screen's own button menu (the tool buttons) to z 10 and adds the page menu (home, OK and
 // the way back) above it at z 12, named "pageMenu".
 engine::ButtonMenu* addMenus(engine::Node& screen, engine::ButtonMenu& tools);
+// The drawing sheet, a render texture of `size` cleared to `clear`, centred at `centre`, named "sheet".
+engine::RenderTexture* addSheet(engine::Node& screen, engine::Size size, engine::Vec2 centre, engine::Color4B clear,
+                                int z);
+// The brush the sheet is painted with (games/common/brush_stroke.h): hidden, named "brush"; null (logged)
+// when its picture is missing.
+engine::Sprite* addBrush(engine::Node& screen, const char* picture, int z);
 
 struct StripDef {
     engine::Size view;
@@ -58,6 +66,11 @@ engine::TableView* addStrip(engine::Node& screen, Owner* owner, const StripDef& 
     screen.addChild(strip, def.z);
     return slot;
 }
+
+// Reloads a strip's cells (a new colour stands raised) and keeps it where it was scrolled to.
+void reloadInPlace(engine::TableView& strip);
+// An arrow's step: reloads the strip and scrolls it by `step`, no further than `stop` in that direction.
+void scrollStrip(engine::TableView& strip, float step, float stop);
 
 struct Entrance {
     engine::Node* leftPanel = nullptr;

@@ -141,12 +141,8 @@ void SceneGameColoringBook::addTools() {
 }
 
 void SceneGameColoringBook::addStrips() {
-    const layout::Strip& crayon = layout::kCrayonStrip;
-    const layout::Strip& paint = layout::kPaintStrip;
-    drawing::addStrip(*this, this, {crayon.view, crayon.at, "crayonStrip", crayon.startOffset, layout::kControlsZ},
-                      _crayonStrip);
-    drawing::addStrip(*this, this, {paint.view, paint.at, "paintStrip", paint.startOffset, layout::kControlsZ},
-                      _paintStrip);
+    drawing::addStrip(*this, this, layout::kCrayonStrip, _crayonStrip);
+    drawing::addStrip(*this, this, layout::kPaintStrip, _paintStrip);
 }
 
 drawing::Entrance SceneGameColoringBook::entrance() const {
@@ -357,7 +353,7 @@ void SceneGameColoringBook::ButtonRightCallback(MenuItem&) {
     LumoAudio::playEffect("sfx/touch");
     TableView* strip = shownStrip();
     if (!strip) return;
-    const float stop = strip == _crayonStrip ? layout::kCrayonStrip.rightStop : layout::kPaintStrip.rightStop;
+    const float stop = strip == _crayonStrip ? layout::kCrayonRightStop : layout::kPaintRightStop;
     drawing::scrollStrip(*strip, -layout::kArrowStep, stop);
 }
 

@@ -87,20 +87,16 @@ static_assert(kLeftArrow.x < kPanelCrayon.x && kPanelCrayon.x < kRightArrow.x, "
 // panel) draws and fills nothing.
 inline constexpr float kToolBand = 150;
 
-// The colour strips: lower-left corner, view, cell, first scroll offset, and where the right arrow stops
-// (short of the strip's end; the arrows step by kArrowStep).
-struct Strip {
-    Size view;
-    Vec2 at;
-    Size cell;
-    float startOffset, rightStop;
-};
-inline constexpr Strip kCrayonStrip{{470, 180}, {410, -25}, {75, 162}, -1500, -2100};
-inline constexpr Strip kPaintStrip{{400, 180}, {450, -25}, drawing::kBrushCellSize, -2400, -3720};
+// The colour strips, and where the right arrow stops on each (short of the strip's end; the arrows step
+// by kArrowStep).
+inline constexpr drawing::StripDef kCrayonStrip{{470, 180}, {410, -25}, {75, 162}, "crayonStrip", -1500, kControlsZ};
+inline constexpr drawing::StripDef kPaintStrip{{400, 180},   {450, -25}, drawing::kBrushCellSize,
+                                               "paintStrip", -2400,      kControlsZ};
+inline constexpr float kCrayonRightStop = -2100, kPaintRightStop = -3720;
 inline constexpr float kArrowStep = 400;
-static_assert(kCrayonStrip.rightStop > -(kCrayonStrip.cell.width * drawing::kPaletteSize - kCrayonStrip.view.width),
+static_assert(kCrayonRightStop > -(kCrayonStrip.cell.width * drawing::kPaletteSize - kCrayonStrip.view.width),
               "the right arrow stops short of the crayon strip's end");
-static_assert(kPaintStrip.rightStop > -(kPaintStrip.cell.width * drawing::kPaletteSize - kPaintStrip.view.width),
+static_assert(kPaintRightStop > -(kPaintStrip.cell.width * drawing::kPaletteSize - kPaintStrip.view.width),
               "the right arrow stops short of the paint strip's end");
 // A crayon's picture in its cell: the chosen one stands higher.
 inline constexpr float kCrayonX = 37.5f, kCrayonChosenY = 55, kCrayonOtherY = 25;

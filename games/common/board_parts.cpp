@@ -4,7 +4,6 @@
 
 #include "engine/action/actions.h"
 #include "engine/action/ease.h"
-#include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
 
 namespace drawing {
@@ -30,23 +29,6 @@ ButtonMenu* addMenus(Node& screen, ButtonMenu& tools) {
     page->setName("pageMenu");
     screen.addChild(page, 12);
     return page.get();
-}
-
-RenderTexture* addSheet(Node& screen, Size size, Vec2 centre, Color4B clear, int z) {
-    auto sheet = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height), clear);
-    sheet->setPosition(centre);
-    sheet->setName("sheet");
-    screen.addChild(sheet, z);
-    return sheet.get();
-}
-
-Sprite* addBrush(Node& screen, const char* picture, int z) {
-    auto brush = LumoRes::createSprite(picture);
-    if (!brush) return nullptr;
-    brush->setVisible(false);
-    brush->setName("brush");
-    screen.addChild(brush, z);
-    return brush.get();
 }
 
 void reloadInPlace(TableView& strip) {

@@ -1,7 +1,6 @@
 // Pieces both drawing games build their screens from: buttons bound to a screen's member callbacks,
-// the drawing sheet and its hidden brush, the colour and sticker strips and their scrolling, and the
-// controls' entrance (the button panel from the left, the
-// colour panel and its arrows from below, the buttons growing in turn). Main thread.
+// the colour and sticker strips and their scrolling, and the controls' entrance (the button panel from
+// the left, the colour panel and its arrows from below, the buttons growing in turn). Main thread.
 #pragma once
 
 #include <functional>
@@ -11,11 +10,11 @@
 #include "core/lumo_res.h"
 #include "engine/ui/button_menu.h"
 #include "engine/ui/table_view.h"
+#include "games/common/strip_cell.h"
 
 namespace engine {
-class RenderTexture;
 class Sprite;
-}  // namespace engine
+}
 
 namespace drawing {
 
@@ -38,20 +37,7 @@ engine::Sprite* addPicture(engine::Node& screen, const char* picture, engine::Ve
 // Raises the screen's own button menu (the tool buttons) to z 10 and adds the page menu (home, OK and
 // the way back) above it at z 12, named "pageMenu".
 engine::ButtonMenu* addMenus(engine::Node& screen, engine::ButtonMenu& tools);
-// The drawing sheet, a render texture of `size` cleared to `clear`, centred at `centre`, named "sheet".
-engine::RenderTexture* addSheet(engine::Node& screen, engine::Size size, engine::Vec2 centre, engine::Color4B clear,
-                                int z);
-// The brush the sheet is painted with (games/common/brush_stroke.h): hidden, named "brush"; null (logged)
-// when its picture is missing.
-engine::Sprite* addBrush(engine::Node& screen, const char* picture, int z);
 
-struct StripDef {
-    engine::Size view;
-    engine::Vec2 at;  // lower-left corner
-    const char* name;
-    float offsetX = 0;
-    int z = 0;
-};
 // A horizontal strip on `screen` whose data source and delegate is `owner`. `slot` is set before the
 // first reload, so the owner can tell its strips apart while the cells are made.
 template <class Owner>

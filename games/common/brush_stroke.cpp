@@ -2,10 +2,18 @@
 
 #include <cmath>
 
+#include "core/lumo_res.h"
 #include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
 
 namespace drawing {
+
+using engine::Color4B;
+using engine::Node;
+using engine::RenderTexture;
+using engine::Size;
+using engine::Sprite;
+using engine::Vec2;
 
 namespace {
 void stamp(engine::RenderTexture& sheet, engine::Sprite& brush, engine::Vec2 at) {
@@ -14,6 +22,23 @@ void stamp(engine::RenderTexture& sheet, engine::Sprite& brush, engine::Vec2 at)
     sheet.drawNode(brush);
 }
 }  // namespace
+
+RenderTexture* addSheet(Node& screen, Size size, Vec2 centre, Color4B clear, int z) {
+    auto sheet = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height), clear);
+    sheet->setPosition(centre);
+    sheet->setName("sheet");
+    screen.addChild(sheet, z);
+    return sheet.get();
+}
+
+Sprite* addBrush(Node& screen, const char* picture, int z) {
+    auto brush = LumoRes::createSprite(picture);
+    if (!brush) return nullptr;
+    brush->setVisible(false);
+    brush->setName("brush");
+    screen.addChild(brush, z);
+    return brush.get();
+}
 
 void paintDot(engine::RenderTexture& sheet, engine::Sprite& brush, engine::Vec2 at, engine::Color3B color) {
     brush.setColor(color);

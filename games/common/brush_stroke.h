@@ -16,6 +16,7 @@
 #include "engine/input/event_dispatcher.h"
 
 namespace engine {
+class Node;
 class RenderTexture;
 class Sprite;
 }  // namespace engine
@@ -42,6 +43,12 @@ private:
     static constexpr int kNone = -1;
     int finger_ = kNone;
 };
+
+// The drawing sheet, a render texture of `size` cleared to `clear`, centred at `centre`, named "sheet".
+engine::RenderTexture* addSheet(engine::Node& screen, engine::Size size, engine::Vec2 centre, engine::Color4B clear,
+                                int z);
+// The brush the sheet is painted with: hidden, named "brush"; null (logged) when its picture is missing.
+engine::Sprite* addBrush(engine::Node& screen, const char* picture, int z);
 
 // One dot of the brush at `at`.
 void paintDot(engine::RenderTexture& sheet, engine::Sprite& brush, engine::Vec2 at, engine::Color3B color);

@@ -96,12 +96,8 @@ void SceneGameStickerBooks::addTools() {
 }
 
 void SceneGameStickerBooks::addStrips() {
-    const layout::Strip& brush = layout::kBrushStrip;
-    const layout::Strip& sticker = layout::kStickerStrip;
-    drawing::addStrip(*this, this, {brush.view, brush.at, "brushStrip", brush.startOffset, layout::kControlsZ},
-                      _brushStrip);
-    drawing::addStrip(*this, this, {sticker.view, sticker.at, "stickerStrip", sticker.startOffset, layout::kControlsZ},
-                      _stickerStrip);
+    drawing::addStrip(*this, this, layout::kBrushStrip, _brushStrip);
+    drawing::addStrip(*this, this, layout::kStickerStrip, _stickerStrip);
 }
 
 drawing::Entrance SceneGameStickerBooks::entrance() const {
@@ -198,7 +194,7 @@ void SceneGameStickerBooks::ButtonModeCallback(MenuItem&) {
     _currentColor = drawing::paletteColor(_brushIndex);
     if (_brushStrip) {
         _brushStrip->reload();
-        _brushStrip->setContentOffset({layout::kBrushStrip.startOffset, 0});
+        _brushStrip->setContentOffset({layout::kBrushStrip.offsetX, 0});
         _brushStrip->setVisible(true);
     }
     if (_stickerStrip) _stickerStrip->setVisible(false);

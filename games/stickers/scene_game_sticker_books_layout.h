@@ -47,15 +47,10 @@ static_assert(kLeftArrow.x < kPanelBrush.x && kPanelBrush.x < kRightArrow.x, "th
 // nothing.
 inline constexpr float kToolBand = 150;
 
-// The strips: lower-left corner, view, cell and first scroll offset.
-struct Strip {
-    Size view;
-    Vec2 at;
-    Size cell;
-    float startOffset;
-};
-inline constexpr Strip kBrushStrip{{500, 180}, {340, -25}, drawing::kBrushCellSize, -2400};
-inline constexpr Strip kStickerStrip{{500, 180}, {270, -20}, {150, 180}, 0};
+// The strips, one per mode.
+inline constexpr drawing::StripDef kBrushStrip{{500, 180},   {340, -25}, drawing::kBrushCellSize,
+                                               "brushStrip", -2400,      kControlsZ};
+inline constexpr drawing::StripDef kStickerStrip{{500, 180}, {270, -20}, {150, 180}, "stickerStrip", 0, kControlsZ};
 // A sticker's picture in its cell.
 inline constexpr Vec2 kStickerCellPicture{110, 90};
 inline constexpr float kStickerCellScale = 0.5f;

@@ -467,7 +467,8 @@ TEST_F(GameGoldensDayCare, OpeningScrubbingToothBrushingAndTheWin) {
     rubUntil(game()->soap()->position(), rub(spots(), 3), PlayState::current().dayCare.soaped);
     driver->runFor(1.1);
     // Shower: the finger holds the top of the shower, 80 above each foam.
-    rubUntil(game()->shower()->position() + Vec2(0, 300), rub(spots(), 16, {20, 80}), PlayState::current().dayCare.showered);
+    rubUntil(game()->shower()->position() + Vec2(0, 300), rub(spots(), 16, {20, 80}),
+             PlayState::current().dayCare.showered);
     driver->runFor(1.1);
     // Towel: over the tufts, then the spots.
     tap(game()->towelButton());

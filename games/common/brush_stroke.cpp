@@ -8,13 +8,6 @@
 
 namespace drawing {
 
-using engine::Color4B;
-using engine::Node;
-using engine::RenderTexture;
-using engine::Size;
-using engine::Sprite;
-using engine::Vec2;
-
 namespace {
 void stamp(engine::RenderTexture& sheet, engine::Sprite& brush, engine::Vec2 at) {
     // The sheet's node space has its origin at the sheet's lower-left corner, as its pixels do.
@@ -23,15 +16,16 @@ void stamp(engine::RenderTexture& sheet, engine::Sprite& brush, engine::Vec2 at)
 }
 }  // namespace
 
-RenderTexture* addSheet(Node& screen, Size size, Vec2 centre, Color4B clear, int z) {
-    auto sheet = RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height), clear);
+engine::RenderTexture* addSheet(engine::Node& screen, engine::Size size, engine::Vec2 centre, engine::Color4B clear,
+                                int z) {
+    auto sheet = engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height), clear);
     sheet->setPosition(centre);
     sheet->setName("sheet");
     screen.addChild(sheet, z);
     return sheet.get();
 }
 
-Sprite* addBrush(Node& screen, const char* picture, int z) {
+engine::Sprite* addBrush(engine::Node& screen, const char* picture, int z) {
     auto brush = LumoRes::createSprite(picture);
     if (!brush) return nullptr;
     brush->setVisible(false);

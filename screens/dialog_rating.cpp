@@ -27,18 +27,18 @@ bool reaches(const Rect& box, Vec2 at, float radius) {
 
 bool DialogRating::init() {
     if (!initDialog(LumoGUI::DIALOG_RATING, "dialog_rate_inside_app")) return false;
-    const float m = _margin, v = GlobalVar::relativeSize.y;
     if (auto panel = LumoRes::createSprite("PanelDialog.png")) {
-        panel->setPosition(512 + m, 383 + v);
+        panel->setPosition(512, 383);
         addChild(panel);
     }
-    if (auto text = LumoRes::createSprite(PlayState::current().language == LANG_IN ? "DialogRating/TextRating.png"
-                                                                         : "DialogRating/EN_TextRating.png")) {
-        text->setPosition(512 + m, 492 + v);
+    if (auto text =
+            LumoRes::createSprite(PlayState::current().language == LANG_IN ? "DialogRating/TextRating.png"
+                                                                           : "DialogRating/EN_TextRating.png")) {
+        text->setPosition(512, 492);
         addChild(text);
     }
     for (int i = 0; i < 5; ++i) {
-        const Vec2 at{336 + 88.0f * i + m, 383};
+        const Vec2 at{336 + 88.0f * i, 383};
         auto empty = LumoRes::createSprite("DialogRating/Bintang1.png");
         auto filled = LumoRes::createSprite("DialogRating/Bintang2.png");
         if (!empty || !filled) continue;
@@ -51,7 +51,7 @@ bool DialogRating::init() {
         addChild(filled);
         _stars.push_back({filled.get(), empty.get()});
     }
-    addCloseButton({897 + m, 584 + v});
+    addCloseButton({897, 584});
     playOpening();
     return true;
 }

@@ -11,21 +11,19 @@ using namespace engine;
 
 bool SceneDialogExit::init() {
     if (!initScreen("SceneDialogExit")) return false;
-    const float m = _margin;
     if (auto box = LumoRes::createSprite("Box.png")) {
-        box->setPosition(512 + m, 384);
+        box->setPosition(512, 384);
         addChild(box);
     }
     if (auto title = LumoRes::createSprite("Title.png")) {
-        title->setPosition(512 + m, 410);
+        title->setPosition(512, 410);
         addChild(title);
     }
-    _buttonClose =
-        addButton("ButtonClose1.png", "close", {891 + m, 633}, [this](MenuItem& b) { ButtonCloseCallback(b); });
-    addButton(
-        PlayState::current().language == LANG_IN ? "SceneDialogExit/ButtonKeluar.png" : "SceneDialogExit/EN_ButtonKeluar.png",
-        "exit", {416 + m, 206}, [this](MenuItem& b) { ButtonLaterCallback(b); });
-    addButton("SceneDialogExit/ButtonReview.png", "review", {610 + m, 206},
+    _buttonClose = addButton("ButtonClose1.png", "close", {891, 633}, [this](MenuItem& b) { ButtonCloseCallback(b); });
+    addButton(PlayState::current().language == LANG_IN ? "SceneDialogExit/ButtonKeluar.png"
+                                                       : "SceneDialogExit/EN_ButtonKeluar.png",
+              "exit", {416, 206}, [this](MenuItem& b) { ButtonLaterCallback(b); });
+    addButton("SceneDialogExit/ButtonReview.png", "review", {610, 206},
               [this](MenuItem& b) { ButtonReviewCallback(b); });
     return true;
 }

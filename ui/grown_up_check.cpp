@@ -32,6 +32,7 @@ constexpr double kRecentPassSeconds = 3;
 
 class GrownUpCheckDialog : public LumoDialog {
 public:
+    bool standsOnStage() const override { return true; }
     bool init() {
         if (!initScreen("dialog_grown_up_check")) return false;
         _passed = std::move(gPassed);
@@ -54,10 +55,9 @@ public:
 
 private:
     void build() {
-        const float m = _margin;
         const bool english = PlayState::current().language != LANG_IN;
         if (auto panel = LumoRes::createSprite("PanelDialog.png")) {
-            panel->setPosition(512 + m, 384);
+            panel->setPosition(512, 384);
             panel->setScale(0.9f, 1.3f);
             addChild(panel);
         }
@@ -70,18 +70,18 @@ private:
             addChild(l, 2);
             return l.get();
         };
-        label(english ? "For grown-ups" : "Khusus orang tua", 44, {560, 56}, {512 + m, 596}, "checkTitle");
+        label(english ? "For grown-ups" : "Khusus orang tua", 44, {560, 56}, {512, 596}, "checkTitle");
         const char* const* words = english ? kWordsEn : kWordsId;
         const std::string prompt = std::string(english ? "Tap the answer to:\n" : "Ketuk jawaban dari:\n") +
                                    words[_first] + (english ? " plus " : " tambah ") + words[_second];
-        label(prompt, 38, {600, 100}, {512 + m, 518}, "prompt");
-        _shown = label("_ _", 48, {200, 56}, {512 + m, 436}, "typed");
+        label(prompt, 38, {600, 100}, {512, 518}, "prompt");
+        _shown = label("_ _", 48, {200, 56}, {512, 436}, "typed");
         for (int digit = 0; digit < 10; ++digit) {
             auto button =
                 LumoRes::createButton("GrownUpCheck/ButtonAngka.png", [this, digit](MenuItem&) { type(digit); });
             if (!button) continue;
             const int row = digit < 5 ? 0 : 1, col = digit % 5;
-            button->setPosition(512 + m + (col - 2) * 104.0f, 345 - row * 100.0f);
+            button->setPosition(512 + (col - 2) * 104.0f, 345 - row * 100.0f);
             button->setName("digit" + std::to_string(digit));
             LabelStyle style{.font = kFont,
                              .fontSize = 54,
@@ -98,7 +98,7 @@ private:
         if (auto close = LumoRes::createButton("ButtonClose1.png", [this](MenuItem&) {
                 if (!_freeze) finish(false, "dismissed");
             })) {
-            close->setPosition(512 + m + 322, 384 + 268);
+            close->setPosition(512 + 322, 384 + 268);
             close->setName("grownUpClose");
             _menu->addChild(close);
         }

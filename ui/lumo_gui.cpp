@@ -17,6 +17,7 @@
 #include "engine/scene/particle_emitter.h"
 #include "engine/scene/sprite.h"
 #include "ui/lumo_screen.h"
+#include "ui/stage.h"
 
 using engine::Director;
 using engine::Layer;
@@ -170,7 +171,12 @@ void LumoGUI::showDialog(Node* parent, DIALOG_ID id, bool dim, bool onTop) {
 
 void LumoGUI::addBasicUI(Node* layer, bool animate) {
     if (!layer) return;
-    auto dimLayer = engine::ColorLayer::create({0, 0, 0, 255});
+    // The dim covers the whole frame: a layer on the stage has the frame's left edge at -m, one that
+    // is not (a dialog not yet on the stage) at 0.
+    auto* screen = dynamic_cast<LumoScreen*>(layer);
+    const engine::Rect frame = screen ? screen->frameRect() : stage::frame();
+    auto dimLayer = engine::ColorLayer::create({0, 0, 0, 255}, frame.size);
+    dimLayer->setPosition(frame.origin);
     dimLayer->setOpacity(0);
     layer->addChild(dimLayer, -1);
     if (animate)
@@ -259,7 +265,7 @@ void LumoGUI::showMessageOverlay(const std::string& title, const std::string& te
     auto overlay = MessageOverlay::create();
     if (!overlay) return;
     addBasicUI(overlay, true);
-    overlay->setPosition(worldOriginIn(screen));
+    overlay->setPosition(worldOriginIn(screen) + stage::offset());
     screen->addChild(overlay, 301);
     _messageOverLay = overlay.get();
 }
@@ -302,9 +308,8 @@ bool MessageOverlay::init() {
     };
     dispatcher.addListener(keys, this);
 
-    float m = GlobalVar::relativeSize.x;
     if (auto panel = LumoRes::createSprite("PanelDialog.png")) {
-        panel->setPosition(512 + m, 384);
+        panel->setPosition(512, 384);
         panel->setScale(0.8f);
         addChild(panel);
     }
@@ -317,8 +322,8 @@ bool MessageOverlay::init() {
         label->setPosition(at);
         addChild(label);
     };
-    makeLabel(messageTitle, 60, {300, 60}, {542 + m, 480});
-    makeLabel(message, 100, {400, 100}, {542 + m, 384});
+    makeLabel(messageTitle, 60, {300, 60}, {542, 480});
+    makeLabel(message, 100, {400, 100}, {542, 384});
     LumoAudio::playEffect("sfx/uix/ui_dialog_open");
     runAction(
         engine::sequence({engine::call([] { LumoAudio::playEffect("sfx/chara_bebe_melompat"); }), engine::delay(0.7),

@@ -29,8 +29,7 @@ protected:
         if (IsSkipped()) return;
         SceneMenu::shouldShowExitAds = true;
         SceneMenu::exitAdsLoaded = nullptr;
-        GlobalVar::relativeSize = {100, 0};
-        GlobalVar::winSize = {1224, 768};
+        setFrameWidth(1224);
         driver->runScene(SceneMenu::createScene());
         menu = running<SceneMenu>();
         ASSERT_NE(menu, nullptr);
@@ -56,9 +55,9 @@ TEST_F(Menu, OpensWithPopInsAndARisingCharacterAtTheirPlaces) {
     EXPECT_TRUE(hostCalled("logEvent v4_SceneMenu"));
     EXPECT_TRUE(PlayState::current().moreFromMenu);
     EXPECT_TRUE(PlayState::current().storeFromMenu);
-    EXPECT_EQ(button("parents")->position(), Vec2(950 + 200, 65));
-    EXPECT_EQ(button("song")->position(), Vec2(412 + 100, 130));
-    EXPECT_EQ(button("game")->position(), Vec2(612 + 100, 130));
+    EXPECT_EQ(button("parents")->position(), Vec2(950 + 100, 65));
+    EXPECT_EQ(button("song")->position(), Vec2(412, 130));
+    EXPECT_EQ(button("game")->position(), Vec2(612, 130));
     driver->step();
     EXPECT_EQ(button("song")->scale(), 0);
     EXPECT_EQ(menu->character()->opacity(), 0);
@@ -70,7 +69,7 @@ TEST_F(Menu, OpensWithPopInsAndARisingCharacterAtTheirPlaces) {
     EXPECT_FLOAT_EQ(menu->character()->position().y, characterBottom + 200);
     // The first title animation ends 100 lower, where the drift starts.
     driver->runFor(0.2);
-    EXPECT_NEAR(menu->title()->position().x, 512 + 100, 12);
+    EXPECT_NEAR(menu->title()->position().x, 512, 12);
     EXPECT_NEAR(menu->title()->position().y, 573, 12);
     EXPECT_EQ(menu->title()->localZOrder(), 1);
     EXPECT_EQ(menu->titleStage(), 2);

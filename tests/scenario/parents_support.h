@@ -17,8 +17,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         if (IsSkipped()) return;
-        GlobalVar::relativeSize = {100, 0};
-        GlobalVar::winSize = {1224, 768};
+        setFrameWidth(1224);
         engine::LinkOpener::clearOpened();
     }
 

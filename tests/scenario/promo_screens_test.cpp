@@ -25,8 +25,7 @@ protected:
     void SetUp() override {
         PromoTest::SetUp();
         if (IsSkipped()) return;
-        GlobalVar::relativeSize = {100, 0};
-        GlobalVar::winSize = {1224, 768};
+        setFrameWidth(1224);
         SceneMenu::shouldShowExitAds = true;
         SceneMenu::exitAdsLoaded = &LumoCrossAdsDialog::isExitAdsLoaded;
     }
@@ -100,12 +99,12 @@ TEST_F(PromoScreens, TheExitDialogShowsTheUnitAndItsButtonsSlideIn) {
     EXPECT_FALSE(dialog->isFrozen());
     EXPECT_FLOAT_EQ(picture->scale(), dialog->promotionScale());
     EXPECT_EQ(picture->opacity(), 255);
-    EXPECT_EQ(picture->position(), Vec2(612, 385));
+    EXPECT_EQ(picture->position(), Vec2(512, 385));
     struct End {
         const char* name;
         Vec2 at;
     };
-    for (const End& e : {End{"close", {998, 615}}, End{"exit_ads_id", {712, 223}}, End{"leave", {512, 223}}}) {
+    for (const End& e : {End{"close", {898, 615}}, End{"exit_ads_id", {612, 223}}, End{"leave", {412, 223}}}) {
         MenuItem* b = dialogButton(e.name);
         ASSERT_NE(b, nullptr) << e.name;
         EXPECT_NEAR(b->position().x, e.at.x, 0.01) << e.name;
@@ -242,12 +241,12 @@ TEST_F(PromoScreens, TheStorePageKeepsTheMakersLinksInsideAndWalksBackBeforeItLe
     const std::string home = server->url("/com.example.app/android?lang=id");
     EXPECT_EQ(NullWebViewBackend::loaded(), std::vector<std::string>{home});
     EXPECT_NE(store->childByName("header"), nullptr);
-    EXPECT_EQ(store->childByName("header")->position(), Vec2(612, 698));
+    EXPECT_EQ(store->childByName("header")->position(), Vec2(512, 698));
     MenuItem* close = dynamic_cast<MenuItem*>(store->menu()->childByName("close"));
     MenuItem* reload = dynamic_cast<MenuItem*>(store->menu()->childByName("reload"));
     ASSERT_TRUE(close && reload);
-    EXPECT_EQ(close->position(), Vec2(44, 726));
-    EXPECT_EQ(reload->position(), Vec2(1180, 726));
+    EXPECT_EQ(close->position(), Vec2(-100 + 44, 726));
+    EXPECT_EQ(reload->position(), Vec2(1080, 726));
     EXPECT_EQ(close->scale(), 0);
     ASSERT_TRUE(pump([&] { return loaded(); }, 10));
     EXPECT_FALSE(store->firstPageLoading());

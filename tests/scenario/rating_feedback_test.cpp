@@ -61,9 +61,9 @@ TEST_F(Parents, TheExitQuestionClosesTheAppAsksForReviewsAgainAndAgainAndClosesO
     driver->runFor(0.3);
     ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_EXIT);
     EXPECT_TRUE(hostCalled("logEvent v4_SceneDialogExit"));
-    EXPECT_EQ(driver->find("close")->position(), Vec2(991, 633));
-    EXPECT_EQ(driver->find("exit")->position(), Vec2(516, 206));
-    EXPECT_EQ(driver->find("review")->position(), Vec2(710, 206));
+    EXPECT_EQ(driver->find("close")->position(), Vec2(891, 633));
+    EXPECT_EQ(driver->find("exit")->position(), Vec2(416, 206));
+    EXPECT_EQ(driver->find("review")->position(), Vec2(610, 206));
     // Each review press asks the host again (through the check); the dialog stays.
     for (int round = 1; round <= 2; ++round) {
         ASSERT_TRUE(driver->tapNode("review"));
@@ -110,20 +110,22 @@ TEST_F(Parents, AStarTapCountsOnlyWithinTenUnitsAndTheLeftmostStarWins) {
     EXPECT_TRUE(hostCalled("logEvent v4_dialog_rate_inside_app"));
     const auto& stars = rating()->stars();
     ASSERT_EQ(stars.size(), 5u);
-    EXPECT_EQ(stars[0].empty->position(), Vec2(436, 383));
-    EXPECT_EQ(stars[4].empty->position(), Vec2(788, 383));
+    EXPECT_EQ(stars[0].empty->position(), Vec2(336, 383));
+    EXPECT_EQ(stars[4].empty->position(), Vec2(688, 383));
     const Rect a = stars[1].empty->boundingBox(), b = stars[2].empty->boundingBox();
     const float gap = b.minX() - a.maxX();
     ASSERT_GT(gap, 20) << "the stars must leave a gap wider than two tap radii";
     const float y = a.midY();
+    // The stars are placed on the stage; a finger lands in world coordinates.
+    auto at = [&](float x) { return rating()->convertToWorldSpace({x, y}); };
     // In the middle of the gap, more than 10 from both: nothing.
-    driver->tap({a.maxX() + gap / 2, y});
+    driver->tap(at(a.maxX() + gap / 2));
     driver->runFor(1.2);
     EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_RATING);
     EXPECT_FALSE(stars[1].filled->isVisible());
     EXPECT_FALSE(stars[2].filled->isVisible());
     // 9 units right of the second star: the second star, two stars.
-    driver->tap({a.maxX() + 9, y});
+    driver->tap(at(a.maxX() + 9));
     EXPECT_TRUE(stars[1].filled->isVisible());
     EXPECT_FALSE(stars[2].filled->isVisible());
     EXPECT_EQ(DialogFeedback::STAR_COUNT, 2);
@@ -328,8 +330,7 @@ TEST_F(Parents, AFailedSendIsKeptAndDeliveredOnceOnTheNextStart) {
         testing_support::drainUntil([] { return false; }, std::chrono::milliseconds(200));
         EXPECT_EQ(feedbacks(server).size(), before + 1);
         restart();
-        GlobalVar::relativeSize = {100, 0};
-        GlobalVar::winSize = {1224, 768};
+        setFrameWidth(1224);
         host->internet = false;
     }
 }

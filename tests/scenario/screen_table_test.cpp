@@ -19,14 +19,15 @@ class SceneHelloBarn : public LumoScreen {
 public:
     static RefPtr<Scene> createScene() { return LumoScreen::createScene<SceneHelloBarn>(); }
     static RefPtr<SceneHelloBarn> create() { return createScreen<SceneHelloBarn>(); }
+    bool standsOnStage() const override { return true; }
     bool init() {
         if (!initScreen("SceneHelloBarn")) return false;
         if (auto background = LumoRes::createSprite("Background.png")) {
-            background->setPosition(512 + _margin, 384);
+            background->setPosition(512, 384);
             addChild(background);
         }
         if (auto home = LumoRes::createButton("ButtonHome1.png", [this](MenuItem&) { leave(); })) {
-            home->setPosition(512 + _margin, 384);
+            home->setPosition(512, 384);
             home->setName("home");
             _menu->addChild(home);
         }

@@ -57,10 +57,11 @@ TEST_F(Settings, OpensWithItsLayoutAndTheBackKeyLeadsHome) {
         const char* name;
         Vec2 at;
     };
-    const Place places[] = {{"close", {61, 713}},  {"feedback", {612, 422}},   {"info", {237, 280}},
-                            {"music", {387, 280}}, {"social", {537, 280}},     {"video", {687, 280}},
-                            {"more", {837, 280}},  {"merch", {987, 280}},      {"language", {612, 140}},
-                            {"title", {612, 683}}, {"description", {620, 572}}};
+    // In stage coordinates: the frame's left edge is at -100, its right edge at 1124.
+    const Place places[] = {{"close", {-100 + 61, 713}}, {"feedback", {512, 422}},   {"info", {137, 280}},
+                            {"music", {287, 280}},       {"social", {437, 280}},     {"video", {587, 280}},
+                            {"more", {737, 280}},        {"merch", {887, 280}},      {"language", {512, 140}},
+                            {"title", {512, 683}},       {"description", {520, 572}}};
     for (const Place& p : places) {
         Node* node = driver->find(p.name);
         ASSERT_NE(node, nullptr) << p.name;
@@ -71,7 +72,7 @@ TEST_F(Settings, OpensWithItsLayoutAndTheBackKeyLeadsHome) {
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->string(), "v" + AppSettings::get().appVersion);
     const Size vs = version->contentSize();
-    EXPECT_FLOAT_EQ(version->position().x + vs.width / 2 + vs.height / 2, 1224);
+    EXPECT_FLOAT_EQ(version->position().x + vs.width / 2 + vs.height / 2, 1124);
     EXPECT_FLOAT_EQ(version->position().y, vs.height / 2);
     // The links to outside content carry the marker; the others do not.
     for (const char* name : {"social", "video", "more", "merch", "info"}) {

@@ -15,6 +15,7 @@
 #include "engine/base/math.h"
 #include "engine/base/ref.h"
 #include "engine/render/view.h"
+#include "ui/lumo_gui.h"
 #include "ui/stage.h"
 
 namespace engine {
@@ -41,7 +42,9 @@ public:
     void applicationWillEnterForeground();
 
 private:
-    // What the screens share, owned by the app and current while it lives.
+    // What the screens share and the dialogs over them, owned by the app and current while it lives.
     PlayState play_;
     PlayState::Use usePlay_{play_};
+    DialogStack dialogs_;
+    DialogStack::Use useDialogs_{dialogs_};
 };

@@ -180,11 +180,10 @@ void DialogExitAds::afterClosing() {
 
 void DialogExitAds::onKeyReleased(KeyCode key) {
     // Only while this dialog is the one up: a check opened over it answers the key itself.
-    if (key != KeyCode::Back || _freeze || LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_EXIT_ADS) return;
+    if (key != KeyCode::Back || _freeze || !LumoGUI::isShowing("exit_ads")) return;
     if (_buttonClose) _buttonClose->activate();
 }
 
 namespace {
-const bool registered =
-    LumoGUI::registerDialog(LumoGUI::DIALOG_EXIT_ADS, []() -> RefPtr<Layer> { return DialogExitAds::create(); });
+const bool registered = LumoGUI::registerDialog("exit_ads", []() -> RefPtr<Layer> { return DialogExitAds::create(); });
 }  // namespace

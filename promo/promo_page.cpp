@@ -84,7 +84,7 @@ void PromoPage::startLoading() {
 }
 
 bool PromoPage::onTouchBegan(const Touch&) {
-    if (!_checkPassed && !_leaving && LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_NONE) askCheck();
+    if (!_checkPassed && !_leaving && !LumoGUI::anyDialogUp()) askCheck();
     return true;
 }
 
@@ -98,7 +98,7 @@ void PromoPage::connectionFailed() {
     MessageBox::show(kFailedTitle, kFailedText);
 }
 
-bool PromoPage::backKeyAllowed() const { return LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_NONE; }
+bool PromoPage::backKeyAllowed() const { return !LumoGUI::anyDialogUp(); }
 
 void PromoPage::leave() {
     if (_leaving) return;

@@ -34,7 +34,7 @@ bool DialogFeedback::is_email_valid(std::string_view text) {
 }
 
 bool DialogFeedback::init() {
-    if (!initDialog(LumoGUI::DIALOG_FEEDBACK, "dialog_feedback_inside_app")) return false;
+    if (!initDialog("feedback", "dialog_feedback_inside_app")) return false;
     _maxLength = kMaxLength;
     const bool indonesian = PlayState::current().language == LANG_IN;
 
@@ -160,15 +160,14 @@ void DialogFeedback::ButtonKirimCallback(MenuItem&) {
         {"email", _email->text()},
         {"review", _suggestion->text()},
     });
-    LumoGUI::_callback = [] {
+    playClosing([] {
         const bool indonesian = PlayState::current().language == LANG_IN;
         LumoGUI::showMessageOverlay("", indonesian ? "Terima kasih" : "Thank You", kMessageSeconds);
-    };
-    playClosing();
+    });
     LumoAudio::playEffect("sfx/touch");
 }
 
 namespace {
-const bool registered = LumoGUI::registerDialog(
-    LumoGUI::DIALOG_FEEDBACK, []() -> engine::RefPtr<engine::Layer> { return DialogFeedback::create(); });
+const bool registered =
+    LumoGUI::registerDialog("feedback", []() -> engine::RefPtr<engine::Layer> { return DialogFeedback::create(); });
 }  // namespace

@@ -26,7 +26,7 @@ bool reaches(const Rect& box, Vec2 at, float radius) {
 }  // namespace
 
 bool DialogRating::init() {
-    if (!initDialog(LumoGUI::DIALOG_RATING, "dialog_rate_inside_app")) return false;
+    if (!initDialog("rating", "dialog_rate_inside_app")) return false;
     if (auto panel = LumoRes::createSprite("PanelDialog.png")) {
         panel->setPosition(512, 383);
         addChild(panel);
@@ -92,15 +92,14 @@ void DialogRating::decide() {
     LumoAnalytics::addParameter("item_category", "action");
     LumoAnalytics::logEvent("rate_inside_app");
     if (DialogFeedback::STAR_COUNT <= 3) {
-        LumoGUI::showDialog(this, LumoGUI::DIALOG_FEEDBACK, true, false);
+        LumoGUI::showDialog(this, "feedback");
         return;
     }
     // The rating page leaves the app: it opens after the close, once a grown-up has passed the check.
-    LumoGUI::_callback = [] { GrownUpCheck::ask(LumoGUI::runningScreen(), [] { GlobalVar::jniShowRate(); }); };
-    playClosing();
+    playClosing([] { GrownUpCheck::ask(LumoGUI::runningScreen(), [] { GlobalVar::jniShowRate(); }); });
 }
 
 namespace {
-const bool registered = LumoGUI::registerDialog(
-    LumoGUI::DIALOG_RATING, []() -> engine::RefPtr<engine::Layer> { return DialogRating::create(); });
+const bool registered =
+    LumoGUI::registerDialog("rating", []() -> engine::RefPtr<engine::Layer> { return DialogRating::create(); });
 }  // namespace

@@ -61,11 +61,11 @@ void SceneDialogExit::afterClosing() {
 
 void SceneDialogExit::onKeyPressed(KeyCode key) {
     // A check opened over this dialog takes the back key itself.
-    if (key != KeyCode::Back || LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_EXIT) return;
+    if (key != KeyCode::Back || !LumoGUI::isShowing("exit")) return;
     if (_buttonClose) ButtonCloseCallback(*_buttonClose);
 }
 
 namespace {
-const bool registered = LumoGUI::registerDialog(
-    LumoGUI::DIALOG_EXIT, []() -> engine::RefPtr<engine::Layer> { return SceneDialogExit::create(); });
+const bool registered =
+    LumoGUI::registerDialog("exit", []() -> engine::RefPtr<engine::Layer> { return SceneDialogExit::create(); });
 }  // namespace

@@ -190,12 +190,12 @@ bool SceneMenu::onTouchBegan(const Touch& touch) {
 }
 
 void SceneMenu::onKeyPressed(KeyCode key) {
-    if (key != KeyCode::Back || _freeze || LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_NONE) return;
+    if (key != KeyCode::Back || _freeze || LumoGUI::anyDialogUp()) return;
     if (shouldShowExitAds && exitAdsLoaded && exitAdsLoaded()) {
-        LumoGUI::showDialog(this, LumoGUI::DIALOG_EXIT_ADS);
+        LumoGUI::showDialog(this, "exit_ads");
         shouldShowExitAds = false;
     } else {
-        LumoGUI::showDialog(this, LumoGUI::DIALOG_EXIT);
+        LumoGUI::showDialog(this, "exit");
         shouldShowExitAds = true;
     }
 }

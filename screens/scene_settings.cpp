@@ -169,7 +169,7 @@ void SceneSettings::ButtonCloseCallback(MenuItem&) {
 
 void SceneSettings::ButtonFeedbackCallback(MenuItem&) {
     if (_freeze) return;
-    LumoGUI::showDialog(this, LumoGUI::DIALOG_RATING);
+    LumoGUI::showDialog(this, "rating");
     LumoAudio::playEffect("sfx/touch");
 }
 
@@ -247,9 +247,7 @@ void SceneSettings::afterClosing() {
 }
 
 void SceneSettings::onKeyReleased(KeyCode key) {
-    if (key != KeyCode::Back || _freeze || LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_NONE ||
-        LumoGUI::isMessageOverlayShown())
-        return;
+    if (key != KeyCode::Back || _freeze || LumoGUI::anyDialogUp() || LumoGUI::isMessageOverlayShown()) return;
     if (_menu->isEnabled() && _buttonClose) _buttonClose->activate();
 }
 

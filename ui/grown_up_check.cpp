@@ -17,6 +17,7 @@ using namespace engine;
 
 namespace {
 constexpr const char* kTag = "GrownUpCheck";
+constexpr const char* kDialogName = "grown_up";
 constexpr const char* kFont = "fonts/milkrun.ttf";
 constexpr Color4B kInk{61, 36, 22, 255};
 
@@ -37,9 +38,6 @@ public:
         if (!initScreen("dialog_grown_up_check")) return false;
         _passed = std::move(gPassed);
         gPassed = nullptr;
-        // The continuation of a dialog below belongs to that dialog's close, not to this one.
-        _kept = std::move(LumoGUI::_callback);
-        LumoGUI::_callback = nullptr;
         _first = GlobalVar::getRandom(3, 9);
         _second = GlobalVar::getRandom(10 - _first, 9);
         build();
@@ -49,7 +47,7 @@ public:
     // The check takes every touch: nothing under it may be reached while it is up.
     bool onTouchBegan(const Touch&) override { return true; }
     void onKeyReleased(KeyCode key) override {
-        if (key != KeyCode::Back || _freeze || LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_GROWN_UP) return;
+        if (key != KeyCode::Back || _freeze || !LumoGUI::isShowing(kDialogName)) return;
         finish(false, "dismissed");
     }
 
@@ -121,22 +119,18 @@ private:
         engine::log(kTag, "check %s", how);
         auto run = passed ? std::move(_passed) : std::function<void()>();
         if (passed) gPassedAt = engine::Director::get().totalTime();
-        LumoGUI::_callback = [kept = std::move(_kept), run = std::move(run)]() mutable {
-            LumoGUI::_callback = std::move(kept);
-            if (run) run();
-        };
-        LumoGUI::closeDialog(this);
+        LumoGUI::closeDialog(this, std::move(run));
     }
 
     int _first = 0, _second = 0;
     std::string _typed;
     Label* _shown = nullptr;
     std::function<void()> _passed;
-    std::function<void()> _kept;
 };
 
 const bool registered = LumoGUI::registerDialog(
-    LumoGUI::DIALOG_GROWN_UP, []() -> RefPtr<Layer> { return LumoScreen::createScreen<GrownUpCheckDialog>(); });
+    kDialogName, []() -> RefPtr<Layer> { return LumoScreen::createScreen<GrownUpCheckDialog>(); },
+    LumoGUI::DialogMusic::None);
 }  // namespace
 
 void GrownUpCheck::notePassed() { gPassedAt = engine::Director::get().totalTime(); }
@@ -147,7 +141,7 @@ bool GrownUpCheck::takeRecentPass() {
 }
 
 void GrownUpCheck::ask(Node* parent, std::function<void()> passed) {
-    if (LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_GROWN_UP) {
+    if (LumoGUI::isShowing(kDialogName)) {
         engine::log(kTag, "a check is already shown");
         return;
     }
@@ -157,8 +151,7 @@ void GrownUpCheck::ask(Node* parent, std::function<void()> passed) {
         return;
     }
     gPassed = std::move(passed);
-    const bool overDialog = LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_NONE;
-    LumoGUI::showDialog(parent, LumoGUI::DIALOG_GROWN_UP, true, overDialog);
+    LumoGUI::showDialog(parent, kDialogName, {.onTop = LumoGUI::anyDialogUp()});
     // Whatever kept the dialog from being made, the action must not survive to a later check.
     gPassed = nullptr;
 }

@@ -432,7 +432,7 @@ void SceneGameLabirin::ButtonHomeCallback(MenuItem&) { leave(TARGET_MENU); }
 void SceneGameLabirin::ButtonBackCallback(MenuItem&) { leave(TARGET_CHOOSER); }
 
 void SceneGameLabirin::onKeyPressed(KeyCode key) {
-    if (key != KeyCode::Back || _freeze || LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_NONE || !_buttonBack) return;
+    if (key != KeyCode::Back || _freeze || LumoGUI::anyDialogUp() || !_buttonBack) return;
     ButtonBackCallback(*_buttonBack);
 }
 
@@ -449,7 +449,7 @@ void SceneGameLabirin::afterClosing() {
         case TARGET_RESULTS:
             PlayState::current().result.stars = 5;
             PlayState::current().result.game = GameId(3);
-            LumoGUI::showDialog(this, LumoGUI::DIALOG_RESULTS, true, false);
+            LumoGUI::showDialog(this, "results");
             break;
         default: break;
     }

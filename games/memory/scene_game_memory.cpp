@@ -312,7 +312,7 @@ void SceneGameMemory::afterClosing() {
         case TARGET_RESULTS:
             PlayState::current().result.game = GameId(1);
             PlayState::current().result.stars = 5;
-            LumoGUI::showDialog(this, LumoGUI::DIALOG_RESULTS, true, false);
+            LumoGUI::showDialog(this, "results");
             break;
         default: break;
     }

@@ -39,7 +39,7 @@ protected:
         driver->runFor(1.5);
         ASSERT_NE(running<SceneMenu>(), nullptr);
     }
-    DialogExitAds* exitAds() const { return dynamic_cast<DialogExitAds*>(LumoGUI::_currDialog); }
+    DialogExitAds* exitAds() const { return dynamic_cast<DialogExitAds*>(LumoGUI::openDialog()); }
     MenuItem* dialogButton(const std::string& name) const {
         return exitAds() ? dynamic_cast<MenuItem*>(exitAds()->menu()->childByName(name)) : nullptr;
     }
@@ -61,21 +61,20 @@ TEST_F(PromoScreens, TheBackKeyAlternatesTheTwoExitDialogsOnlyWhileTheExitPictur
     // No exit picture yet: always the exit question.
     for (int i = 0; i < 2; ++i) {
         back();
-        EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_EXIT);
+        EXPECT_EQ(LumoGUI::shownDialog(), "exit");
         back();
         driver->runFor(0.7);
-        ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+        ASSERT_FALSE(LumoGUI::anyDialogUp());
     }
     putPicture("exit_ads_id");  // a picture from an earlier run is enough
     SceneMenu::shouldShowExitAds = true;
-    for (LumoGUI::DIALOG_ID expected :
-         {LumoGUI::DIALOG_EXIT_ADS, LumoGUI::DIALOG_EXIT, LumoGUI::DIALOG_EXIT_ADS, LumoGUI::DIALOG_EXIT}) {
+    for (std::string expected : {"exit_ads", "exit", "exit_ads", "exit"}) {
         back();
-        EXPECT_EQ(LumoGUI::CURR_DIALOG, expected);
+        EXPECT_EQ(LumoGUI::shownDialog(), expected);
         driver->runFor(0.6);
         back();
         driver->runFor(0.7);
-        ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+        ASSERT_FALSE(LumoGUI::anyDialogUp());
     }
     EXPECT_TRUE(hostCalled("logEvent v4_dialog_exit_ads"));
 }
@@ -152,7 +151,7 @@ TEST_F(PromoScreens, ThePictureAndTheDownloadButtonOpenTheSameUnitAndTheDialogSt
     EXPECT_EQ(LinkOpener::opened(), (std::vector<std::string>{click, click}));
     EXPECT_TRUE(hostCalled("addParameter action_trigger=dialog_exit_ads"));
     EXPECT_TRUE(hostCalled("logEvent v4_clicked_exit_ad"));
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_EXIT_ADS);
+    EXPECT_EQ(LumoGUI::shownDialog(), "exit_ads");
     driver->runFor(0.5);
     ASSERT_TRUE(driver->tapNode("leave"));
     EXPECT_TRUE(Director::get().hasEnded());
@@ -199,10 +198,10 @@ TEST_F(PromoScreens, APageLeftWhileItsGrownUpCheckIsUpIsGoneWithIt) {
     const size_t menuNodes = Node::liveCount();
     driver->runScene(ScreenTable::create("more"));  // no guarded button before it: the page asks
     driver->runFor(0.5);
-    ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_GROWN_UP);
+    ASSERT_EQ(LumoGUI::shownDialog(), "grown_up");
     driver->runScene(ScreenTable::create("menu"));
     driver->runFor(1);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+    EXPECT_FALSE(LumoGUI::anyDialogUp());
     EXPECT_LE(Node::liveCount(), menuNodes + 4) << "the page and its check were kept alive";
 }
 

@@ -43,6 +43,9 @@ protected:
     // A fresh play state for every test, current while the test runs.
     PlayState play;
     PlayState::Use usePlay{play};
+    // A fresh dialog stack too.
+    DialogStack dialogs;
+    DialogStack::Use useDialogs{dialogs};
     std::unique_ptr<engine::Driver> driver;
     RecordingHostBridge* host = nullptr;
 
@@ -69,8 +72,6 @@ protected:
         LumoAudio::resetState();
         LumoRes::respath.clear();
         LumoGUI::resetState();
-        LumoGUI::CURR_DIALOG = LumoGUI::PREV_DIALOG = LumoGUI::DIALOG_NONE;
-        LumoGUI::sDialog = -1;
         AppSettings::reset();
         restore_ = true;
     }

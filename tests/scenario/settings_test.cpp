@@ -90,10 +90,10 @@ TEST_F(Settings, OpensWithItsLayoutAndTheBackKeyLeadsHome) {
     driver->keyPress(KeyCode::Back);
     driver->runFor(0.1);
     EXPECT_NE(settings(), nullptr);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_RATING);
+    EXPECT_EQ(LumoGUI::shownDialog(), "rating");
     driver->keyPress(KeyCode::Back);  // closes the rating dialog
     driver->runFor(0.7);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+    EXPECT_FALSE(LumoGUI::anyDialogUp());
     driver->keyPress(KeyCode::Back);
     driver->step();
     EXPECT_NE(running<SceneMenu>(), nullptr);
@@ -162,7 +162,7 @@ TEST_F(Settings, TheLanguageSwitchChangesEveryLabelAndVoiceAndSurvivesARestart) 
         driver->runFor(1.5);
         driver->keyPress(KeyCode::Back);  // closes the form
         driver->runFor(0.7);
-        ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+        ASSERT_FALSE(LumoGUI::anyDialogUp());
     };
     open();
     expectLook(indonesian);
@@ -226,7 +226,7 @@ TEST_F(Settings, EveryWayOutAsksTheGrownUpCheckAndAFailedOrDismissedCheckDoesNot
              driver->runFor(1.5);
              driver->keyPress(KeyCode::Back);
              driver->runFor(0.3);
-             ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_EXIT);
+             ASSERT_EQ(LumoGUI::shownDialog(), "exit");
          },
          tap("review"), [this] { return hostCalled("showRate"); }},
     };
@@ -239,12 +239,11 @@ TEST_F(Settings, EveryWayOutAsksTheGrownUpCheckAndAFailedOrDismissedCheckDoesNot
             LinkOpener::clearOpened();
             // A new scene replaces whatever dialog the last round left open.
             LumoGUI::resetState();
-            LumoGUI::CURR_DIALOG = LumoGUI::PREV_DIALOG = LumoGUI::DIALOG_NONE;
             way.start();
-            const LumoGUI::DIALOG_ID below = LumoGUI::CURR_DIALOG;
+            const std::string below = LumoGUI::shownDialog();
             way.press();
             driver->runFor(0.1);
-            ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_GROWN_UP);
+            ASSERT_EQ(LumoGUI::shownDialog(), "grown_up");
             // Taps anywhere else on the screen reach nothing under the check.
             driver->tap({200, 100});
             driver->tap({1000, 700});
@@ -258,7 +257,7 @@ TEST_F(Settings, EveryWayOutAsksTheGrownUpCheckAndAFailedOrDismissedCheckDoesNot
             }
             driver->runFor(0.6);
             EXPECT_EQ(way.happened(), answer == Answer::Right);
-            if (answer != Answer::Right) { EXPECT_EQ(LumoGUI::CURR_DIALOG, below); }
+            if (answer != Answer::Right) { EXPECT_EQ(LumoGUI::shownDialog(), below); }
             EXPECT_TRUE(Director::get().eventDispatcher().isEnabled());
         }
     }
@@ -295,7 +294,7 @@ TEST_F(Settings, TheMerchandiseButtonWithoutAConnectionOnlyRebuildsTheScreen) {
     SceneSettings* before = settings();
     ASSERT_TRUE(driver->tapNode("merch"));
     driver->step();
-    EXPECT_NE(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_GROWN_UP);
+    EXPECT_NE(LumoGUI::shownDialog(), "grown_up");
     ASSERT_NE(settings(), nullptr);
     EXPECT_NE(settings(), before);
 }

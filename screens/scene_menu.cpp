@@ -108,7 +108,7 @@ void SceneMenu::playAnimTitle() {
     if (_titleStage == 1) {
         _title->runAction(sequence({
             easeBackOut(together({bezierBy(1.3, {-170, -50}, {170, -50}, {0, -100}), scaleTo(1.3, 1)})),
-            call([this] { Partikel(); }),
+            call([this] { burstTitleStars(); }),
             rotateTo(0.1, 12),
             rotateTo(0.1, -9),
             rotateTo(0.1, 6),
@@ -116,7 +116,7 @@ void SceneMenu::playAnimTitle() {
             easeBackOut(rotateTo(0.25, 0)),
         }));
     } else {
-        Partikel();
+        burstTitleStars();
         if (GlobalVar::getRandom(0, 1) == 0) {
             _title->runAction(sequence({rotateYTo(0.1, 20), rotateYTo(0.1, -16), rotateYTo(0.1, 14), rotateYTo(0.1, 10),
                                         easeBackOut(rotateYTo(0.25, 0))}));
@@ -125,10 +125,10 @@ void SceneMenu::playAnimTitle() {
                                         scaleTo(0.1, 1.05f, 0.95f), easeBackOut(scaleTo(0.25, 1))}));
         }
     }
-    runAction(sequence({delay(1.3), call([this] { sTitleSub(); })}));
+    runAction(sequence({delay(1.3), call([this] { playTitleSubVoice(); })}));
 }
 
-void SceneMenu::sTitleSub() {
+void SceneMenu::playTitleSubVoice() {
     const int n = GlobalVar::getRandom(1, 3);
     char name[32];
     std::snprintf(name, sizeof name, "sfx/title_sub%d", n);
@@ -138,7 +138,7 @@ void SceneMenu::sTitleSub() {
     runAction(sequence({delay(rearm), call([this] { _titleReady = true; })}));
 }
 
-void SceneMenu::Partikel() {
+void SceneMenu::burstTitleStars() {
     if (_titleStage == 1) {
         _titleStage = 2;
         _title->runAction(

@@ -54,8 +54,8 @@ public:
     engine::Sprite* character() const { return _character; }
 
 private:
-    void Partikel();
-    void sTitleSub();
+    void burstTitleStars();
+    void playTitleSubVoice();
     void leave(int target);
 
     bool _titleReady = true;

@@ -16,6 +16,7 @@
 #include "engine/base/math.h"
 #include "engine/base/ref.h"
 #include "engine/render/view.h"
+#include "ui/lumo_gui.h"
 #include "ui/stage.h"
 
 namespace engine {
@@ -42,9 +43,12 @@ public:
     void applicationWillEnterForeground();
 
 private:
-    // What the screens share and the audio manager, owned by the app and current while it lives.
+    // What the screens share, the dialogs over them and the audio manager, owned by the app and current
+    // while it lives.
     PlayState play_;
     PlayState::Use usePlay_{play_};
+    DialogStack dialogs_;
+    DialogStack::Use useDialogs_{dialogs_};
     LumoAudio audio_;
     LumoAudio::Use useAudio_{audio_};
 };

@@ -114,7 +114,7 @@ void frames(benchmark::State& state, Run run) {
             driver.runUntil([&] { return game->level() == 5 && game->cardCount() == 12; }, 10);
             gResults["12 cards turning"] = summarise(timeFrames(driver, kPreviewFrames));
             playLevel(driver, *game);
-            driver.runUntil([] { return LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_RESULTS; }, 10);
+            driver.runUntil([] { return LumoGUI::isShowing("results"); }, 10);
             gResults["results opening"] = summarise(timeFrames(driver, kResultsFrames));
         }
         RenderSystem::uninstall();

@@ -216,7 +216,7 @@ Vec2 Monkey::target() {
 }
 
 std::string Monkey::screenLabel() const {
-    if (LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_NONE) return "dialog " + std::to_string(int(LumoGUI::CURR_DIALOG));
+    if (LumoGUI::anyDialogUp()) return "dialog " + LumoGUI::shownDialog();
     engine::Scene* scene = Director::get().runningScene();
     if (!scene) return "(none)";
     return scene->name().empty() ? "(transition)" : scene->name();
@@ -359,12 +359,9 @@ void Monkey::perform(Kind kind, bool burst) {
             break;
         }
         case Kind::Dialog: {
-            std::vector<LumoGUI::DIALOG_ID> ids;
-            for (int id = 1; id <= 20; ++id)
-                if (LumoGUI::hasDialog(static_cast<LumoGUI::DIALOG_ID>(id)))
-                    ids.push_back(static_cast<LumoGUI::DIALOG_ID>(id));
+            const std::vector<std::string> ids = LumoGUI::dialogNames();
             engine::Layer* screen = LumoGUI::runningScreen();
-            if (!ids.empty() && screen && LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_NONE)
+            if (!ids.empty() && screen && !LumoGUI::anyDialogUp())
                 LumoGUI::showDialog(screen, ids[size_t(uniform(0, int(ids.size()) - 1))]);
             frames(uniform(1, 30));
             break;

@@ -35,14 +35,13 @@ RefPtr<Action> slideIn(double wait, Vec2 by) {
 
 bool DialogExitAds::init() {
     if (!initScreen("dialog_exit_ads")) return false;
-    const float m = _margin;
     _unitName = LumoCrossAdsDialog::dialogUnitName();
     LumoCrossAds::registerImpression(_unitName);
 
     if (auto picture = LumoCrossAds::getSprite(_unitName)) {
         const Size size = picture->contentSize();
         _scale = size.width > 0 ? kPictureWidth / size.width : 1;
-        picture->setPosition(512 + m, 385);
+        picture->setPosition(512, 385);
         picture->setTag(kPictureTag);
         picture->setName("picture");
         picture->setCascadeOpacityEnabled(true);
@@ -68,15 +67,16 @@ bool DialogExitAds::init() {
         Button** slot;
     };
     const Item items[] = {
-        {"ButtonClose1.png", "close", {1098 + m, 815}, &DialogExitAds::ButtonCloseCallback, &_buttonClose},
+        {"ButtonClose1.png", "close", {1098, 815}, &DialogExitAds::ButtonCloseCallback, &_buttonClose},
         {"SceneDialogExit/ButtonDownload.png",
          "download",
-         {812 + m, 223},
+         {812, 223},
          &DialogExitAds::ButtonDownloadCallback,
          &_buttonDownload},
-        {PlayState::current().language == LANG_IN ? "SceneDialogExit/ButtonTidak.png" : "SceneDialogExit/EN_ButtonTidak.png",
+        {PlayState::current().language == LANG_IN ? "SceneDialogExit/ButtonTidak.png"
+                                                  : "SceneDialogExit/EN_ButtonTidak.png",
          "leave",
-         {212 + m, 223},
+         {212, 223},
          &DialogExitAds::ButtonLeaveCallback,
          &_buttonLeave},
     };
@@ -180,11 +180,10 @@ void DialogExitAds::afterClosing() {
 
 void DialogExitAds::onKeyReleased(KeyCode key) {
     // Only while this dialog is the one up: a check opened over it answers the key itself.
-    if (key != KeyCode::Back || _freeze || LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_EXIT_ADS) return;
+    if (key != KeyCode::Back || _freeze || !LumoGUI::isShowing("exit_ads")) return;
     if (_buttonClose) _buttonClose->activate();
 }
 
 namespace {
-const bool registered =
-    LumoGUI::registerDialog(LumoGUI::DIALOG_EXIT_ADS, []() -> RefPtr<Layer> { return DialogExitAds::create(); });
+const bool registered = LumoGUI::registerDialog("exit_ads", []() -> RefPtr<Layer> { return DialogExitAds::create(); });
 }  // namespace

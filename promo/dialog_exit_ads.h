@@ -35,6 +35,7 @@ public:
 
     static engine::RefPtr<DialogExitAds> create() { return createScreen<DialogExitAds>(); }
     bool init();
+    bool standsOnStage() const override { return true; }
 
     void playOpening();
     void afterOpening() { _freeze = false; }

@@ -24,10 +24,12 @@ constexpr Color3B kLoaderTint{255, 102, 0};
 }  // namespace
 
 void PromoPage::buildPage(Vec2 at, Size size) {
-    auto white = ColorLayer::create({255, 255, 255, 255}, GlobalVar::winSize);
+    const Rect frame = frameRect();
+    auto white = ColorLayer::create({255, 255, 255, 255}, frame.size);
+    white->setPosition(frame.origin);
     addChild(white, -1);
 
-    const Vec2 centre(GlobalVar::winSize.width / 2, GlobalVar::winSize.height / 2);
+    const Vec2 centre(frame.midX(), frame.midY());
     if (auto loader = LumoRes::createSprite("internal/Loader.png", true)) {
         loader->setColor(kLoaderTint);
         loader->setScale(0.75f);
@@ -82,7 +84,7 @@ void PromoPage::startLoading() {
 }
 
 bool PromoPage::onTouchBegan(const Touch&) {
-    if (!_checkPassed && !_leaving && LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_NONE) askCheck();
+    if (!_checkPassed && !_leaving && !LumoGUI::anyDialogUp()) askCheck();
     return true;
 }
 
@@ -96,7 +98,7 @@ void PromoPage::connectionFailed() {
     MessageBox::show(kFailedTitle, kFailedText);
 }
 
-bool PromoPage::backKeyAllowed() const { return LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_NONE; }
+bool PromoPage::backKeyAllowed() const { return !LumoGUI::anyDialogUp(); }
 
 void PromoPage::leave() {
     if (_leaving) return;

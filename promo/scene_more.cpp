@@ -1,7 +1,7 @@
 #include "promo/scene_more.h"
 
-#include "core/play_state.h"
 #include "core/global_var.h"
+#include "core/play_state.h"
 #include "engine/platform/director.h"
 #include "engine/ui/web_view.h"
 #include "services/app_settings.h"
@@ -18,8 +18,8 @@ bool SceneMore::init() {
     if (!initScreen("v4_scn_more_apps")) return false;
     _leaving = false;
     _pageLoaded = false;
-    const Size visible = GlobalVar::winSize;
-    buildPage({visible.width / 2, visible.height / 2}, visible);
+    const Rect frame = frameRect();
+    buildPage({frame.midX(), frame.midY()}, frame.size);
     return true;
 }
 

@@ -1,8 +1,8 @@
 #include "promo/scene_toko_lumo.h"
 
-#include "core/play_state.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
+#include "core/play_state.h"
 #include "engine/action/actions.h"
 #include "engine/action/ease.h"
 #include "engine/platform/director.h"
@@ -35,13 +35,12 @@ bool SceneTokoLumo::init() {
     _leaving = false;
     _pageLoaded = false;
     _firstPageLoading = true;
-    const float m = _margin;
-    buildPage({512 + m, 321.5f}, {GlobalVar::winSize.width, kWebViewHeight});
+    buildPage({512, 321.5f}, {frameRect().size.width, kWebViewHeight});
 
     const char* header = PlayState::current().language != LANG_IN ? "internal/LumoStore/EN_HeaderStore.png"
-                                                        : "internal/LumoStore/ID_HeaderStore.png";
+                                                                  : "internal/LumoStore/ID_HeaderStore.png";
     if (auto sprite = LumoRes::createSprite(header, true)) {
-        sprite->setPosition(512 + m, 698);
+        sprite->setPosition(512, 698);
         sprite->setName("header");
         addChild(sprite);
     }
@@ -49,7 +48,7 @@ bool SceneTokoLumo::init() {
     _menu->setLocalZOrder(kMenuZ);
     if (auto close = LumoRes::createButton(
             "internal/ButtonClose.png", [this](MenuItem& b) { ButtonCloseCallback(b); }, 0, true)) {
-        close->setPosition(44, 726);
+        close->setPosition(leftEdge() + 44, 726);
         close->setName("close");
         close->setScale(0);
         Button* c = close.get();
@@ -59,7 +58,7 @@ bool SceneTokoLumo::init() {
     }
     if (auto reload = LumoRes::createButton(
             "internal/ButtonReload.png", [this](MenuItem& b) { ButtonReloadCallback(b); }, 0, true)) {
-        reload->setPosition(980 + 2 * m, 726);
+        reload->setPosition(rightEdge() - 44, 726);
         reload->setName("reload");
         reload->setScale(0);
         reload->runAction(jellyLoop(3.1, 2.1));

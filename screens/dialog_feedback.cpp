@@ -34,13 +34,12 @@ bool DialogFeedback::is_email_valid(std::string_view text) {
 }
 
 bool DialogFeedback::init() {
-    if (!initDialog(LumoGUI::DIALOG_FEEDBACK, "dialog_feedback_inside_app")) return false;
+    if (!initDialog("feedback", "dialog_feedback_inside_app")) return false;
     _maxLength = kMaxLength;
-    const float m = _margin, v = GlobalVar::relativeSize.y;
     const bool indonesian = PlayState::current().language == LANG_IN;
 
     if (auto panel = LumoRes::createSprite("PanelDialog.png")) {
-        panel->setPosition(512 + m, 383 + v);
+        panel->setPosition(512, 383);
         panel->setScale(1.0f, 1.3f);
         addChild(panel);
     }
@@ -50,7 +49,7 @@ bool DialogFeedback::init() {
     if (plain) {
         const float w = plain->contentSize().width;
         const float widths[] = {w - 10, w - 20};
-        const Vec2 places[] = {{324 + m, 488 + v}, {700 + m, 488 + v}};
+        const Vec2 places[] = {{324, 488}, {700, 488}};
         for (int i = 0; i < 2; ++i) {
             // Corners of the rounded border only, so the squeezed copies keep a clean outline.
             auto slice =
@@ -61,42 +60,42 @@ bool DialogFeedback::init() {
             addChild(slice);
             if (i == 0) fieldBox = {slice->boundingBox().size.width - 10, slice->boundingBox().size.height - 10};
         }
-        plain->setPosition(512 + m, 296);
+        plain->setPosition(512, 296);
         addChild(plain);
     }
     if (auto title = LumoRes::createSprite(indonesian ? "DialogFeedback/TextTitleFeedback.png"
                                                       : "DialogFeedback/EN_TextTitleFeedback.png")) {
-        title->setPosition(512 + m, 596);
+        title->setPosition(512, 596);
         addChild(title);
     }
     if (auto icon = LumoRes::createSprite("DialogFeedback/IconBebeFeedback.png")) {
-        icon->setPosition(285 + m, 597);
+        icon->setPosition(285, 597);
         addChild(icon);
     }
     auto counter = LumoRes::createLabelTTF(counterText(0), kFont, 20, {100, 30}, TextHAlign::Right, TextVAlign::Center);
     counter->setTextColor({61, 36, 22, 255});
-    counter->setPosition(823 + m, 238 + v);
+    counter->setPosition(823, 238);
     counter->setName("counter");
     _counter = counter.get();
     addChild(counter);
 
-    _name = addField({324 + m, 488 + v}, fieldBox,
-                     indonesian ? "Silahkan isikan nama anda" : "Please fill in your name", "name");
-    _email = addField({700 + m, 488 + v}, fieldBox,
-                      indonesian ? "Silahkan isikan email anda" : "Please fill in your email", "email");
+    _name =
+        addField({324, 488}, fieldBox, indonesian ? "Silahkan isikan nama anda" : "Please fill in your name", "name");
+    _email = addField({700, 488}, fieldBox, indonesian ? "Silahkan isikan email anda" : "Please fill in your email",
+                      "email");
     const Size suggestionBox =
         plain ? Size{plain->boundingBox().size.width - 10, plain->boundingBox().size.height - 10} : Size{550, 170};
-    _suggestion = addField({512 + m, 296}, suggestionBox,
+    _suggestion = addField({512, 296}, suggestionBox,
                            indonesian ? "Silahkan isikan saran anda" : "Please fill in your suggestions", "suggestion");
     _suggestion->setAllowsLineBreaks(true);
 
     _buttonKirim = addButton(indonesian ? "DialogFeedback/ButtonKirim.png" : "DialogFeedback/EN_ButtonKirim.png",
-                             "send", {511 + m, 123}, [this](MenuItem& b) { ButtonKirimCallback(b); });
+                             "send", {511, 123}, [this](MenuItem& b) { ButtonKirimCallback(b); });
     if (_buttonKirim) {
         _buttonKirim->setVisible(false);
         _buttonKirim->setEnabled(false);
     }
-    addCloseButton({897 + m, 659});
+    addCloseButton({897, 659});
     playOpening();
     return true;
 }
@@ -161,15 +160,14 @@ void DialogFeedback::ButtonKirimCallback(MenuItem&) {
         {"email", _email->text()},
         {"review", _suggestion->text()},
     });
-    LumoGUI::_callback = [] {
+    playClosing([] {
         const bool indonesian = PlayState::current().language == LANG_IN;
         LumoGUI::showMessageOverlay("", indonesian ? "Terima kasih" : "Thank You", kMessageSeconds);
-    };
-    playClosing();
+    });
     LumoAudio::playEffect("sfx/touch");
 }
 
 namespace {
-const bool registered = LumoGUI::registerDialog(
-    LumoGUI::DIALOG_FEEDBACK, []() -> engine::RefPtr<engine::Layer> { return DialogFeedback::create(); });
+const bool registered =
+    LumoGUI::registerDialog("feedback", []() -> engine::RefPtr<engine::Layer> { return DialogFeedback::create(); });
 }  // namespace

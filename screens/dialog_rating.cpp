@@ -26,19 +26,19 @@ bool reaches(const Rect& box, Vec2 at, float radius) {
 }  // namespace
 
 bool DialogRating::init() {
-    if (!initDialog(LumoGUI::DIALOG_RATING, "dialog_rate_inside_app")) return false;
-    const float m = _margin, v = GlobalVar::relativeSize.y;
+    if (!initDialog("rating", "dialog_rate_inside_app")) return false;
     if (auto panel = LumoRes::createSprite("PanelDialog.png")) {
-        panel->setPosition(512 + m, 383 + v);
+        panel->setPosition(512, 383);
         addChild(panel);
     }
-    if (auto text = LumoRes::createSprite(PlayState::current().language == LANG_IN ? "DialogRating/TextRating.png"
-                                                                         : "DialogRating/EN_TextRating.png")) {
-        text->setPosition(512 + m, 492 + v);
+    if (auto text =
+            LumoRes::createSprite(PlayState::current().language == LANG_IN ? "DialogRating/TextRating.png"
+                                                                           : "DialogRating/EN_TextRating.png")) {
+        text->setPosition(512, 492);
         addChild(text);
     }
     for (int i = 0; i < 5; ++i) {
-        const Vec2 at{336 + 88.0f * i + m, 383};
+        const Vec2 at{336 + 88.0f * i, 383};
         auto empty = LumoRes::createSprite("DialogRating/Bintang1.png");
         auto filled = LumoRes::createSprite("DialogRating/Bintang2.png");
         if (!empty || !filled) continue;
@@ -51,7 +51,7 @@ bool DialogRating::init() {
         addChild(filled);
         _stars.push_back({filled.get(), empty.get()});
     }
-    addCloseButton({897 + m, 584 + v});
+    addCloseButton({897, 584});
     playOpening();
     return true;
 }
@@ -92,15 +92,14 @@ void DialogRating::decide() {
     LumoAnalytics::addParameter("item_category", "action");
     LumoAnalytics::logEvent("rate_inside_app");
     if (DialogFeedback::STAR_COUNT <= 3) {
-        LumoGUI::showDialog(this, LumoGUI::DIALOG_FEEDBACK, true, false);
+        LumoGUI::showDialog(this, "feedback");
         return;
     }
     // The rating page leaves the app: it opens after the close, once a grown-up has passed the check.
-    LumoGUI::_callback = [] { GrownUpCheck::ask(LumoGUI::runningScreen(), [] { GlobalVar::jniShowRate(); }); };
-    playClosing();
+    playClosing([] { GrownUpCheck::ask(LumoGUI::runningScreen(), [] { GlobalVar::jniShowRate(); }); });
 }
 
 namespace {
-const bool registered = LumoGUI::registerDialog(
-    LumoGUI::DIALOG_RATING, []() -> engine::RefPtr<engine::Layer> { return DialogRating::create(); });
+const bool registered =
+    LumoGUI::registerDialog("rating", []() -> engine::RefPtr<engine::Layer> { return DialogRating::create(); });
 }  // namespace

@@ -10,9 +10,9 @@
 
 using namespace engine;
 
-bool ParentsDialog::initDialog(LumoGUI::DIALOG_ID id, const std::string& analyticsName) {
+bool ParentsDialog::initDialog(const std::string& name, const std::string& analyticsName) {
     if (!initScreen(analyticsName)) return false;
-    _id = id;
+    _name = name;
     _menu->setLocalZOrder(100);
     return true;
 }
@@ -33,13 +33,13 @@ void ParentsDialog::ButtonCloseCallback(MenuItem&) {
     LumoAudio::playEffect("sfx/touch");
 }
 
-void ParentsDialog::playClosing() {
+void ParentsDialog::playClosing(std::function<void()> then) {
     _freeze = true;
     if (TextInput* typing = TextInput::attached()) typing->detach();
     stopAllActions();
     GlobalVar::layerCleanup(this);
     LumoAudio::stopAllEffects();
-    LumoGUI::closeDialog(this);
+    LumoGUI::closeDialog(this, std::move(then));
 }
 
 void ParentsDialog::afterClosing() { LumoGUI::closeDialog(this); }
@@ -50,7 +50,7 @@ void ParentsDialog::onKeyPressed(KeyCode key) {
 
 void ParentsDialog::onKeyReleased(KeyCode key) {
     if (key != KeyCode::Back || !std::exchange(_backArmed, false) || _freeze || LumoGUI::isMessageOverlayShown() ||
-        LumoGUI::CURR_DIALOG != _id)
+        !LumoGUI::isShowing(_name))
         return;
     if (_buttonClose) _buttonClose->activate();
 }

@@ -5,6 +5,9 @@
 // under it). Both take every touch while they are up. Main thread.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "ui/lumo_gui.h"
 
 namespace engine {
@@ -16,11 +19,13 @@ class ParentsDialog : public LumoDialog {
 public:
     static constexpr double kOpeningTime = 0.25;
 
+    bool standsOnStage() const override { return true; }
     void playOpening();
     void afterOpening() { _freeze = false; }
     void unfreeze() { _freeze = false; }
     void onfreeze() { _freeze = true; }
-    void playClosing();
+    // Closes the dialog; `then` runs once it is gone.
+    void playClosing(std::function<void()> then = {});
     void afterClosing();
 
     void ButtonCloseCallback(engine::MenuItem& button);
@@ -32,10 +37,10 @@ public:
 protected:
     // Logs the dialog under its screen name, registers its listeners and puts its button menu at
     // z-order 100.
-    bool initDialog(LumoGUI::DIALOG_ID id, const std::string& analyticsName);
+    bool initDialog(const std::string& name, const std::string& analyticsName);
     void addCloseButton(engine::Vec2 at);
 
-    LumoGUI::DIALOG_ID _id = LumoGUI::DIALOG_NONE;
+    std::string _name;  // its name in the dialog table
     engine::Button* _buttonClose = nullptr;
 
 private:

@@ -11,21 +11,19 @@ using namespace engine;
 
 bool SceneDialogExit::init() {
     if (!initScreen("SceneDialogExit")) return false;
-    const float m = _margin;
     if (auto box = LumoRes::createSprite("Box.png")) {
-        box->setPosition(512 + m, 384);
+        box->setPosition(512, 384);
         addChild(box);
     }
     if (auto title = LumoRes::createSprite("Title.png")) {
-        title->setPosition(512 + m, 410);
+        title->setPosition(512, 410);
         addChild(title);
     }
-    _buttonClose =
-        addButton("ButtonClose1.png", "close", {891 + m, 633}, [this](MenuItem& b) { ButtonCloseCallback(b); });
-    addButton(
-        PlayState::current().language == LANG_IN ? "SceneDialogExit/ButtonKeluar.png" : "SceneDialogExit/EN_ButtonKeluar.png",
-        "exit", {416 + m, 206}, [this](MenuItem& b) { ButtonLaterCallback(b); });
-    addButton("SceneDialogExit/ButtonReview.png", "review", {610 + m, 206},
+    _buttonClose = addButton("ButtonClose1.png", "close", {891, 633}, [this](MenuItem& b) { ButtonCloseCallback(b); });
+    addButton(PlayState::current().language == LANG_IN ? "SceneDialogExit/ButtonKeluar.png"
+                                                       : "SceneDialogExit/EN_ButtonKeluar.png",
+              "exit", {416, 206}, [this](MenuItem& b) { ButtonLaterCallback(b); });
+    addButton("SceneDialogExit/ButtonReview.png", "review", {610, 206},
               [this](MenuItem& b) { ButtonReviewCallback(b); });
     return true;
 }
@@ -63,11 +61,11 @@ void SceneDialogExit::afterClosing() {
 
 void SceneDialogExit::onKeyPressed(KeyCode key) {
     // A check opened over this dialog takes the back key itself.
-    if (key != KeyCode::Back || LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_EXIT) return;
+    if (key != KeyCode::Back || !LumoGUI::isShowing("exit")) return;
     if (_buttonClose) ButtonCloseCallback(*_buttonClose);
 }
 
 namespace {
-const bool registered = LumoGUI::registerDialog(
-    LumoGUI::DIALOG_EXIT, []() -> engine::RefPtr<engine::Layer> { return SceneDialogExit::create(); });
+const bool registered =
+    LumoGUI::registerDialog("exit", []() -> engine::RefPtr<engine::Layer> { return SceneDialogExit::create(); });
 }  // namespace

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "audio/lumo_audio.h"
-#include "core/play_state.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
+#include "core/play_state.h"
 #include "engine/action/actions.h"
 #include "engine/action/ease.h"
 #include "engine/platform/director.h"
@@ -32,22 +32,21 @@ bool SceneMenu::init() {
     if (!initScreen("SceneMenu")) return false;
     PlayState::current().moreFromMenu = true;
     PlayState::current().storeFromMenu = true;
-    const float m = _margin;
 
     if (auto background = LumoRes::createSprite("SceneMenu/BackgroundMenu.png")) {
-        background->setPosition(512 + m, 384);
+        background->setPosition(512, 384);
         _background = background.get();
         addChild(background);
     }
     if (auto character = LumoRes::createSprite("SceneMenu/Character.png")) {
-        character->setPosition(730 + m, -8);
+        character->setPosition(730, -8);
         character->setTag(kCharacterTag);
         character->setName("character");
         _character = character.get();
         addChild(character);
     }
     if (auto title = LumoRes::createSprite("Title.png")) {
-        title->setPosition(512 + m, 673);
+        title->setPosition(512, 673);
         title->setName("title");
         _title = title.get();
         addChild(title);
@@ -62,11 +61,11 @@ bool SceneMenu::init() {
     const Item items[] = {
         {"SceneMenu/ButtonSetting.png",
          "parents",
-         {950 + 2 * m, 65},
+         {rightEdge() - 74, 65},
          &SceneMenu::ButtonForParentsCallback,
          &_buttonSetting},
-        {"SceneMenu/ButtonSong1.png", "song", {412 + m, 130}, &SceneMenu::ButtonSongCallback, &_buttonSong},
-        {"SceneMenu/ButtonGame1.png", "game", {612 + m, 130}, &SceneMenu::ButtonGameCallback, &_buttonGame},
+        {"SceneMenu/ButtonSong1.png", "song", {412, 130}, &SceneMenu::ButtonSongCallback, &_buttonSong},
+        {"SceneMenu/ButtonGame1.png", "game", {612, 130}, &SceneMenu::ButtonGameCallback, &_buttonGame},
     };
     for (const Item& item : items) {
         auto callback = item.callback;
@@ -109,7 +108,7 @@ void SceneMenu::playAnimTitle() {
     if (_titleStage == 1) {
         _title->runAction(sequence({
             easeBackOut(together({bezierBy(1.3, {-170, -50}, {170, -50}, {0, -100}), scaleTo(1.3, 1)})),
-            call([this] { Partikel(); }),
+            call([this] { burstTitleStars(); }),
             rotateTo(0.1, 12),
             rotateTo(0.1, -9),
             rotateTo(0.1, 6),
@@ -117,7 +116,7 @@ void SceneMenu::playAnimTitle() {
             easeBackOut(rotateTo(0.25, 0)),
         }));
     } else {
-        Partikel();
+        burstTitleStars();
         if (GlobalVar::getRandom(0, 1) == 0) {
             _title->runAction(sequence({rotateYTo(0.1, 20), rotateYTo(0.1, -16), rotateYTo(0.1, 14), rotateYTo(0.1, 10),
                                         easeBackOut(rotateYTo(0.25, 0))}));
@@ -126,10 +125,10 @@ void SceneMenu::playAnimTitle() {
                                         scaleTo(0.1, 1.05f, 0.95f), easeBackOut(scaleTo(0.25, 1))}));
         }
     }
-    runAction(sequence({delay(1.3), call([this] { sTitleSub(); })}));
+    runAction(sequence({delay(1.3), call([this] { playTitleSubVoice(); })}));
 }
 
-void SceneMenu::sTitleSub() {
+void SceneMenu::playTitleSubVoice() {
     const int n = GlobalVar::getRandom(1, 3);
     char name[32];
     std::snprintf(name, sizeof name, "sfx/title_sub%d", n);
@@ -139,13 +138,12 @@ void SceneMenu::sTitleSub() {
     runAction(sequence({delay(rearm), call([this] { _titleReady = true; })}));
 }
 
-void SceneMenu::Partikel() {
-    const float m = _margin;
+void SceneMenu::burstTitleStars() {
     if (_titleStage == 1) {
         _titleStage = 2;
         _title->runAction(
-            repeatForever(sequence({easeSineInOut(moveTo(1, {522 + m, 583})), easeSineInOut(moveTo(1, {492 + m, 573})),
-                                    easeSineInOut(moveTo(1, {522 + m, 563}))})));
+            repeatForever(sequence({easeSineInOut(moveTo(1, {522, 583})), easeSineInOut(moveTo(1, {492, 573})),
+                                    easeSineInOut(moveTo(1, {522, 563}))})));
         if (_buttonSong) _buttonSong->runAction(hopForever(1, 3));
         if (_buttonGame) _buttonGame->runAction(hopForever(2, 2));
     }
@@ -192,12 +190,12 @@ bool SceneMenu::onTouchBegan(const Touch& touch) {
 }
 
 void SceneMenu::onKeyPressed(KeyCode key) {
-    if (key != KeyCode::Back || _freeze || LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_NONE) return;
+    if (key != KeyCode::Back || _freeze || LumoGUI::anyDialogUp()) return;
     if (shouldShowExitAds && exitAdsLoaded && exitAdsLoaded()) {
-        LumoGUI::showDialog(this, LumoGUI::DIALOG_EXIT_ADS);
+        LumoGUI::showDialog(this, "exit_ads");
         shouldShowExitAds = false;
     } else {
-        LumoGUI::showDialog(this, LumoGUI::DIALOG_EXIT);
+        LumoGUI::showDialog(this, "exit");
         shouldShowExitAds = true;
     }
 }

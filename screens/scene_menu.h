@@ -33,6 +33,7 @@ public:
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneMenu>(); }
     static engine::RefPtr<SceneMenu> create() { return createScreen<SceneMenu>(); }
     bool init();
+    bool standsOnStage() const override { return true; }
     void onEnter() override;
 
     void playOpening();
@@ -53,8 +54,8 @@ public:
     engine::Sprite* character() const { return _character; }
 
 private:
-    void Partikel();
-    void sTitleSub();
+    void burstTitleStars();
+    void playTitleSubVoice();
     void leave(int target);
 
     bool _titleReady = true;

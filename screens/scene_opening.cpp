@@ -34,9 +34,8 @@ RefPtr<Action> popIn(double duration) { return together({scaleTo(duration, 1), j
 
 bool SceneOpening::init() {
     if (!initScreen("SceneOpening")) return false;
-    setPosition(_margin, 0);
-    auto black = ColorLayer::create({0, 0, 0, 255}, GlobalVar::winSize);
-    black->setPosition(-_margin, 0);
+    auto black = ColorLayer::create({0, 0, 0, 255}, frameRect().size);
+    black->setPosition(frameRect().origin);
     addChild(black, -1);
 
     RefPtr<Sprite> s;

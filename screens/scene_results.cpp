@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "audio/lumo_audio.h"
-#include "core/play_state.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
+#include "core/play_state.h"
 #include "engine/action/actions.h"
 #include "engine/action/ease.h"
 #include "engine/base/log.h"
@@ -92,8 +92,8 @@ bool SceneResults::init() {
         character->setName("character");
         _character = character.get();
         addChild(character);
-        std::snprintf(path, sizeof path, "DialogResults/%sResult%d.png", PlayState::current().language == LANG_EN ? "EN_" : "",
-                      PlayState::current().result.stars);
+        std::snprintf(path, sizeof path, "DialogResults/%sResult%d.png",
+                      PlayState::current().language == LANG_EN ? "EN_" : "", PlayState::current().result.stars);
         if (auto banner = LumoRes::createSprite(path)) {
             banner->setName("banner");
             const float hb = banner->contentSize().height, hc = character->contentSize().height;
@@ -180,11 +180,11 @@ void SceneResults::playClosing() {
 void SceneResults::afterClosing() { ScreenTable::go(screenOf(_closingTarget), kFade); }
 
 void SceneResults::onKeyPressed(KeyCode key) {
-    if (key != KeyCode::Back || LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_RESULTS || !_buttonReplay) return;
+    if (key != KeyCode::Back || !LumoGUI::isShowing("results") || !_buttonReplay) return;
     _buttonReplay->activate();
 }
 
 namespace {
-const bool registered =
-    LumoGUI::registerDialog(LumoGUI::DIALOG_RESULTS, [] { return RefPtr<Layer>(SceneResults::create()); });
+const bool registered = LumoGUI::registerDialog(
+    "results", [] { return RefPtr<Layer>(SceneResults::create()); }, LumoGUI::DialogMusic::None);
 }  // namespace

@@ -1,4 +1,4 @@
-// The results dialog (id 14): a panel drops in with a cheering child (a girl and a boy take turns from
+// The results dialog ("results"): a panel drops in with a cheering child (a girl and a boy take turns from
 // one results screen to the next), a result banner, floating star pieces and a spinning glow, while
 // applause and a spoken praise play. Home leads to the main menu, replay (and the back key, while this
 // is the current dialog) to the game in int(PlayState::current().result.game).
@@ -6,7 +6,7 @@
 // A game shows it with, in this order:
 //     int(PlayState::current().result.game) = <1 memory cards, 2 day care, 3 maze, 4 magic puzzle>;
 //     PlayState::current().result.stars = 5;
-//     LumoGUI::showDialog(this, LumoGUI::DIALOG_RESULTS, true, false);
+//     LumoGUI::showDialog(this, "results");
 // after its own playClosing (freeze, actions and effects stopped). The dialog never closes through
 // closeDialog: leaving replaces the whole scene (game and dialog) with a 0.5 s fade, after forgetting
 // the dialog state (LumoGUI::resetState), so no continuation runs. Every picture and the praise are

@@ -2,9 +2,9 @@
 
 #include "audio/lumo_audio.h"
 #include "config/settings.h"
-#include "core/play_state.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
+#include "core/play_state.h"
 #include "engine/platform/director.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
@@ -53,12 +53,11 @@ bool SceneSettings::init() {
 }
 
 void SceneSettings::build() {
-    const float m = GlobalVar::relativeSize.x, n = GlobalVar::relativeSize.y;
     const Texts& texts = PlayState::current().language == LANG_EN ? kEnglish : kIndonesian;
     _menu->setLocalZOrder(100);
 
     if (auto background = LumoRes::createSprite("SceneSettings/BGSceneSetting.png")) {
-        background->setPosition(512 + m, 384 + n);
+        background->setPosition(512, 384);
         addChild(background);
     }
     auto label = [&](const std::string& text, float size, Size box) {
@@ -68,12 +67,12 @@ void SceneSettings::build() {
     };
     auto title = label(texts.title, 50, {800, 50});
     title->setTextColor(kInk);
-    title->setPosition(512 + m, 683 + n);
+    title->setPosition(512, 683);
     title->setName("title");
     addChild(title, 1);
     auto description = label(texts.description, 50, {800, 120});
     description->setTextColor({0, 0, 0, 255});
-    description->setPosition(520 + m, 572 + n);
+    description->setPosition(520, 572);
     description->setName("description");
     addChild(description, 1);
 
@@ -85,20 +84,16 @@ void SceneSettings::build() {
         bool marked;  // links to outside content carry the ad marker
     };
     const Item items[] = {
-        {"ButtonClose1.png", "close", {61, 713}, &SceneSettings::ButtonCloseCallback, false},
-        {"SceneSettings/ButtonFeedback.png",
-         "feedback",
-         {GlobalVar::winSize.width / 2, 422},
-         &SceneSettings::ButtonFeedbackCallback,
-         false},
-        {"SceneSettings/ButtonInfo.png", "info", {137 + m, 280}, &SceneSettings::ButtonInfoCallback, false},
-        {"SceneSettings/ButtonFB.png", "social", {437 + m, 280}, &SceneSettings::ButtonFBCallback, true},
-        {"SceneSettings/ButtonYoutube.png", "video", {587 + m, 280}, &SceneSettings::ButtonYoutubeCallback, true},
-        {"SceneSettings/ButtonMore.png", "more", {737 + m, 280}, &SceneSettings::ButtonMoreCallback, true},
-        {"SceneSettings/ButtonMerch.png", "merch", {887 + m, 280}, &SceneSettings::ButtonMerchCallback, true},
+        {"ButtonClose1.png", "close", {leftEdge() + 61, 713}, &SceneSettings::ButtonCloseCallback, false},
+        {"SceneSettings/ButtonFeedback.png", "feedback", {512, 422}, &SceneSettings::ButtonFeedbackCallback, false},
+        {"SceneSettings/ButtonInfo.png", "info", {137, 280}, &SceneSettings::ButtonInfoCallback, false},
+        {"SceneSettings/ButtonFB.png", "social", {437, 280}, &SceneSettings::ButtonFBCallback, true},
+        {"SceneSettings/ButtonYoutube.png", "video", {587, 280}, &SceneSettings::ButtonYoutubeCallback, true},
+        {"SceneSettings/ButtonMore.png", "more", {737, 280}, &SceneSettings::ButtonMoreCallback, true},
+        {"SceneSettings/ButtonMerch.png", "merch", {887, 280}, &SceneSettings::ButtonMerchCallback, true},
         {PlayState::current().language != LANG_IN ? "SceneSettings/ButtonEN.png" : "SceneSettings/ButtonID.png",
          "language",
-         {512 + m, 140},
+         {512, 140},
          &SceneSettings::ButtonLanguageCallback,
          false},
     };
@@ -121,7 +116,7 @@ void SceneSettings::build() {
     auto musicOff = LumoRes::createButton("SceneSettings/ButtonMusic1.png");
     if (musicOn && musicOff) {
         auto toggle = Toggle::create({musicOn, musicOff}, [this](MenuItem& t) { ButtonMusicCallback(t); });
-        toggle->setPosition(287 + m, 280);
+        toggle->setPosition(287, 280);
         toggle->setName("music");
         if (!LumoAudio::isMusicEnabled()) toggle->setSelectedIndex(1);
         _musicToggle = toggle.get();
@@ -136,7 +131,7 @@ void SceneSettings::build() {
                             .outlineColor = {0, 0, 0, 255}};
     auto version = Label::create("v" + AppSettings::get().appVersion, versionStyle);
     const Size vs = version->contentSize();
-    version->setPosition(1024 + 2 * m - vs.width / 2 - vs.height / 2, vs.height / 2);
+    version->setPosition(rightEdge() - vs.width / 2 - vs.height / 2, vs.height / 2);
     version->setName("version");
     addChild(version, 1);
 }
@@ -174,7 +169,7 @@ void SceneSettings::ButtonCloseCallback(MenuItem&) {
 
 void SceneSettings::ButtonFeedbackCallback(MenuItem&) {
     if (_freeze) return;
-    LumoGUI::showDialog(this, LumoGUI::DIALOG_RATING);
+    LumoGUI::showDialog(this, "rating");
     LumoAudio::playEffect("sfx/touch");
 }
 
@@ -252,9 +247,7 @@ void SceneSettings::afterClosing() {
 }
 
 void SceneSettings::onKeyReleased(KeyCode key) {
-    if (key != KeyCode::Back || _freeze || LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_NONE ||
-        LumoGUI::isMessageOverlayShown())
-        return;
+    if (key != KeyCode::Back || _freeze || LumoGUI::anyDialogUp() || LumoGUI::isMessageOverlayShown()) return;
     if (_menu->isEnabled() && _buttonClose) _buttonClose->activate();
 }
 

@@ -88,13 +88,16 @@ bool SceneSplash::resourcesChanged() {
 }
 
 void SceneSplash::buildLogo() {
-    const Size win = GlobalVar::winSize;
-    const float cx = win.width * 0.5f;
+    const Rect frame = frameRect();
+    const float cx = frame.midX();
     const float edge = cx - 165;
-    addChild(ColorLayer::create({255, 255, 255, 255}, win), -1);
+    auto white = ColorLayer::create({255, 255, 255, 255}, frame.size);
+    white->setPosition(frame.origin);
+    addChild(white, -1);
 
-    auto left = ClipNode::create(Rect(0, 0, edge, win.height));
-    auto right = ClipNode::create(Rect(edge, 0, win.width - edge, win.height));
+    // The logo is cut at the divider: the left half shows what lies left of it, the right half the rest.
+    auto left = ClipNode::create(Rect(frame.minX(), frame.minY(), edge - frame.minX(), frame.size.height));
+    auto right = ClipNode::create(Rect(edge, frame.minY(), frame.maxX() - edge, frame.size.height));
     addChild(left);
     addChild(right);
 
@@ -145,9 +148,9 @@ void SceneSplash::buildLines() {
             line->setScale(1, 2);
             line->setRotation(90);
             const float y = static_cast<float>(GlobalVar::getRandom(184, 584));
-            line->setPosition(-line->contentSize().height * 2, y);
-            line->runAction(
-                sequence({delay(t), together({moveTo(0.5, {1500, y}), sequence({delay(0.35), fadeTo(0.15, 0)})})}));
+            line->setPosition(leftEdge() - line->contentSize().height * 2, y);
+            line->runAction(sequence(
+                {delay(t), together({moveTo(0.5, {leftEdge() + 1500, y}), sequence({delay(0.35), fadeTo(0.15, 0)})})}));
             addChild(line, -1);
         }
         t += 0.2f + random01() * 0.2f;
@@ -156,7 +159,7 @@ void SceneSplash::buildLines() {
 }
 
 void SceneSplash::buildLoadingBar() {
-    const Vec2 at{512 + GlobalVar::relativeSize.x, 180 + GlobalVar::relativeSize.y};
+    const Vec2 at{512, 180};
     if (auto panel = LumoRes::createSprite(_gfx + "LoadingBarPanel.png", true)) {
         panel->setPosition(at);
         panel->setScale(1, 0);
@@ -176,7 +179,7 @@ void SceneSplash::buildLoadingBar() {
     auto label =
         LumoRes::createLabelTTF("", "splash/fonts/glenbold.ttf", 20, {}, TextHAlign::Center, TextVAlign::Center);
     label->setTextColor({kGrey.r, kGrey.g, kGrey.b, 255});
-    label->setPosition(512 + _margin, 180);
+    label->setPosition(512, 180);
     _label = label.get();
     addChild(label, 25);
 }

@@ -72,7 +72,6 @@ Lagu8::~Lagu8() {
 
 bool Lagu8::init() {
     if (!initScreen("Lagu8OldMacDonaldHadAFarm")) return false;
-    setPosition(position().x + _margin, position().y);
     _freeze = false;
     _closingTarget = CLOSE_TO_MENU;
     // The lyric pictures sit at their own z-order above the scene, so building them first keeps the
@@ -164,7 +163,6 @@ void Lagu8::buildScene1() {
 }
 
 void Lagu8::buildScene2() {
-    const float m = _margin;
     _bg2Scene = addScenePicture("Scene2Background", "Scene2Background", {512, 0});
     _bg2Scene->setPositionY(_bg2Scene->contentSize().height / 2);
     _ayamBadan = addScenePicture("Scene2AyamBadan", "Scene2AyamBadan", {318, 517}, {0.5f, 0});
@@ -175,9 +173,10 @@ void Lagu8::buildScene2() {
     _babiLumpurBadan = addScenePicture("Scene2BabiLumpurBadan", "Scene2BabiLumpurBadan", {527, 283});
     _babiLumpurKepala = addScenePicture("Scene2BabiLumpurKepala", "Scene2BabiLumpurKepala", {486, 255}, {0.5f, 0});
     // The trough pig is made at its place by the trough; startState sends it off the left edge.
-    _bayanganBabi = addScenePicture("Scene2BayanganBabi", "Scene2BayanganBabi", {75 - m, 269});
-    _babiMakanBadan = addScenePicture("Scene2BabiMakanBadan", "Scene2BabiMakanBadan", {75 - m, 309});
-    _babiMakanKepala = addScenePicture("Scene2BabiMakanKepala", "Scene2BabiMakanKepala", {96 - m, 286}, {0.5f, 0});
+    _bayanganBabi = addScenePicture("Scene2BayanganBabi", "Scene2BayanganBabi", {leftEdge() + 75, 269});
+    _babiMakanBadan = addScenePicture("Scene2BabiMakanBadan", "Scene2BabiMakanBadan", {leftEdge() + 75, 309});
+    _babiMakanKepala =
+        addScenePicture("Scene2BabiMakanKepala", "Scene2BabiMakanKepala", {leftEdge() + 96, 286}, {0.5f, 0});
     _makan = addScenePicture("Scene2Makan", "Scene2Makan", {129, 239});
     const Vec2 hay[3] = {{252, 25}, {512, 26}, {712, 24}};
     for (int i = 0; i < 3; ++i)
@@ -217,7 +216,7 @@ void Lagu8::buildEndCard() {
     RefPtr<Button> home = button("ButtonHome1.png", "ButtonHome", [this](MenuItem& b) { ButtonHomeCallback(b); });
     RefPtr<Button> replay =
         button("ButtonReplay1.png", "ButtonReplay", [this](MenuItem& b) { ButtonReplayCallback(b); });
-    home->setPosition(65 - _margin, 705);
+    home->setPosition(leftEdge() + 65, 705);
     replay->setPosition(512, 275);
     replay->setOpacity(0);
     replay->setEnabled(false);
@@ -302,14 +301,13 @@ void Lagu8::followTrack() {
 }
 
 void Lagu8::startState() {
-    const float m = _margin;
     for (Node* node : scene2Nodes()) node->setOpacity(0);
     _awan[2]->setOpacity(0);
     _awan[3]->setOpacity(0);
     _kakekTanganKiri->setRotation(-20);
-    _bayanganBabi->setPosition(75 - m - 180, 269);
-    _babiMakanBadan->setPosition(-105 - m, 309);
-    _babiMakanKepala->setPosition(-84 - m, 286);
+    _bayanganBabi->setPosition(leftEdge() - 105, 269);
+    _babiMakanBadan->setPosition(leftEdge() - 105, 309);
+    _babiMakanKepala->setPosition(leftEdge() - 84, 286);
     _babiPopBadan1->setPosition(-33, -279);
     _babiPopKepala1->setPosition(13, -110);
     _babiPopBadan2->setPosition(1055, -278);
@@ -321,8 +319,8 @@ void Lagu8::playOpening() {
     startState();
     LumoAudio::stopBackgroundMusic(false);
     LumoAudio::playEffect("sfx/title");
-    _buttonHome->setPosition(-80 - _margin, 850);
-    _buttonHome->runAction(seq({wait(0.5), backOut(engine::moveTo(0.5, {70 - _margin, 700}))}));
+    _buttonHome->setPosition(leftEdge() - 80, 850);
+    _buttonHome->runAction(seq({wait(0.5), backOut(engine::moveTo(0.5, {leftEdge() + 70, 700}))}));
     ActionList steps;
     double at = 0;
     for (const TimelineStep& step : kTimeline) {

@@ -95,7 +95,6 @@ void Lagu8::danceRefrain1() {
 }
 
 void Lagu8::MunculSapi() {
-    const float m = _margin;
     auto pulses = [] { return seq({toScale(0.1, 1.1f), toScale(0.1, 1), toScale(0.1, 1.1f), toScale(0.1, 1)}); };
     struct Peek {
         Vec2 start;
@@ -103,12 +102,12 @@ void Lagu8::MunculSapi() {
         RefPtr<Action> dance;
     };
     Peek cows[] = {
-        {{-120 - m, -80},
+        {{leftEdge() - 120, -80},
          true,
          false,
          seq({par({move(0.5, 200, 180), turn(0.5, 30)}), wait(3), rep(2, seq({turn(0.3, -10), turn(0.3, 10)})),
               pulses(), backOut(move(0.5, -200, -200))})},
-        {{1144 + m, -80},
+        {{rightEdge() + 120, -80},
          false,
          false,
          seq({wait(1.5), par({move(0.5, -200, 180), turn(0.5, -30)}), wait(1.5),

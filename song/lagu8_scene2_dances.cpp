@@ -124,7 +124,8 @@ void Lagu8::danceRefrain2(bool first) {
 void Lagu8::GerakanBabi() {
     each({_babiPopBadan1, _babiPopKepala1}, [] { return backOut(move(1.0, 100, 220)); });
     each({_babiPopBadan2, _babiPopKepala2}, [] { return seq({wait(1.5), backOut(move(1.0, -100, 220))}); });
-    const float walkIn = 180 + _margin;
+    // From off the left edge (startState) to the trough, 75 from the stage's left.
+    const float walkIn = 75 - (leftEdge() - 105);
     each({_bayanganBabi, _babiMakanBadan, _babiMakanKepala}, [walkIn] {
         return seq({wait(3), backOut(move(1.0, walkIn, 0))});
     });

@@ -17,6 +17,7 @@ using namespace engine;
 
 namespace {
 constexpr const char* kTag = "GrownUpCheck";
+constexpr const char* kDialogName = "grown_up";
 constexpr const char* kFont = "fonts/milkrun.ttf";
 constexpr Color4B kInk{61, 36, 22, 255};
 
@@ -32,13 +33,11 @@ constexpr double kRecentPassSeconds = 3;
 
 class GrownUpCheckDialog : public LumoDialog {
 public:
+    bool standsOnStage() const override { return true; }
     bool init() {
         if (!initScreen("dialog_grown_up_check")) return false;
         _passed = std::move(gPassed);
         gPassed = nullptr;
-        // The continuation of a dialog below belongs to that dialog's close, not to this one.
-        _kept = std::move(LumoGUI::_callback);
-        LumoGUI::_callback = nullptr;
         _first = GlobalVar::getRandom(3, 9);
         _second = GlobalVar::getRandom(10 - _first, 9);
         build();
@@ -48,16 +47,15 @@ public:
     // The check takes every touch: nothing under it may be reached while it is up.
     bool onTouchBegan(const Touch&) override { return true; }
     void onKeyReleased(KeyCode key) override {
-        if (key != KeyCode::Back || _freeze || LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_GROWN_UP) return;
+        if (key != KeyCode::Back || _freeze || !LumoGUI::isShowing(kDialogName)) return;
         finish(false, "dismissed");
     }
 
 private:
     void build() {
-        const float m = _margin;
         const bool english = PlayState::current().language != LANG_IN;
         if (auto panel = LumoRes::createSprite("PanelDialog.png")) {
-            panel->setPosition(512 + m, 384);
+            panel->setPosition(512, 384);
             panel->setScale(0.9f, 1.3f);
             addChild(panel);
         }
@@ -70,18 +68,18 @@ private:
             addChild(l, 2);
             return l.get();
         };
-        label(english ? "For grown-ups" : "Khusus orang tua", 44, {560, 56}, {512 + m, 596}, "checkTitle");
+        label(english ? "For grown-ups" : "Khusus orang tua", 44, {560, 56}, {512, 596}, "checkTitle");
         const char* const* words = english ? kWordsEn : kWordsId;
         const std::string prompt = std::string(english ? "Tap the answer to:\n" : "Ketuk jawaban dari:\n") +
                                    words[_first] + (english ? " plus " : " tambah ") + words[_second];
-        label(prompt, 38, {600, 100}, {512 + m, 518}, "prompt");
-        _shown = label("_ _", 48, {200, 56}, {512 + m, 436}, "typed");
+        label(prompt, 38, {600, 100}, {512, 518}, "prompt");
+        _shown = label("_ _", 48, {200, 56}, {512, 436}, "typed");
         for (int digit = 0; digit < 10; ++digit) {
             auto button =
                 LumoRes::createButton("GrownUpCheck/ButtonAngka.png", [this, digit](MenuItem&) { type(digit); });
             if (!button) continue;
             const int row = digit < 5 ? 0 : 1, col = digit % 5;
-            button->setPosition(512 + m + (col - 2) * 104.0f, 345 - row * 100.0f);
+            button->setPosition(512 + (col - 2) * 104.0f, 345 - row * 100.0f);
             button->setName("digit" + std::to_string(digit));
             LabelStyle style{.font = kFont,
                              .fontSize = 54,
@@ -98,7 +96,7 @@ private:
         if (auto close = LumoRes::createButton("ButtonClose1.png", [this](MenuItem&) {
                 if (!_freeze) finish(false, "dismissed");
             })) {
-            close->setPosition(512 + m + 322, 384 + 268);
+            close->setPosition(512 + 322, 384 + 268);
             close->setName("grownUpClose");
             _menu->addChild(close);
         }
@@ -121,22 +119,18 @@ private:
         engine::log(kTag, "check %s", how);
         auto run = passed ? std::move(_passed) : std::function<void()>();
         if (passed) gPassedAt = engine::Director::get().totalTime();
-        LumoGUI::_callback = [kept = std::move(_kept), run = std::move(run)]() mutable {
-            LumoGUI::_callback = std::move(kept);
-            if (run) run();
-        };
-        LumoGUI::closeDialog(this);
+        LumoGUI::closeDialog(this, std::move(run));
     }
 
     int _first = 0, _second = 0;
     std::string _typed;
     Label* _shown = nullptr;
     std::function<void()> _passed;
-    std::function<void()> _kept;
 };
 
 const bool registered = LumoGUI::registerDialog(
-    LumoGUI::DIALOG_GROWN_UP, []() -> RefPtr<Layer> { return LumoScreen::createScreen<GrownUpCheckDialog>(); });
+    kDialogName, []() -> RefPtr<Layer> { return LumoScreen::createScreen<GrownUpCheckDialog>(); },
+    LumoGUI::DialogMusic::None);
 }  // namespace
 
 void GrownUpCheck::notePassed() { gPassedAt = engine::Director::get().totalTime(); }
@@ -147,7 +141,7 @@ bool GrownUpCheck::takeRecentPass() {
 }
 
 void GrownUpCheck::ask(Node* parent, std::function<void()> passed) {
-    if (LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_GROWN_UP) {
+    if (LumoGUI::isShowing(kDialogName)) {
         engine::log(kTag, "a check is already shown");
         return;
     }
@@ -157,8 +151,7 @@ void GrownUpCheck::ask(Node* parent, std::function<void()> passed) {
         return;
     }
     gPassed = std::move(passed);
-    const bool overDialog = LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_NONE;
-    LumoGUI::showDialog(parent, LumoGUI::DIALOG_GROWN_UP, true, overDialog);
+    LumoGUI::showDialog(parent, kDialogName, {.onTop = LumoGUI::anyDialogUp()});
     // Whatever kept the dialog from being made, the action must not survive to a later check.
     gPassed = nullptr;
 }

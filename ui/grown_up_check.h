@@ -6,9 +6,9 @@
 // The dialog asks for the sum of two numbers written in words ("seven plus five"), in the current
 // language and without any voice, to be typed on ten digit buttons; the sum always has two digits, so
 // random taps pass about once in ninety tries. A wrong answer closes it without acting (fail closed),
-// and so does anything that keeps it from being shown. Over another dialog it opens on top of that one
-// (dialog id LumoGUI::DIALOG_GROWN_UP) and leaves the music alone; a continuation that the dialog below
-// had set stays for that dialog's own close.
+// and so does anything that keeps it from being shown. It is the dialog "grown_up"; over another dialog
+// it opens on top of that one and leaves the music alone; what the dialog below is to do after its own
+// close stays with that dialog.
 #pragma once
 
 #include <functional>

@@ -1,14 +1,15 @@
 #include "ui/lumo_gui.h"
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "audio/lumo_audio.h"
-#include "core/global_var.h"
 #include "core/lumo_res.h"
 #include "engine/action/actions.h"
 #include "engine/action/ease.h"
 #include "engine/base/log.h"
+#include "engine/base/misuse.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/director.h"
 #include "engine/platform/scheduler.h"
@@ -17,49 +18,30 @@
 #include "engine/scene/particle_emitter.h"
 #include "engine/scene/sprite.h"
 #include "ui/lumo_screen.h"
+#include "ui/stage.h"
 
 using engine::Director;
 using engine::Layer;
 using engine::Node;
 using engine::RefPtr;
 
-LumoGUI::DIALOG_ID LumoGUI::CURR_DIALOG = LumoGUI::DIALOG_NONE;
-LumoGUI::DIALOG_ID LumoGUI::PREV_DIALOG = LumoGUI::DIALOG_NONE;
-Layer* LumoGUI::_currDialog = nullptr;
-Layer* LumoGUI::_currDialogAdder = nullptr;
-std::function<void()> LumoGUI::_callback;
-int LumoGUI::sDialog = -1;
-Layer* LumoGUI::_messageOverLay = nullptr;
-
-float MessageOverlay::duration = 1.0f;
-std::string MessageOverlay::messageTitle;
-std::string MessageOverlay::message;
-
 namespace {
 struct DialogEntry {
     LumoGUI::DialogFactory factory;
-    bool standIn = false;
+    LumoGUI::DialogMusic music = LumoGUI::DialogMusic::Theme;
 };
 
-std::map<int, DialogEntry>& factories() {
-    static std::map<int, DialogEntry> table;
+std::map<std::string, DialogEntry>& factories() {
+    static std::map<std::string, DialogEntry> table;
     return table;
 }
 
-// The dialogs whose closing has begun and whose removal (0.15 s later) has not run yet.
-std::vector<Layer*> gClosing;
-
-// Forgets a closing dialog; answers whether it was one.
-bool forgetClosing(Layer* dialog) { return std::erase(gClosing, dialog) > 0; }
-
-void backToLowerDialog() {
-    if (LumoGUI::PREV_DIALOG != LumoGUI::DIALOG_NONE) {
-        LumoGUI::CURR_DIALOG = LumoGUI::PREV_DIALOG;
-        LumoGUI::PREV_DIALOG = LumoGUI::DIALOG_NONE;
-    } else {
-        LumoGUI::CURR_DIALOG = LumoGUI::DIALOG_NONE;
-    }
+bool playsDialogMusic(const std::string& name) {
+    auto it = factories().find(name);
+    return it == factories().end() || it->second.music == LumoGUI::DialogMusic::Theme;
 }
+
+DialogStack* gCurrent = nullptr;
 
 // Where the world's origin lies in `parent`'s space, leaving scale aside: a holder placed there lines a
 // dialog up with the frame, whether its parent stands on the stage or not.
@@ -80,14 +62,47 @@ void fadeAway(Node* node, int depth) {
 }
 }  // namespace
 
-bool LumoGUI::registerDialog(DIALOG_ID id, DialogFactory factory, bool standIn) {
-    auto it = factories().find(id);
-    if (standIn && it != factories().end() && !it->second.standIn) return true;
-    factories()[id] = DialogEntry{std::move(factory), standIn};
+DialogStack& DialogStack::current() {
+    static DialogStack unowned;
+    return gCurrent ? *gCurrent : unowned;
+}
+
+DialogStack::Use::Use(DialogStack& stack) : mine_(&stack), previous_(gCurrent) { gCurrent = &stack; }
+
+DialogStack::Use::~Use() {
+    if (gCurrent == mine_) gCurrent = previous_;
+}
+
+void DialogStack::backToLower() { _current = std::exchange(_below, std::string()); }
+
+bool DialogStack::forgetClosing(Layer* dialog) { return std::erase(_closing, dialog) > 0; }
+
+bool LumoGUI::registerDialog(const std::string& name, DialogFactory factory, DialogMusic music) {
+    factories()[name] = DialogEntry{std::move(factory), music};
     return true;
 }
 
-bool LumoGUI::hasDialog(DIALOG_ID id) { return factories().count(id) > 0; }
+bool LumoGUI::hasDialog(const std::string& name) { return factories().count(name) > 0; }
+
+std::vector<std::string> LumoGUI::dialogNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : factories()) names.push_back(name);
+    return names;
+}
+
+bool LumoGUI::isShowing(const std::string& name) {
+    const std::string& up = DialogStack::current()._current;
+    return !up.empty() && up == name;
+}
+
+bool LumoGUI::anyDialogUp() { return !DialogStack::current()._current.empty(); }
+
+std::string LumoGUI::shownDialog() { return DialogStack::current()._current; }
+
+Layer* LumoGUI::openDialog() {
+    const DialogStack& stack = DialogStack::current();
+    return stack._onTop ? stack._onTop : stack._dialog;
+}
 
 Layer* LumoGUI::runningScreen() {
     engine::Scene* scene = Director::get().runningScene();
@@ -96,29 +111,31 @@ Layer* LumoGUI::runningScreen() {
 }
 
 void LumoGUI::dialogGone(Layer* dialog) {
+    DialogStack& stack = DialogStack::current();
     // A dialog still known here left the stage without closeDialog: its screen went away under it.
-    // Nothing is up any more, and its continuation belongs to a screen that is gone.
-    if (_currDialogAdder == dialog) {
-        _currDialogAdder = nullptr;
-        backToLowerDialog();
+    if (stack._onTop == dialog) {
+        stack._onTop = nullptr;
+        stack._onTopClosed = nullptr;
+        stack.backToLower();
     }
-    if (_currDialog == dialog) {
-        _currDialog = nullptr;
-        CURR_DIALOG = PREV_DIALOG = DIALOG_NONE;
-        _callback = nullptr;
+    if (stack._dialog == dialog) {
+        // Nothing is up any more, and the continuations belong to a screen that is gone.
+        stack._dialog = nullptr;
+        stack._current.clear();
+        stack._below.clear();
+        stack._onClosed = stack._onTopClosed = nullptr;
     }
-    if (forgetClosing(dialog)) {  // it was closing: its removal, which would have done this, never comes
-        backToLowerDialog();
-        _callback = nullptr;
-    }
+    // It was closing: its removal, which would have done this, never comes (nor its continuation).
+    if (stack.forgetClosing(dialog)) stack.backToLower();
 }
 
-void LumoGUI::showDialog(Node* parent, DIALOG_ID id, bool dim, bool onTop) {
-    auto it = factories().find(id);
+void LumoGUI::showDialog(Node* parent, const std::string& name, Show how) {
+    auto it = factories().find(name);
     if (it == factories().end() || !it->second.factory) {
-        engine::log("LumoGUI", "showDialog: no dialog is registered for id %d", static_cast<int>(id));
+        engine::misuse("LumoGUI", "showDialog: no dialog is registered as \"%s\"", name.c_str());
         return;
     }
+    DialogStack& stack = DialogStack::current();
     auto& dispatcher = Director::get().eventDispatcher();
     Layer* screen = runningScreen();
     if (screen) {
@@ -127,26 +144,26 @@ void LumoGUI::showDialog(Node* parent, DIALOG_ID id, bool dim, bool onTop) {
                                                 Director::get().eventDispatcher().resumeListenersForNode(screen, true);
                                             })}));
     }
-    if (onTop) PREV_DIALOG = CURR_DIALOG;
-    CURR_DIALOG = id;
+    if (how.onTop) stack._below = stack._current;
+    stack._current = name;
     bool animated = true;
-    if (_currDialogAdder) {
-        Layer* old = _currDialogAdder;
-        _currDialogAdder = nullptr;
+    if (stack._onTop) {
+        Layer* old = std::exchange(stack._onTop, nullptr);
+        stack._onTopClosed = nullptr;
         old->removeFromParent(true);
         parent = screen;
-    } else if (_currDialog && !onTop) {
-        Layer* old = _currDialog;
-        _currDialog = nullptr;
+    } else if (stack._dialog && !how.onTop) {
+        // The new dialog takes the old one's place, and with it what its opener wanted after the close.
+        Layer* old = std::exchange(stack._dialog, nullptr);
         old->removeFromParent(true);
         parent = screen;
         animated = false;
     }
-    LumoAudio::stop(sDialog);
-    sDialog = LumoAudio::playEffect("sfx/uix/ui_dialog_open");
-    if (!playsNoDialogMusic(id)) LumoAudio::playDialogTheme();
+    LumoAudio::stop(stack._sound);
+    stack._sound = LumoAudio::playEffect("sfx/uix/ui_dialog_open");
+    if (it->second.music == DialogMusic::Theme) LumoAudio::playDialogTheme();
     if (!parent) {
-        engine::log("LumoGUI", "showDialog: dialog %d has nowhere to go", static_cast<int>(id));
+        engine::log("LumoGUI", "showDialog: dialog \"%s\" has nowhere to go", name.c_str());
         return;
     }
     auto holder = Layer::create();
@@ -154,9 +171,15 @@ void LumoGUI::showDialog(Node* parent, DIALOG_ID id, bool dim, bool onTop) {
     parent->addChild(holder, kHolderZ);
     RefPtr<Layer> dialog = it->second.factory();
     if (!dialog) return;
-    if (dim) addBasicUI(dialog, animated);
+    if (how.dim) addBasicUI(dialog, animated);
     holder->addChild(dialog, kHolderZ);
-    (onTop ? _currDialogAdder : _currDialog) = dialog.get();
+    if (how.onTop) {
+        stack._onTop = dialog.get();
+        stack._onTopClosed = std::move(how.onClosed);
+    } else {
+        stack._dialog = dialog.get();
+        if (how.onClosed) stack._onClosed = std::move(how.onClosed);
+    }
     holder->setScale(1.2f);
     if (animated) {
         holder->setOpacity(0);
@@ -170,7 +193,12 @@ void LumoGUI::showDialog(Node* parent, DIALOG_ID id, bool dim, bool onTop) {
 
 void LumoGUI::addBasicUI(Node* layer, bool animate) {
     if (!layer) return;
-    auto dimLayer = engine::ColorLayer::create({0, 0, 0, 255});
+    // The dim covers the whole frame: a layer on the stage has the frame's left edge at -m, one that
+    // is not (a dialog not yet on the stage) at 0.
+    auto* screen = dynamic_cast<LumoScreen*>(layer);
+    const engine::Rect frame = screen ? screen->frameRect() : stage::frame();
+    auto dimLayer = engine::ColorLayer::create({0, 0, 0, 255}, frame.size);
+    dimLayer->setPosition(frame.origin);
     dimLayer->setOpacity(0);
     layer->addChild(dimLayer, -1);
     if (animate)
@@ -179,9 +207,10 @@ void LumoGUI::addBasicUI(Node* layer, bool animate) {
         dimLayer->setOpacity(kDimOpacity);
 }
 
-void LumoGUI::closeDialog(Node* dialogNode) {
+void LumoGUI::closeDialog(Node* dialogNode, std::function<void()> then) {
     auto* dialog = dynamic_cast<Layer*>(dialogNode);
     if (!dialog) return;
+    DialogStack& stack = DialogStack::current();
     // Input is held for half a second; the release is the director's, not the screen's, so it comes
     // even when the screen leaves meanwhile.
     if (runningScreen()) {
@@ -194,35 +223,40 @@ void LumoGUI::closeDialog(Node* dialogNode) {
     }
     fadeAway(dialog, 3);
     for (auto& child : dialog->children()) child->runAction(engine::scaleTo(0.14, 1.2f));
-    if (_currDialogAdder)
-        _currDialogAdder = nullptr;
-    else
-        _currDialog = nullptr;
-    gClosing.push_back(dialog);
+    // What the opener wanted goes with this close; a dialog closed a second time brings nothing.
+    std::function<void()> openerWants;
+    if (dialog == stack._onTop) {
+        stack._onTop = nullptr;
+        openerWants = std::exchange(stack._onTopClosed, nullptr);
+    } else if (dialog == stack._dialog) {
+        stack._dialog = nullptr;
+        openerWants = std::exchange(stack._onClosed, nullptr);
+    }
+    stack._closing.push_back(dialog);
     LumoAudio::stopAllEffects();
-    LumoAudio::stop(sDialog);
-    sDialog = LumoAudio::playEffect("sfx/uix/ui_dialog_close");
+    LumoAudio::stop(stack._sound);
+    stack._sound = LumoAudio::playEffect("sfx/uix/ui_dialog_close");
     LumoAudio::resumeBackgroundMusic();
-    dialog->runAction(engine::sequence({engine::delay(0.15), engine::call([dialog] {
-                                            RefPtr<Layer> keep(dialog);
-                                            forgetClosing(dialog);
-                                            dialog->removeFromParent(true);
-                                            if (!playsNoDialogMusic(CURR_DIALOG)) LumoAudio::stopBackgroundMusic(true);
-                                            backToLowerDialog();
-                                            if (_callback) {
-                                                auto next = std::move(_callback);
-                                                _callback = nullptr;
-                                                next();
-                                            }
-                                        })}));
+    dialog->runAction(engine::sequence(
+        {engine::delay(0.15), engine::call([dialog, then = std::move(then), openerWants = std::move(openerWants)] {
+             RefPtr<Layer> keep(dialog);
+             DialogStack& now = DialogStack::current();
+             now.forgetClosing(dialog);
+             dialog->removeFromParent(true);
+             if (playsDialogMusic(now._current)) LumoAudio::stopBackgroundMusic(true);
+             now.backToLower();
+             if (then) then();
+             if (openerWants) openerWants();
+         })}));
 }
 
 void LumoGUI::resetState() {
-    gClosing.clear();
-    _currDialog = nullptr;
-    _currDialogAdder = nullptr;
-    _callback = nullptr;
-    CURR_DIALOG = PREV_DIALOG = DIALOG_NONE;
+    DialogStack& stack = DialogStack::current();
+    stack._closing.clear();
+    stack._dialog = stack._onTop = nullptr;
+    stack._onClosed = stack._onTopClosed = nullptr;
+    stack._current.clear();
+    stack._below.clear();
 }
 
 void LumoGUI::showPartikel(Node* parent, engine::Vec2 position, float count, engine::Vec2 spread) {
@@ -251,49 +285,45 @@ void LumoGUI::showPartikel(Node* parent, engine::Vec2 position, float count, eng
 
 void LumoGUI::showMessageOverlay(const std::string& title, const std::string& text, float seconds) {
     hideMessageOverlay();
-    MessageOverlay::duration = seconds;
-    MessageOverlay::messageTitle = title;
-    MessageOverlay::message = text;
     Layer* screen = runningScreen();
     if (!screen) return;
-    auto overlay = MessageOverlay::create();
+    auto overlay = MessageOverlay::create(title, text, seconds);
     if (!overlay) return;
     addBasicUI(overlay, true);
-    overlay->setPosition(worldOriginIn(screen));
+    // On the stage, whether the screen under it stands there or not.
+    overlay->setPosition(worldOriginIn(screen) + stage::offset());
     screen->addChild(overlay, 301);
-    _messageOverLay = overlay.get();
+    DialogStack::current()._messageOverlay = overlay.get();
 }
 
 void LumoGUI::hideMessageOverlay() {
-    if (!_messageOverLay) return;
-    RefPtr<Layer> overlay(_messageOverLay);
-    _messageOverLay = nullptr;
+    Layer*& shown = DialogStack::current()._messageOverlay;
+    if (!shown) return;
+    RefPtr<Layer> overlay(std::exchange(shown, nullptr));
     overlay->stopAllActions();
     overlay->removeFromParent(true);
-    MessageOverlay::duration = 1.0f;
-    MessageOverlay::messageTitle.clear();
-    MessageOverlay::message.clear();
 }
 
-bool LumoGUI::isMessageOverlayShown() { return _messageOverLay != nullptr; }
+bool LumoGUI::isMessageOverlayShown() { return DialogStack::current()._messageOverlay != nullptr; }
 
 void LumoDialog::onExit() {
     LumoGUI::dialogGone(this);
     LumoScreen::onExit();
 }
 
-RefPtr<MessageOverlay> MessageOverlay::create() {
+RefPtr<MessageOverlay> MessageOverlay::create(const std::string& title, const std::string& message, float duration) {
     auto overlay = engine::make<MessageOverlay>();
-    return overlay->init() ? overlay : nullptr;
+    overlay->_duration = duration;
+    return overlay->init(title, message) ? overlay : nullptr;
 }
 
-bool MessageOverlay::init() {
+bool MessageOverlay::init(const std::string& title, const std::string& message) {
     auto& dispatcher = Director::get().eventDispatcher();
     auto touch = engine::TouchListener::create();
     touch->setSwallowTouches(true);
     touch->onBegan = [](const engine::Touch&) { return true; };
-    touch->onEnded = [](const engine::Touch&) {
-        if (MessageOverlay::duration == 0) LumoGUI::hideMessageOverlay();
+    touch->onEnded = [this](const engine::Touch&) {
+        if (_duration == 0) LumoGUI::hideMessageOverlay();
     };
     dispatcher.addListener(touch, this);
     auto keys = engine::KeyboardListener::create();
@@ -302,9 +332,8 @@ bool MessageOverlay::init() {
     };
     dispatcher.addListener(keys, this);
 
-    float m = GlobalVar::relativeSize.x;
     if (auto panel = LumoRes::createSprite("PanelDialog.png")) {
-        panel->setPosition(512 + m, 384);
+        panel->setPosition(512, 384);
         panel->setScale(0.8f);
         addChild(panel);
     }
@@ -317,19 +346,20 @@ bool MessageOverlay::init() {
         label->setPosition(at);
         addChild(label);
     };
-    makeLabel(messageTitle, 60, {300, 60}, {542 + m, 480});
-    makeLabel(message, 100, {400, 100}, {542 + m, 384});
+    makeLabel(title, 60, {300, 60}, {542, 480});
+    makeLabel(message, 100, {400, 100}, {542, 384});
     LumoAudio::playEffect("sfx/uix/ui_dialog_open");
     runAction(
         engine::sequence({engine::call([] { LumoAudio::playEffect("sfx/chara_bebe_melompat"); }), engine::delay(0.7),
                           engine::call([] { LumoAudio::playEffect("sfx/chara_bebe_tertawa_usil1"); })}));
-    if (duration != 0)
-        runAction(engine::sequence({engine::delay(duration), engine::call([] { LumoGUI::hideMessageOverlay(); })}));
+    if (_duration != 0)
+        runAction(engine::sequence({engine::delay(_duration), engine::call([] { LumoGUI::hideMessageOverlay(); })}));
     return true;
 }
 
 void MessageOverlay::onExit() {
     // The overlay leaves with its screen: nothing may reach it afterwards.
-    if (LumoGUI::_messageOverLay == this) LumoGUI::_messageOverLay = nullptr;
+    Layer*& shown = DialogStack::current()._messageOverlay;
+    if (shown == this) shown = nullptr;
     engine::Layer::onExit();
 }

@@ -48,7 +48,7 @@ void GameScreen::playCornerEntrance(double wait) {
 }
 
 void GameScreen::onKeyPressed(KeyCode key) {
-    if (key != KeyCode::Back || _freeze || _ended || LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_NONE) return;
+    if (key != KeyCode::Back || _freeze || _ended || LumoGUI::anyDialogUp()) return;
     onBackKey();
 }
 
@@ -79,7 +79,7 @@ void GameScreen::finish(int stars) {
     beginClosing();
     LumoAudio::stopBackgroundMusic(false);
     PlayState::current().result = {_game, stars};
-    LumoGUI::showDialog(this, LumoGUI::DIALOG_RESULTS, true, false);
+    LumoGUI::showDialog(this, "results");
 }
 
 void GameScreen::onExit() {

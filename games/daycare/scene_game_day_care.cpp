@@ -641,7 +641,7 @@ void SceneGameDayCare::ButtonHomeCallback(MenuItem&) { leave(TARGET_MENU); }
 void SceneGameDayCare::ButtonBackCallback(MenuItem&) { leave(TARGET_CHOOSER); }
 
 void SceneGameDayCare::onKeyPressed(KeyCode key) {
-    if (key != KeyCode::Back || LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_NONE || !_buttonBack) return;
+    if (key != KeyCode::Back || LumoGUI::anyDialogUp() || !_buttonBack) return;
     ButtonBackCallback(*_buttonBack);
 }
 
@@ -662,7 +662,7 @@ void SceneGameDayCare::afterClosing() {
             LumoAudio::playMainTheme();
             PlayState::current().result.game = GameId(2);
             PlayState::current().result.stars = 5;
-            LumoGUI::showDialog(this, LumoGUI::DIALOG_RESULTS, true, false);
+            LumoGUI::showDialog(this, "results");
             break;
         default:
             PlayState::current().dayCare.backFromTeeth = true;

@@ -274,7 +274,7 @@ void SceneGameMagicPuzzle::returnAnimal() {
 }
 
 void SceneGameMagicPuzzle::onKeyPressed(KeyCode key) {
-    if (key != KeyCode::Back || _freeze || LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_NONE) return;
+    if (key != KeyCode::Back || _freeze || LumoGUI::anyDialogUp()) return;
     if (_buttonHome) ButtonHomeCallback(*_buttonHome);
 }
 
@@ -302,7 +302,7 @@ void SceneGameMagicPuzzle::afterClosing() {
         case TARGET_RESULTS:
             PlayState::current().result.game = GameId(4);
             PlayState::current().result.stars = 5;
-            LumoGUI::showDialog(this, LumoGUI::DIALOG_RESULTS, true, false);
+            LumoGUI::showDialog(this, "results");
             break;
         default: break;
     }

@@ -244,7 +244,7 @@ TEST_F(DayCare, EveryStageInOrderFinishesOnlyWithItsOwnToolAndTheGameEndsOnTheRe
     for (int i = 0; i < SceneGameDayCare::kTufts; ++i) EXPECT_EQ(g->tuft(i)->opacity(), 0) << i;
     EXPECT_EQ(g->closingTarget(), SceneGameDayCare::TARGET_RESULTS);
     driver->runFor(1.6);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_RESULTS);
+    EXPECT_EQ(LumoGUI::shownDialog(), "results");
     EXPECT_EQ(int(PlayState::current().result.game), 2);
     EXPECT_NE(game(), nullptr) << "the results dialog lies over the day care";
 }

@@ -64,17 +64,19 @@ public:
     bool onTouchBegan(const Touch&) override { return true; }
 };
 
-// Ids of the test's own dialogs, so that the app's dialogs stay in the table for the tests after these:
-// two with dialog music and one of the ids that play none (as the results dialog does).
-constexpr auto kDialogA = static_cast<LumoGUI::DIALOG_ID>(41);
-constexpr auto kDialogB = static_cast<LumoGUI::DIALOG_ID>(42);
-constexpr auto kQuietDialog = LumoGUI::DIALOG_15;
+// Names of the test's own dialogs, so that the app's dialogs stay in the table for the tests after
+// these: two with dialog music and one that plays none (as the results dialog does).
+constexpr const char* kDialogA = "test_a";
+constexpr const char* kDialogB = "test_b";
+constexpr const char* kQuietDialog = "test_quiet";
 
 class Dialogs : public ::testing::Test {
 protected:
     testing_support::FreshAudio freshAudio;
     testing_support::TempDir dir;
     std::vector<std::string> oldPaths = FileService::get().searchPaths();
+    DialogStack dialogs;
+    DialogStack::Use useDialogs{dialogs};
     std::unique_ptr<Driver> driver;
     TestScreen* screen = nullptr;
 
@@ -86,11 +88,9 @@ protected:
         driver = std::make_unique<Driver>();
         freshAudio.renew();
         LumoRes::respath.clear();
-        LumoGUI::resetState();
-        LumoGUI::CURR_DIALOG = LumoGUI::PREV_DIALOG = LumoGUI::DIALOG_NONE;
-        LumoGUI::sDialog = -1;  // ids of an earlier test's player mean nothing to this one
-        for (auto id : {kDialogA, kDialogB, kQuietDialog})
-            LumoGUI::registerDialog(id, [] { return RefPtr<Layer>(TestDialog::create()); });
+        auto make = [] { return RefPtr<Layer>(TestDialog::create()); };
+        for (const char* name : {kDialogA, kDialogB}) LumoGUI::registerDialog(name, make);
+        LumoGUI::registerDialog(kQuietDialog, make, LumoGUI::DialogMusic::None);
         driver->runScene(LumoScreen::createScene<TestScreen>());
         screen = static_cast<TestScreen*>(LumoGUI::runningScreen());
     }
@@ -129,9 +129,9 @@ TEST_F(Dialogs, AScreenOpensAfterEnteringTheStageAndAFrozenScreenClaimsNoTouch) 
 TEST_F(Dialogs, ADialogTakesTouchesFirstAndReplacingOneSkipsTheFade) {
     driver->runFor(0.2);
     LumoGUI::showDialog(screen, kDialogA);
-    RefPtr<Layer> rating = LumoGUI::_currDialog;
+    RefPtr<Layer> rating = LumoGUI::openDialog();
     ASSERT_NE(rating, nullptr);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, kDialogA);
+    EXPECT_TRUE(LumoGUI::isShowing(kDialogA));
     EXPECT_EQ(holderOf(rating)->opacity(), 0);  // fading in
     driver->runFor(0.3);
     EXPECT_EQ(holderOf(rating)->opacity(), 255);
@@ -139,10 +139,11 @@ TEST_F(Dialogs, ADialogTakesTouchesFirstAndReplacingOneSkipsTheFade) {
     EXPECT_EQ(screen->taps, 0);  // the dialog above swallowed it
 
     LumoGUI::showDialog(screen, kDialogB);
-    Layer* feedback = LumoGUI::_currDialog;
+    Layer* feedback = LumoGUI::openDialog();
     EXPECT_NE(feedback, rating.get());
     EXPECT_EQ(rating->parent(), nullptr);  // removed at once
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, kDialogB);
+    EXPECT_TRUE(LumoGUI::isShowing(kDialogB));
+    EXPECT_FALSE(LumoGUI::isShowing(kDialogA));
     EXPECT_EQ(holderOf(feedback)->opacity(), 255);  // no fade, only the scale
     EXPECT_FLOAT_EQ(holderOf(feedback)->scale(), 1.2f);
     Node* dim = feedback->children().front().get();
@@ -152,25 +153,21 @@ TEST_F(Dialogs, ADialogTakesTouchesFirstAndReplacingOneSkipsTheFade) {
     EXPECT_FLOAT_EQ(holderOf(feedback)->scale(), 1.0f);
 }
 
-TEST_F(Dialogs, ClosingBlocksInputForHalfASecondAndRunsTheContinuationOnce) {
+TEST_F(Dialogs, ClosingBlocksInputForHalfASecondAndRunsTheContinuationsOnce) {
     driver->runFor(0.2);
-    LumoGUI::showDialog(screen, kDialogA);
+    std::vector<std::string> runs;  // which continuation ran, and the dialog up when it did
+    LumoGUI::showDialog(screen, kDialogA, {.onClosed = [&] { runs.push_back("opener:" + LumoGUI::shownDialog()); }});
     driver->runFor(0.3);
-    int runs = 0;
-    LumoGUI::DIALOG_ID seenWhenRun = kDialogA;
-    LumoGUI::_callback = [&] {
-        ++runs;
-        seenWhenRun = LumoGUI::CURR_DIALOG;
-    };
-    Layer* dialog = LumoGUI::_currDialog;
-    LumoGUI::closeDialog(dialog);
+    Layer* dialog = LumoGUI::openDialog();
+    LumoGUI::closeDialog(dialog, [&] { runs.push_back("then:" + LumoGUI::shownDialog()); });
     EXPECT_FALSE(Director::get().eventDispatcher().isEnabled());
+    EXPECT_TRUE(LumoGUI::isShowing(kDialogA)) << "up until its removal";
     driver->runFor(0.1);
-    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(runs.empty());
     driver->runFor(0.1);
-    EXPECT_EQ(runs, 1);
-    EXPECT_EQ(seenWhenRun, LumoGUI::DIALOG_NONE);
-    EXPECT_EQ(LumoGUI::_currDialog, nullptr);
+    // The closing call's own continuation first, then the opener's, both once nothing is up.
+    EXPECT_EQ(runs, (std::vector<std::string>{"then:", "opener:"}));
+    EXPECT_EQ(LumoGUI::openDialog(), nullptr);
     driver->tap({100, 100});
     EXPECT_EQ(screen->taps, 0);  // still blocked at 0.2 s
     driver->runFor(0.3);
@@ -178,16 +175,15 @@ TEST_F(Dialogs, ClosingBlocksInputForHalfASecondAndRunsTheContinuationOnce) {
     driver->tap({100, 100});
     EXPECT_EQ(screen->taps, 1);
     driver->runFor(1);
-    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(runs.size(), 2u);
 }
 
 TEST_F(Dialogs, ResetStateDropsTheContinuationWithoutRunningIt) {
-    LumoGUI::showDialog(screen, kQuietDialog);
     int runs = 0;
-    LumoGUI::_callback = [&] { ++runs; };
+    LumoGUI::showDialog(screen, kQuietDialog, {.onClosed = [&] { ++runs; }});
     LumoGUI::resetState();
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
-    EXPECT_EQ(LumoGUI::_currDialog, nullptr);
+    EXPECT_FALSE(LumoGUI::anyDialogUp());
+    EXPECT_EQ(LumoGUI::openDialog(), nullptr);
     driver->runFor(1);
     EXPECT_EQ(runs, 0);
 }
@@ -204,7 +200,7 @@ TEST_F(Dialogs, ADialogPausesTheScreenMusicAndItsCloseResumesItWhereItWas) {
     int panel = LumoAudio::dialogMusicId();
     EXPECT_EQ(AudioPlayer::get().state(panel), AudioPlayer::State::Playing);
     driver->runFor(2);
-    LumoGUI::closeDialog(LumoGUI::_currDialog);
+    LumoGUI::closeDialog(LumoGUI::openDialog());
     driver->runFor(0.2);
     EXPECT_EQ(AudioPlayer::get().state(panel), AudioPlayer::State::Invalid);
     EXPECT_EQ(AudioPlayer::get().state(music), AudioPlayer::State::Playing);
@@ -249,7 +245,7 @@ TEST_F(Dialogs, TheOverlayTimesOutSwallowsTapsAndIsReplacedWithANewTimer) {
     EXPECT_TRUE(LumoGUI::isMessageOverlayShown());
     driver->runFor(0.6);
     EXPECT_FALSE(LumoGUI::isMessageOverlayShown());
-    EXPECT_EQ(MessageOverlay::duration, 1.0f);
+    for (auto& child : screen->children()) EXPECT_EQ(dynamic_cast<MessageOverlay*>(child.get()), nullptr);
     driver->tap({100, 100});
     EXPECT_EQ(screen->taps, 1);
 }
@@ -267,17 +263,15 @@ TEST_F(Dialogs, AnOverlayWithoutDurationWaitsForATapOrTheBackKey) {
 
 TEST_F(Dialogs, ADialogThatLeavesWithItsScreenIsForgottenAndItsContinuationDropped) {
     bool ran = false;
-    LumoGUI::showDialog(screen, kDialogA);
-    LumoGUI::_callback = [&] { ran = true; };
+    LumoGUI::showDialog(screen, kDialogA, {.onClosed = [&] { ran = true; }});
+    LumoGUI::showDialog(screen, kDialogB, {.onTop = true, .onClosed = [&] { ran = true; }});
     driver->step();
-    ASSERT_EQ(LumoGUI::CURR_DIALOG, kDialogA);
+    ASSERT_TRUE(LumoGUI::isShowing(kDialogB));
     driver->runScene(LumoScreen::createScene<TestScreen>());
     driver->runFor(1);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE) << "the next screen would think a dialog is up";
-    EXPECT_EQ(LumoGUI::PREV_DIALOG, LumoGUI::DIALOG_NONE);
-    EXPECT_EQ(LumoGUI::_currDialog, nullptr);
+    EXPECT_FALSE(LumoGUI::anyDialogUp()) << "the next screen would think a dialog is up";
+    EXPECT_EQ(LumoGUI::openDialog(), nullptr);
     EXPECT_FALSE(ran);
-    EXPECT_FALSE(LumoGUI::_callback);
 }
 
 // The app ending (and the phone starting it again in the same process) while a fade leads away from
@@ -285,17 +279,18 @@ TEST_F(Dialogs, ADialogThatLeavesWithItsScreenIsForgottenAndItsContinuationDropp
 TEST_F(Dialogs, EndingTheAppDuringAFadeFromADialogsScreenForgetsTheDialog) {
     LumoGUI::showDialog(screen, kDialogA);
     driver->step();
-    ASSERT_EQ(LumoGUI::CURR_DIALOG, kDialogA);
+    ASSERT_TRUE(LumoGUI::isShowing(kDialogA));
     engine::Director::get().replaceScene(engine::TransitionFade::create(1.0, LumoScreen::createScene<TestScreen>()));
     driver->runFor(0.3);
     engine::Director::reset();
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
-    EXPECT_EQ(LumoGUI::_currDialog, nullptr) << "a dangling dialog would be removed by the next one";
-    // A launch starts with no dialog whatever the last run left.
-    LumoGUI::CURR_DIALOG = LumoGUI::PREV_DIALOG = kDialogB;
+    EXPECT_FALSE(LumoGUI::anyDialogUp());
+    EXPECT_EQ(LumoGUI::openDialog(), nullptr) << "a dangling dialog would be removed by the next one";
+    // Forgetting the state leaves neither the dialog up nor the one under it.
+    LumoGUI::showDialog(nullptr, kDialogA);
+    LumoGUI::showDialog(nullptr, kDialogB, {.onTop = true});
+    ASSERT_TRUE(LumoGUI::isShowing(kDialogB));
     LumoGUI::resetState();
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
-    EXPECT_EQ(LumoGUI::PREV_DIALOG, LumoGUI::DIALOG_NONE);
+    EXPECT_FALSE(LumoGUI::anyDialogUp());
 }
 
 TEST_F(Dialogs, LeavingTheScreenWhileADialogClosesLeavesNoDialogAndInputOn) {
@@ -308,7 +303,7 @@ TEST_F(Dialogs, LeavingTheScreenWhileADialogClosesLeavesNoDialogAndInputOn) {
         screen = static_cast<TestScreen*>(LumoGUI::runningScreen());
         LumoGUI::showDialog(screen, kDialogA);
         driver->runFor(0.3);
-        LumoGUI::closeDialog(LumoGUI::_currDialog);
+        LumoGUI::closeDialog(LumoGUI::openDialog());
         driver->step();
         auto next = LumoScreen::createScene<TestScreen>();
         if (fade > 0)
@@ -316,7 +311,7 @@ TEST_F(Dialogs, LeavingTheScreenWhileADialogClosesLeavesNoDialogAndInputOn) {
         else
             driver->runScene(next);
         driver->runFor(1.5);
-        EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+        EXPECT_FALSE(LumoGUI::anyDialogUp());
         EXPECT_TRUE(Director::get().eventDispatcher().isEnabled()) << "touches stayed off";
     }
 }
@@ -327,4 +322,16 @@ TEST_F(Dialogs, TheOverlayIsForgottenWhenItsScreenIsReplaced) {
     driver->step();
     EXPECT_FALSE(LumoGUI::isMessageOverlayShown());
     LumoGUI::hideMessageOverlay();  // reaches nothing
+}
+
+// The stack is the owner's: a dialog shown while another stack is current is not up in this one.
+TEST_F(Dialogs, EachOwnerHasADialogStackOfItsOwn) {
+    {
+        DialogStack other;
+        DialogStack::Use useOther(other);
+        LumoGUI::showDialog(nullptr, kDialogA);
+        EXPECT_TRUE(LumoGUI::isShowing(kDialogA));
+    }
+    EXPECT_FALSE(LumoGUI::anyDialogUp());
+    EXPECT_EQ(LumoGUI::shownDialog(), "");
 }

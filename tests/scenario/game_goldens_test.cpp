@@ -115,7 +115,7 @@ protected:
                 for (int i = 0; i < times; ++i) path.push_back(p + offset + Vec2(float(i % 2), 0));
         return path;
     }
-    bool resultsShown() const { return LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_RESULTS; }
+    bool resultsShown() const { return LumoGUI::isShowing("results"); }
 };
 
 // ---- the chooser -------------------------------------------------------------------------------

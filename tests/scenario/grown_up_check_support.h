@@ -25,7 +25,7 @@ inline int numberWord(const std::string& word) {
 // The sum the shown check asks for (0 when none is shown or the prompt cannot be read).
 inline int askedSum(engine::Driver& driver) {
     auto* prompt = dynamic_cast<engine::Label*>(driver.find("prompt"));
-    if (!prompt || LumoGUI::CURR_DIALOG != LumoGUI::DIALOG_GROWN_UP) return 0;
+    if (!prompt || !LumoGUI::isShowing("grown_up")) return 0;
     std::istringstream words(prompt->string().substr(prompt->string().find('\n') + 1));
     std::string a, op, b;
     words >> a >> op >> b;

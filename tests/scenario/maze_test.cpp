@@ -362,11 +362,11 @@ TEST_F(Maze, ThreeMazesEndOnTheResultsDialogOverTheFourthLayout) {
         if (round < 3) waitForStroke();
     }
     const double solved = driver->time();
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+    EXPECT_FALSE(LumoGUI::anyDialogUp());
     driver->runFor(0.75);
     // Maze 4 is laid out by the character's jump; it is never played.
     EXPECT_EQ(characterAt(), layout(465, 336));
-    ASSERT_TRUE(driver->runUntil([&] { return LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_RESULTS; }, 1));
+    ASSERT_TRUE(driver->runUntil([&] { return LumoGUI::isShowing("results"); }, 1));
     EXPECT_NEAR(driver->time() - solved, 1.0, 2 * Driver::kFrame);
     EXPECT_EQ(PlayState::current().result.game, GameId::Maze);
     // The game stores five stars; the results dialog may replace the value with its own on creation.

@@ -160,7 +160,7 @@ TEST_F(MemoryCards, AWholeGameFromTheMenuEndsOnTheResultsWithFiveStarsHandedOver
         EXPECT_EQ(banner->pictureName(), "gfx/SceneGameMemory/TextWin" + std::to_string(level) + ".png");
         EXPECT_EQ(plays("sfx/voices_id/win" + std::to_string(level) + ".ogg"), 1);
     }
-    ASSERT_TRUE(driver->runUntil([] { return LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_RESULTS; }, 3));
+    ASSERT_TRUE(driver->runUntil([] { return LumoGUI::isShowing("results"); }, 3));
     EXPECT_EQ(game->level(), 0);
     EXPECT_EQ(PlayState::current().result.game, GameId::Memory);
     // The game stored five stars; the results screen shows its one value whatever the tries were.

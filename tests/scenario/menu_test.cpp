@@ -29,8 +29,7 @@ protected:
         if (IsSkipped()) return;
         SceneMenu::shouldShowExitAds = true;
         SceneMenu::exitAdsLoaded = nullptr;
-        GlobalVar::relativeSize = {100, 0};
-        GlobalVar::winSize = {1224, 768};
+        setFrameWidth(1224);
         driver->runScene(SceneMenu::createScene());
         menu = running<SceneMenu>();
         ASSERT_NE(menu, nullptr);
@@ -56,9 +55,9 @@ TEST_F(Menu, OpensWithPopInsAndARisingCharacterAtTheirPlaces) {
     EXPECT_TRUE(hostCalled("logEvent v4_SceneMenu"));
     EXPECT_TRUE(PlayState::current().moreFromMenu);
     EXPECT_TRUE(PlayState::current().storeFromMenu);
-    EXPECT_EQ(button("parents")->position(), Vec2(950 + 200, 65));
-    EXPECT_EQ(button("song")->position(), Vec2(412 + 100, 130));
-    EXPECT_EQ(button("game")->position(), Vec2(612 + 100, 130));
+    EXPECT_EQ(button("parents")->position(), Vec2(950 + 100, 65));
+    EXPECT_EQ(button("song")->position(), Vec2(412, 130));
+    EXPECT_EQ(button("game")->position(), Vec2(612, 130));
     driver->step();
     EXPECT_EQ(button("song")->scale(), 0);
     EXPECT_EQ(menu->character()->opacity(), 0);
@@ -70,7 +69,7 @@ TEST_F(Menu, OpensWithPopInsAndARisingCharacterAtTheirPlaces) {
     EXPECT_FLOAT_EQ(menu->character()->position().y, characterBottom + 200);
     // The first title animation ends 100 lower, where the drift starts.
     driver->runFor(0.2);
-    EXPECT_NEAR(menu->title()->position().x, 512 + 100, 12);
+    EXPECT_NEAR(menu->title()->position().x, 512, 12);
     EXPECT_NEAR(menu->title()->position().y, 573, 12);
     EXPECT_EQ(menu->title()->localZOrder(), 1);
     EXPECT_EQ(menu->titleStage(), 2);
@@ -151,7 +150,7 @@ TEST_F(Menu, EachButtonLeadsToItsScreenWithItsMusic) {
         if (c.grownUpsOnly) {
             // The grown-up check comes first; the menu stays until it is passed.
             driver->step();
-            EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_GROWN_UP);
+            EXPECT_EQ(LumoGUI::shownDialog(), "grown_up");
             EXPECT_NE(running<SceneMenu>(), nullptr);
             ASSERT_TRUE(screen_test::answerGrownUpCheck(*driver));
         } else {
@@ -182,29 +181,29 @@ TEST_F(Menu, EachButtonLeadsToItsScreenWithItsMusic) {
 TEST_F(Menu, TheBackKeyAlternatesThePromotionAndTheExitQuestion) {
     struct Case {
         bool adsLoaded;
-        std::vector<LumoGUI::DIALOG_ID> dialogs;
+        std::vector<std::string> dialogs;
     };
     const Case cases[] = {
-        {true, {LumoGUI::DIALOG_EXIT_ADS, LumoGUI::DIALOG_EXIT, LumoGUI::DIALOG_EXIT_ADS}},
-        {false, {LumoGUI::DIALOG_EXIT, LumoGUI::DIALOG_EXIT, LumoGUI::DIALOG_EXIT}},
+        {true, {"exit_ads", "exit", "exit_ads"}},
+        {false, {"exit", "exit", "exit"}},
     };
     driver->runFor(1.0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.adsLoaded);
         SceneMenu::shouldShowExitAds = true;
         SceneMenu::exitAdsLoaded = [&c] { return c.adsLoaded; };
-        for (LumoGUI::DIALOG_ID expected : c.dialogs) {
+        for (std::string expected : c.dialogs) {
             driver->keyDown(KeyCode::Back);
-            EXPECT_EQ(LumoGUI::CURR_DIALOG, expected);
-            Layer* dialog = LumoGUI::_currDialog;
+            EXPECT_EQ(LumoGUI::shownDialog(), expected);
+            Layer* dialog = LumoGUI::openDialog();
             driver->keyUp(KeyCode::Back);
             driver->runFor(0.6);
             // Back again while the dialog is up opens nothing more; the dialog closes (once it has opened).
             driver->keyDown(KeyCode::Back);
-            EXPECT_EQ(LumoGUI::_currDialog == nullptr || LumoGUI::_currDialog == dialog, true);
+            EXPECT_EQ(LumoGUI::openDialog() == nullptr || LumoGUI::openDialog() == dialog, true);
             driver->keyUp(KeyCode::Back);
             driver->runFor(0.7);
-            EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+            EXPECT_FALSE(LumoGUI::anyDialogUp());
         }
     }
 }

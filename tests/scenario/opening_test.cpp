@@ -2,6 +2,7 @@
 // 5.2 s, and a tap that ends it once.
 #include <gtest/gtest.h>
 
+#include "engine/scene/color_layer.h"
 #include "engine/scene/particle_emitter.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
@@ -92,10 +93,16 @@ TEST_F(Opening, ATapEndsItAtOnceAndOnlyOnce) {
 }
 
 TEST_F(Opening, TheStageIsMovedByTheSideMargin) {
-    GlobalVar::relativeSize = {120, 0};
-    GlobalVar::winSize = {1264, 768};
+    setFrameWidth(1264);
     SceneOpening* opening = start();
     EXPECT_EQ(opening->position(), Vec2(120, 0));
+    // The black behind it still covers the whole frame.
+    const ColorLayer* black = nullptr;
+    for (const auto& child : opening->children())
+        if (!black) black = dynamic_cast<const ColorLayer*>(child.get());
+    ASSERT_NE(black, nullptr);
+    EXPECT_EQ(black->convertToWorldSpace({0, 0}), Vec2(0, 0));
+    EXPECT_EQ(black->contentSize(), Size(1264, 768));
     EXPECT_EQ(opening->letter(0)->convertToWorldSpace(opening->letter(0)->anchorPointInPoints()), Vec2(292 + 120, 449));
 }
 

@@ -17,8 +17,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         if (IsSkipped()) return;
-        GlobalVar::relativeSize = {100, 0};
-        GlobalVar::winSize = {1224, 768};
+        setFrameWidth(1224);
         engine::LinkOpener::clearOpened();
     }
 
@@ -44,9 +43,14 @@ protected:
     }
     // The message of the shown overlay ("" when none is shown).
     static std::string message() {
-        if (!LumoGUI::_messageOverLay) return "";
+        engine::Layer* screen = LumoGUI::runningScreen();
+        if (!LumoGUI::isMessageOverlayShown() || !screen) return "";
+        const MessageOverlay* overlay = nullptr;
+        for (const auto& child : screen->children())
+            if (auto* o = dynamic_cast<const MessageOverlay*>(child.get())) overlay = o;
+        if (!overlay) return "";
         std::string longest;
-        for (const auto& child : LumoGUI::_messageOverLay->children())
+        for (const auto& child : overlay->children())
             if (auto* label = dynamic_cast<engine::Label*>(child.get()))
                 if (label->string().size() > longest.size()) longest = label->string();
         return longest;
@@ -56,11 +60,11 @@ protected:
     void rate(int stars) {
         ASSERT_TRUE(driver->tapNode("feedback"));
         driver->runFor(0.3);
-        ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_RATING);
+        ASSERT_EQ(LumoGUI::shownDialog(), "rating");
         ASSERT_TRUE(driver->tapNode("star" + std::to_string(stars - 1)));
         driver->runFor(1.0);
         if (stars <= 3) {
-            ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_FEEDBACK);
+            ASSERT_EQ(LumoGUI::shownDialog(), "feedback");
             driver->runFor(0.3);
         }
     }

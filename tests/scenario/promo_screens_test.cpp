@@ -25,8 +25,7 @@ protected:
     void SetUp() override {
         PromoTest::SetUp();
         if (IsSkipped()) return;
-        GlobalVar::relativeSize = {100, 0};
-        GlobalVar::winSize = {1224, 768};
+        setFrameWidth(1224);
         SceneMenu::shouldShowExitAds = true;
         SceneMenu::exitAdsLoaded = &LumoCrossAdsDialog::isExitAdsLoaded;
     }
@@ -40,7 +39,7 @@ protected:
         driver->runFor(1.5);
         ASSERT_NE(running<SceneMenu>(), nullptr);
     }
-    DialogExitAds* exitAds() const { return dynamic_cast<DialogExitAds*>(LumoGUI::_currDialog); }
+    DialogExitAds* exitAds() const { return dynamic_cast<DialogExitAds*>(LumoGUI::openDialog()); }
     MenuItem* dialogButton(const std::string& name) const {
         return exitAds() ? dynamic_cast<MenuItem*>(exitAds()->menu()->childByName(name)) : nullptr;
     }
@@ -62,21 +61,20 @@ TEST_F(PromoScreens, TheBackKeyAlternatesTheTwoExitDialogsOnlyWhileTheExitPictur
     // No exit picture yet: always the exit question.
     for (int i = 0; i < 2; ++i) {
         back();
-        EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_EXIT);
+        EXPECT_EQ(LumoGUI::shownDialog(), "exit");
         back();
         driver->runFor(0.7);
-        ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+        ASSERT_FALSE(LumoGUI::anyDialogUp());
     }
     putPicture("exit_ads_id");  // a picture from an earlier run is enough
     SceneMenu::shouldShowExitAds = true;
-    for (LumoGUI::DIALOG_ID expected :
-         {LumoGUI::DIALOG_EXIT_ADS, LumoGUI::DIALOG_EXIT, LumoGUI::DIALOG_EXIT_ADS, LumoGUI::DIALOG_EXIT}) {
+    for (std::string expected : {"exit_ads", "exit", "exit_ads", "exit"}) {
         back();
-        EXPECT_EQ(LumoGUI::CURR_DIALOG, expected);
+        EXPECT_EQ(LumoGUI::shownDialog(), expected);
         driver->runFor(0.6);
         back();
         driver->runFor(0.7);
-        ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+        ASSERT_FALSE(LumoGUI::anyDialogUp());
     }
     EXPECT_TRUE(hostCalled("logEvent v4_dialog_exit_ads"));
 }
@@ -100,12 +98,12 @@ TEST_F(PromoScreens, TheExitDialogShowsTheUnitAndItsButtonsSlideIn) {
     EXPECT_FALSE(dialog->isFrozen());
     EXPECT_FLOAT_EQ(picture->scale(), dialog->promotionScale());
     EXPECT_EQ(picture->opacity(), 255);
-    EXPECT_EQ(picture->position(), Vec2(612, 385));
+    EXPECT_EQ(picture->position(), Vec2(512, 385));
     struct End {
         const char* name;
         Vec2 at;
     };
-    for (const End& e : {End{"close", {998, 615}}, End{"exit_ads_id", {712, 223}}, End{"leave", {512, 223}}}) {
+    for (const End& e : {End{"close", {898, 615}}, End{"exit_ads_id", {612, 223}}, End{"leave", {412, 223}}}) {
         MenuItem* b = dialogButton(e.name);
         ASSERT_NE(b, nullptr) << e.name;
         EXPECT_NEAR(b->position().x, e.at.x, 0.01) << e.name;
@@ -153,7 +151,7 @@ TEST_F(PromoScreens, ThePictureAndTheDownloadButtonOpenTheSameUnitAndTheDialogSt
     EXPECT_EQ(LinkOpener::opened(), (std::vector<std::string>{click, click}));
     EXPECT_TRUE(hostCalled("addParameter action_trigger=dialog_exit_ads"));
     EXPECT_TRUE(hostCalled("logEvent v4_clicked_exit_ad"));
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_EXIT_ADS);
+    EXPECT_EQ(LumoGUI::shownDialog(), "exit_ads");
     driver->runFor(0.5);
     ASSERT_TRUE(driver->tapNode("leave"));
     EXPECT_TRUE(Director::get().hasEnded());
@@ -200,10 +198,10 @@ TEST_F(PromoScreens, APageLeftWhileItsGrownUpCheckIsUpIsGoneWithIt) {
     const size_t menuNodes = Node::liveCount();
     driver->runScene(ScreenTable::create("more"));  // no guarded button before it: the page asks
     driver->runFor(0.5);
-    ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_GROWN_UP);
+    ASSERT_EQ(LumoGUI::shownDialog(), "grown_up");
     driver->runScene(ScreenTable::create("menu"));
     driver->runFor(1);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+    EXPECT_FALSE(LumoGUI::anyDialogUp());
     EXPECT_LE(Node::liveCount(), menuNodes + 4) << "the page and its check were kept alive";
 }
 
@@ -242,12 +240,12 @@ TEST_F(PromoScreens, TheStorePageKeepsTheMakersLinksInsideAndWalksBackBeforeItLe
     const std::string home = server->url("/com.example.app/android?lang=id");
     EXPECT_EQ(NullWebViewBackend::loaded(), std::vector<std::string>{home});
     EXPECT_NE(store->childByName("header"), nullptr);
-    EXPECT_EQ(store->childByName("header")->position(), Vec2(612, 698));
+    EXPECT_EQ(store->childByName("header")->position(), Vec2(512, 698));
     MenuItem* close = dynamic_cast<MenuItem*>(store->menu()->childByName("close"));
     MenuItem* reload = dynamic_cast<MenuItem*>(store->menu()->childByName("reload"));
     ASSERT_TRUE(close && reload);
-    EXPECT_EQ(close->position(), Vec2(44, 726));
-    EXPECT_EQ(reload->position(), Vec2(1180, 726));
+    EXPECT_EQ(close->position(), Vec2(-100 + 44, 726));
+    EXPECT_EQ(reload->position(), Vec2(1080, 726));
     EXPECT_EQ(close->scale(), 0);
     ASSERT_TRUE(pump([&] { return loaded(); }, 10));
     EXPECT_FALSE(store->firstPageLoading());

@@ -315,13 +315,13 @@ TEST_F(MagicPuzzle, ThirtyMatchesFillTheGaugeAndOpenTheResults) {
         EXPECT_EQ(game->animal(round)->position(), Vec2(180 + kM, 70));
     }
     EXPECT_EQ(game->matches(), 30);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+    EXPECT_FALSE(LumoGUI::anyDialogUp());
     ASSERT_TRUE(driver->runUntil([&] { return game->gauge()->percentage() == 90; }, 1));
     const double at90 = driver->time();
     driver->runFor(0.25);
     EXPECT_FLOAT_EQ(game->gauge()->percentage(), 100);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
-    ASSERT_TRUE(driver->runUntil([&] { return LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_RESULTS; }, 1.5));
+    EXPECT_FALSE(LumoGUI::anyDialogUp());
+    ASSERT_TRUE(driver->runUntil([&] { return LumoGUI::isShowing("results"); }, 1.5));
     EXPECT_NEAR(driver->time() - at90, 1.0, 2 * Driver::kFrame);
     EXPECT_EQ(int(PlayState::current().result.game), 4);
     EXPECT_TRUE(game->isFrozen());

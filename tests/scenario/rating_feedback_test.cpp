@@ -24,8 +24,8 @@ namespace {
 
 class Parents : public screen_test::ParentsTest {
 protected:
-    DialogRating* rating() const { return dynamic_cast<DialogRating*>(LumoGUI::_currDialog); }
-    DialogFeedback* form() const { return dynamic_cast<DialogFeedback*>(LumoGUI::_currDialog); }
+    DialogRating* rating() const { return dynamic_cast<DialogRating*>(LumoGUI::openDialog()); }
+    DialogFeedback* form() const { return dynamic_cast<DialogFeedback*>(LumoGUI::openDialog()); }
     Node* sendButton() const { return driver->find("send"); }
     void openRating() {
         open();
@@ -59,11 +59,11 @@ TEST_F(Parents, TheExitQuestionClosesTheAppAsksForReviewsAgainAndAgainAndClosesO
     driver->runFor(1.5);
     driver->keyPress(KeyCode::Back);
     driver->runFor(0.3);
-    ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_EXIT);
+    ASSERT_EQ(LumoGUI::shownDialog(), "exit");
     EXPECT_TRUE(hostCalled("logEvent v4_SceneDialogExit"));
-    EXPECT_EQ(driver->find("close")->position(), Vec2(991, 633));
-    EXPECT_EQ(driver->find("exit")->position(), Vec2(516, 206));
-    EXPECT_EQ(driver->find("review")->position(), Vec2(710, 206));
+    EXPECT_EQ(driver->find("close")->position(), Vec2(891, 633));
+    EXPECT_EQ(driver->find("exit")->position(), Vec2(416, 206));
+    EXPECT_EQ(driver->find("review")->position(), Vec2(610, 206));
     // Each review press asks the host again (through the check); the dialog stays.
     for (int round = 1; round <= 2; ++round) {
         ASSERT_TRUE(driver->tapNode("review"));
@@ -71,11 +71,11 @@ TEST_F(Parents, TheExitQuestionClosesTheAppAsksForReviewsAgainAndAgainAndClosesO
         ASSERT_TRUE(screen_test::answerGrownUpCheck(*driver));
         driver->runFor(0.6);
         EXPECT_EQ(std::count(host->calls.begin(), host->calls.end(), "showRate"), round);
-        EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_EXIT);
+        EXPECT_EQ(LumoGUI::shownDialog(), "exit");
     }
     driver->keyPress(KeyCode::Back);
     driver->runFor(0.6);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+    EXPECT_FALSE(LumoGUI::anyDialogUp());
     // The exit button ends the app's main loop.
     driver->keyPress(KeyCode::Back);
     driver->runFor(0.3);
@@ -86,18 +86,18 @@ TEST_F(Parents, TheExitQuestionClosesTheAppAsksForReviewsAgainAndAgainAndClosesO
 TEST_F(Parents, ACheckOverADialogLeavesThatDialogsContinuationForItsOwnClose) {
     open("menu");
     driver->runFor(1.5);
-    driver->keyPress(KeyCode::Back);
-    driver->runFor(0.3);
-    ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_EXIT);
     int ran = 0;
-    LumoGUI::_callback = [&ran] { ++ran; };  // what the exit question's opener left for its close
+    // The exit question, opened as the menu's back key does, with what its opener wants after its close.
+    LumoGUI::showDialog(LumoGUI::runningScreen(), "exit", {.onClosed = [&ran] { ++ran; }});
+    driver->runFor(0.3);
+    ASSERT_EQ(LumoGUI::shownDialog(), "exit");
     for (bool right : {false, true}) {
         ASSERT_TRUE(driver->tapNode("review"));
         driver->runFor(0.5);
         ASSERT_TRUE(screen_test::answerGrownUpCheck(*driver, right));
         driver->runFor(0.6);
         EXPECT_EQ(ran, 0);
-        EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_EXIT);
+        EXPECT_EQ(LumoGUI::shownDialog(), "exit");
     }
     EXPECT_TRUE(hostCalled("showRate"));
     driver->keyPress(KeyCode::Back);
@@ -110,20 +110,22 @@ TEST_F(Parents, AStarTapCountsOnlyWithinTenUnitsAndTheLeftmostStarWins) {
     EXPECT_TRUE(hostCalled("logEvent v4_dialog_rate_inside_app"));
     const auto& stars = rating()->stars();
     ASSERT_EQ(stars.size(), 5u);
-    EXPECT_EQ(stars[0].empty->position(), Vec2(436, 383));
-    EXPECT_EQ(stars[4].empty->position(), Vec2(788, 383));
+    EXPECT_EQ(stars[0].empty->position(), Vec2(336, 383));
+    EXPECT_EQ(stars[4].empty->position(), Vec2(688, 383));
     const Rect a = stars[1].empty->boundingBox(), b = stars[2].empty->boundingBox();
     const float gap = b.minX() - a.maxX();
     ASSERT_GT(gap, 20) << "the stars must leave a gap wider than two tap radii";
     const float y = a.midY();
+    // The stars are placed on the stage; a finger lands in world coordinates.
+    auto at = [&](float x) { return rating()->convertToWorldSpace({x, y}); };
     // In the middle of the gap, more than 10 from both: nothing.
-    driver->tap({a.maxX() + gap / 2, y});
+    driver->tap(at(a.maxX() + gap / 2));
     driver->runFor(1.2);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_RATING);
+    EXPECT_EQ(LumoGUI::shownDialog(), "rating");
     EXPECT_FALSE(stars[1].filled->isVisible());
     EXPECT_FALSE(stars[2].filled->isVisible());
     // 9 units right of the second star: the second star, two stars.
-    driver->tap({a.maxX() + 9, y});
+    driver->tap(at(a.maxX() + 9));
     EXPECT_TRUE(stars[1].filled->isVisible());
     EXPECT_FALSE(stars[2].filled->isVisible());
     EXPECT_EQ(DialogFeedback::STAR_COUNT, 2);
@@ -139,11 +141,11 @@ TEST_F(Parents, TheFirstStarLeadsToTheFormAfterOneSecond) {
     // open a fresh one).
     driver->keyPress(KeyCode::Back);
     driver->runFor(0.7);
-    ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+    ASSERT_FALSE(LumoGUI::anyDialogUp());
     ASSERT_TRUE(driver->tapNode("feedback"));
     driver->step();
     driver->keyPress(KeyCode::Back);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_RATING);
+    EXPECT_EQ(LumoGUI::shownDialog(), "rating");
     driver->runFor(0.3);
 
     ASSERT_TRUE(driver->tapNode("star0"));
@@ -151,9 +153,9 @@ TEST_F(Parents, TheFirstStarLeadsToTheFormAfterOneSecond) {
     EXPECT_EQ(screen_test::plays("bubble_pop2"), 1);
     EXPECT_TRUE(rating()->stars()[0].filled->isVisible());
     driver->runFor(0.95);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_RATING);
+    EXPECT_EQ(LumoGUI::shownDialog(), "rating");
     driver->runFor(0.1);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_FEEDBACK);
+    EXPECT_EQ(LumoGUI::shownDialog(), "feedback");
     EXPECT_TRUE(hostCalled("addParameter rate_star=1"));
     EXPECT_TRUE(hostCalled("logEvent v4_rate_inside_app"));
     EXPECT_TRUE(hostCalled("logEvent v4_dialog_feedback_inside_app"));
@@ -171,9 +173,9 @@ TEST_F(Parents, TheFourthStarFillsFourPopsThemAndOpensTheRatingPageAfterTheClose
     driver->runFor(0.2);
     for (int i = 0; i <= 3; ++i) EXPECT_FLOAT_EQ(stars[i].filled->scale(), 1) << i;
     driver->runFor(0.85);
-    EXPECT_EQ(LumoGUI::_currDialog, nullptr);  // closing; the page waits for the close and the check
+    EXPECT_EQ(LumoGUI::openDialog(), nullptr);  // closing; the page waits for the close and the check
     driver->runFor(0.2);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_GROWN_UP);
+    EXPECT_EQ(LumoGUI::shownDialog(), "grown_up");
     EXPECT_FALSE(hostCalled("showRate"));
     driver->runFor(0.5);
     ASSERT_TRUE(screen_test::answerGrownUpCheck(*driver));
@@ -231,7 +233,7 @@ TEST_F(Parents, SendingRefusesAMissingNameAShortAddressAndABadAddressEachWithIts
         driver->runFor(2.1);
         EXPECT_EQ(message(), "");
         // The form keeps its texts.
-        ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_FEEDBACK);
+        ASSERT_EQ(LumoGUI::shownDialog(), "feedback");
         EXPECT_EQ(form()->emailField()->text(), c.email);
         EXPECT_EQ(form()->suggestionField()->text(), "hello there");
     }
@@ -263,7 +265,7 @@ TEST_F(Parents, AReviewWithEveryAwkwardCharacterArrivesByteForByteInOrder) {
     ASSERT_TRUE(driver->tapNode("send"));
     EXPECT_TRUE(hostCalled("logEvent v4_v4_send_feedback_inside_app"));
     driver->runFor(0.3);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+    EXPECT_FALSE(LumoGUI::anyDialogUp());
     EXPECT_EQ(message(), "Terima kasih");
     ASSERT_TRUE(testing_support::drainUntil([&] { return FeedbackService::pendingCount() == 0; }));
     const auto got = server.recorded();
@@ -328,8 +330,7 @@ TEST_F(Parents, AFailedSendIsKeptAndDeliveredOnceOnTheNextStart) {
         testing_support::drainUntil([] { return false; }, std::chrono::milliseconds(200));
         EXPECT_EQ(feedbacks(server).size(), before + 1);
         restart();
-        GlobalVar::relativeSize = {100, 0};
-        GlobalVar::winSize = {1224, 768};
+        setFrameWidth(1224);
         host->internet = false;
     }
 }

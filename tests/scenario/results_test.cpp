@@ -50,8 +50,8 @@ protected:
         driver->step();
         PlayState::current().result.game = GameId(game_number);
         PlayState::current().result.stars = stars;
-        LumoGUI::showDialog(game, LumoGUI::DIALOG_RESULTS, true, false);
-        return dynamic_cast<SceneResults*>(LumoGUI::_currDialog);
+        LumoGUI::showDialog(game, "results");
+        return dynamic_cast<SceneResults*>(LumoGUI::openDialog());
     }
     static std::string pictureOf(Node* node) {
         auto* sprite = dynamic_cast<Sprite*>(node);
@@ -75,7 +75,7 @@ TEST_F(Results, TheGirlAndTheBoyTakeTurnsAndEveryPictureIsThatOfValueFour) {
         SceneResults* results = show(1, c.stored);
         ASSERT_NE(results, nullptr);
         EXPECT_EQ(PlayState::current().result.stars, 4);
-        EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_RESULTS);
+        EXPECT_EQ(LumoGUI::shownDialog(), "results");
         Node* character = results->childByName("character");
         ASSERT_NE(character, nullptr);
         EXPECT_EQ(pictureOf(character), std::string("gfx/DialogResults/") + c.character + "_Result4.png");
@@ -131,19 +131,19 @@ TEST_F(Results, HomeAndReplayLeaveWithAFadeAndTheBackKeyReplaysOnlyWhileTheResul
             case Case::Replay: ASSERT_TRUE(driver->tapNode("replay")); break;
             case Case::BackKey: driver->keyPress(KeyCode::Back); break;
             case Case::BackKeyUnderAnotherDialog:
-                LumoGUI::CURR_DIALOG = LumoGUI::DIALOG_EXIT;
+                LumoGUI::showDialog(game, "exit", {.onTop = true});
                 driver->keyPress(KeyCode::Back);
                 break;
         }
         if (!c.next) {
-            EXPECT_EQ(LumoGUI::_currDialog, results);
+            EXPECT_EQ(LumoGUI::openDialog(), results);
             EXPECT_EQ(Director::get().runningScene()->childByTag(LumoScreen::kScreenTag), game);
             LumoGUI::resetState();
             continue;
         }
         EXPECT_NE(dynamic_cast<TransitionFade*>(Director::get().runningScene()), nullptr);
-        EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
-        EXPECT_EQ(LumoGUI::_currDialog, nullptr);
+        EXPECT_FALSE(LumoGUI::anyDialogUp());
+        EXPECT_EQ(LumoGUI::openDialog(), nullptr);
         EXPECT_EQ(PlayState::current().dayCare.towelled || PlayState::current().dayCare.teethBrushed ||
                       PlayState::current().dayCare.backFromTeeth,
                   c.game != 2);

@@ -19,14 +19,15 @@ class SceneHelloBarn : public LumoScreen {
 public:
     static RefPtr<Scene> createScene() { return LumoScreen::createScene<SceneHelloBarn>(); }
     static RefPtr<SceneHelloBarn> create() { return createScreen<SceneHelloBarn>(); }
+    bool standsOnStage() const override { return true; }
     bool init() {
         if (!initScreen("SceneHelloBarn")) return false;
         if (auto background = LumoRes::createSprite("Background.png")) {
-            background->setPosition(512 + _margin, 384);
+            background->setPosition(512, 384);
             addChild(background);
         }
         if (auto home = LumoRes::createButton("ButtonHome1.png", [this](MenuItem&) { leave(); })) {
-            home->setPosition(512 + _margin, 384);
+            home->setPosition(512, 384);
             home->setName("home");
             _menu->addChild(home);
         }
@@ -102,18 +103,21 @@ TEST_F(Tables, AStandInNeverReplacesARealScreenAndARealOneReplacesAStandIn) {
     }
 }
 
-TEST_F(Tables, ADialogIdWithoutADialogIsAnErrorWithNoSoundAndNoMusic) {
+TEST_F(Tables, ADialogNameWithoutADialogIsAMisuseThatShowsNothingWithNoSoundAndNoMusic) {
     ASSERT_TRUE(ScreenTable::go("hello_barn", 0));
     driver->step();
     AudioPlayer::get().clearHistory();
-    const auto missing = static_cast<LumoGUI::DIALOG_ID>(99);
-    ASSERT_FALSE(LumoGUI::hasDialog(missing));
-    LumoGUI::showDialog(running<SceneHelloBarn>(), missing);
+    ASSERT_FALSE(LumoGUI::hasDialog("hello_barn_gate"));
+#ifdef NDEBUG
+    LumoGUI::showDialog(running<SceneHelloBarn>(), "hello_barn_gate");
     driver->step();
-    EXPECT_TRUE(driver->logged("no dialog is registered for id 99"));
+    EXPECT_TRUE(driver->logged("no dialog is registered as \"hello_barn_gate\""));
     EXPECT_TRUE(AudioPlayer::get().history().empty());
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
-    EXPECT_EQ(LumoGUI::_currDialog, nullptr);
+    EXPECT_FALSE(LumoGUI::anyDialogUp());
+    EXPECT_EQ(LumoGUI::openDialog(), nullptr);
+#else
+    EXPECT_DEATH(LumoGUI::showDialog(running<SceneHelloBarn>(), "hello_barn_gate"), "misuse");
+#endif
 }
 
 }  // namespace

@@ -45,6 +45,9 @@ protected:
     PlayState play;
     PlayState::Use usePlay{play};
     testing_support::FreshAudio freshAudio;
+    // A fresh dialog stack too.
+    DialogStack dialogs;
+    DialogStack::Use useDialogs{dialogs};
     std::unique_ptr<engine::Driver> driver;
     RecordingHostBridge* host = nullptr;
 
@@ -71,8 +74,6 @@ protected:
         freshAudio.renew();
         LumoRes::respath.clear();
         LumoGUI::resetState();
-        LumoGUI::CURR_DIALOG = LumoGUI::PREV_DIALOG = LumoGUI::DIALOG_NONE;
-        LumoGUI::sDialog = -1;
         AppSettings::reset();
         restore_ = true;
     }

@@ -57,10 +57,11 @@ TEST_F(Settings, OpensWithItsLayoutAndTheBackKeyLeadsHome) {
         const char* name;
         Vec2 at;
     };
-    const Place places[] = {{"close", {61, 713}},  {"feedback", {612, 422}},   {"info", {237, 280}},
-                            {"music", {387, 280}}, {"social", {537, 280}},     {"video", {687, 280}},
-                            {"more", {837, 280}},  {"merch", {987, 280}},      {"language", {612, 140}},
-                            {"title", {612, 683}}, {"description", {620, 572}}};
+    // In stage coordinates: the frame's left edge is at -100, its right edge at 1124.
+    const Place places[] = {{"close", {-100 + 61, 713}}, {"feedback", {512, 422}},   {"info", {137, 280}},
+                            {"music", {287, 280}},       {"social", {437, 280}},     {"video", {587, 280}},
+                            {"more", {737, 280}},        {"merch", {887, 280}},      {"language", {512, 140}},
+                            {"title", {512, 683}},       {"description", {520, 572}}};
     for (const Place& p : places) {
         Node* node = driver->find(p.name);
         ASSERT_NE(node, nullptr) << p.name;
@@ -71,7 +72,7 @@ TEST_F(Settings, OpensWithItsLayoutAndTheBackKeyLeadsHome) {
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->string(), "v" + AppSettings::get().appVersion);
     const Size vs = version->contentSize();
-    EXPECT_FLOAT_EQ(version->position().x + vs.width / 2 + vs.height / 2, 1224);
+    EXPECT_FLOAT_EQ(version->position().x + vs.width / 2 + vs.height / 2, 1124);
     EXPECT_FLOAT_EQ(version->position().y, vs.height / 2);
     // The links to outside content carry the marker; the others do not.
     for (const char* name : {"social", "video", "more", "merch", "info"}) {
@@ -89,10 +90,10 @@ TEST_F(Settings, OpensWithItsLayoutAndTheBackKeyLeadsHome) {
     driver->keyPress(KeyCode::Back);
     driver->runFor(0.1);
     EXPECT_NE(settings(), nullptr);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_RATING);
+    EXPECT_EQ(LumoGUI::shownDialog(), "rating");
     driver->keyPress(KeyCode::Back);  // closes the rating dialog
     driver->runFor(0.7);
-    EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+    EXPECT_FALSE(LumoGUI::anyDialogUp());
     driver->keyPress(KeyCode::Back);
     driver->step();
     EXPECT_NE(running<SceneMenu>(), nullptr);
@@ -161,7 +162,7 @@ TEST_F(Settings, TheLanguageSwitchChangesEveryLabelAndVoiceAndSurvivesARestart) 
         driver->runFor(1.5);
         driver->keyPress(KeyCode::Back);  // closes the form
         driver->runFor(0.7);
-        ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
+        ASSERT_FALSE(LumoGUI::anyDialogUp());
     };
     open();
     expectLook(indonesian);
@@ -225,7 +226,7 @@ TEST_F(Settings, EveryWayOutAsksTheGrownUpCheckAndAFailedOrDismissedCheckDoesNot
              driver->runFor(1.5);
              driver->keyPress(KeyCode::Back);
              driver->runFor(0.3);
-             ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_EXIT);
+             ASSERT_EQ(LumoGUI::shownDialog(), "exit");
          },
          tap("review"), [this] { return hostCalled("showRate"); }},
     };
@@ -238,12 +239,11 @@ TEST_F(Settings, EveryWayOutAsksTheGrownUpCheckAndAFailedOrDismissedCheckDoesNot
             LinkOpener::clearOpened();
             // A new scene replaces whatever dialog the last round left open.
             LumoGUI::resetState();
-            LumoGUI::CURR_DIALOG = LumoGUI::PREV_DIALOG = LumoGUI::DIALOG_NONE;
             way.start();
-            const LumoGUI::DIALOG_ID below = LumoGUI::CURR_DIALOG;
+            const std::string below = LumoGUI::shownDialog();
             way.press();
             driver->runFor(0.1);
-            ASSERT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_GROWN_UP);
+            ASSERT_EQ(LumoGUI::shownDialog(), "grown_up");
             // Taps anywhere else on the screen reach nothing under the check.
             driver->tap({200, 100});
             driver->tap({1000, 700});
@@ -257,7 +257,7 @@ TEST_F(Settings, EveryWayOutAsksTheGrownUpCheckAndAFailedOrDismissedCheckDoesNot
             }
             driver->runFor(0.6);
             EXPECT_EQ(way.happened(), answer == Answer::Right);
-            if (answer != Answer::Right) { EXPECT_EQ(LumoGUI::CURR_DIALOG, below); }
+            if (answer != Answer::Right) { EXPECT_EQ(LumoGUI::shownDialog(), below); }
             EXPECT_TRUE(Director::get().eventDispatcher().isEnabled());
         }
     }
@@ -294,7 +294,7 @@ TEST_F(Settings, TheMerchandiseButtonWithoutAConnectionOnlyRebuildsTheScreen) {
     SceneSettings* before = settings();
     ASSERT_TRUE(driver->tapNode("merch"));
     driver->step();
-    EXPECT_NE(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_GROWN_UP);
+    EXPECT_NE(LumoGUI::shownDialog(), "grown_up");
     ASSERT_NE(settings(), nullptr);
     EXPECT_NE(settings(), before);
 }

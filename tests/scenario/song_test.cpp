@@ -30,7 +30,7 @@ using Lagu8 = Lagu8OldMacDonaldHadAFarm;
 
 namespace {
 
-constexpr float kMargin = 170.5f;  // a 16:9 screen: everything is laid out in the shifted layer
+constexpr float kMargin = 170.5f;  // a 16:9 screen: the song stands on the stage, shifted by the margin
 
 class Song : public ::testing::Test {
 protected:
@@ -47,13 +47,12 @@ protected:
         driver = std::make_unique<Driver>();
         freshAudio.renew();
         LumoRes::respath.clear();
-        GlobalVar::relativeSize = {kMargin, 0};
         Director::get().setDesignSize({1024 + 2 * kMargin, 768});
+        Director::get().setVisibleArea({0, 0}, {1024 + 2 * kMargin, 768});
     }
     void TearDown() override {
         driver.reset();
         freshAudio.renew();
-        GlobalVar::relativeSize = {0, 0};
         FileService::get().setSearchPaths(oldPaths);
         KeyValueStore::reset();
     }
@@ -308,7 +307,7 @@ TEST_F(Song, AHeldTouchDrawsStarsAcrossTheSceneSwitchUntilLifted) {
     const Vec2 finger{700, 400};
     driver->touchDown(finger);
     EXPECT_EQ(trail->config().emissionRate, 15);
-    EXPECT_EQ(trail->position(), (finger - Vec2{kMargin, 0}));  // in the shifted layer's space
+    EXPECT_EQ(trail->position(), (finger - Vec2{kMargin, 0}));  // in the stage's space
     driver->touchMove(finger + Vec2{50, 0});
     runTo(34.5);
     EXPECT_TRUE(node("Scene2Background")->isVisible());

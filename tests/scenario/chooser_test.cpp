@@ -38,12 +38,16 @@ protected:
     }
     Node* game(int n) const { return chooser->menu()->childByName("game" + std::to_string(n)); }
     static void setDayCareFlags(bool on) {
-        PlayState::current().dayCare.towelled = PlayState::current().dayCare.soaped = PlayState::current().dayCare.teethBrushed = PlayState::current().dayCare.showered = PlayState::current().dayCare.furBrushUnlocked =
-            PlayState::current().dayCare.alreadyTowelled = PlayState::current().dayCare.backFromTeeth = on;
+        PlayState::current().dayCare.towelled = PlayState::current().dayCare.soaped =
+            PlayState::current().dayCare.teethBrushed = PlayState::current().dayCare.showered =
+                PlayState::current().dayCare.furBrushUnlocked = PlayState::current().dayCare.alreadyTowelled =
+                    PlayState::current().dayCare.backFromTeeth = on;
     }
     static bool anyDayCareFlag() {
-        return PlayState::current().dayCare.towelled || PlayState::current().dayCare.soaped || PlayState::current().dayCare.teethBrushed || PlayState::current().dayCare.showered ||
-               PlayState::current().dayCare.furBrushUnlocked || PlayState::current().dayCare.alreadyTowelled || PlayState::current().dayCare.backFromTeeth;
+        return PlayState::current().dayCare.towelled || PlayState::current().dayCare.soaped ||
+               PlayState::current().dayCare.teethBrushed || PlayState::current().dayCare.showered ||
+               PlayState::current().dayCare.furBrushUnlocked || PlayState::current().dayCare.alreadyTowelled ||
+               PlayState::current().dayCare.backFromTeeth;
     }
 };
 
@@ -104,7 +108,7 @@ TEST_F(Chooser, EachGameOpensAtOnceAndOnlyTheColoringBookKeepsTheMainTheme) {
         SCOPED_TRACE(n);
         LumoAudio::stopBackgroundMusic(false);
         LumoAudio::playMainTheme();
-        const int theme = LumoAudio::_musicId;
+        const int theme = LumoAudio::musicId();
         setDayCareFlags(true);
         open(LANG_IN);
         driver->runFor(1.3);

@@ -363,7 +363,8 @@ TEST_F(Maze, ThreeMazesEndOnTheResultsDialogOverTheFourthLayout) {
     EXPECT_NEAR(driver->time() - solved, 1.0, 2 * Driver::kFrame);
     EXPECT_EQ(int(PlayState::current().result.game), 3);
     // The game stores five stars; the results dialog may replace the value with its own on creation.
-    EXPECT_TRUE(PlayState::current().result.stars == 5 || PlayState::current().result.stars == 4) << PlayState::current().result.stars;
+    EXPECT_TRUE(PlayState::current().result.stars == 5 || PlayState::current().result.stars == 4)
+        << PlayState::current().result.stars;
     EXPECT_EQ(running<SceneGameLabirin>(), maze);
     EXPECT_TRUE(maze->isFrozen());
     EXPECT_EQ(maze->closingTarget(), SceneGameLabirin::TARGET_RESULTS);
@@ -382,7 +383,7 @@ TEST_F(Maze, HomeBackAndTheBackKeyLeave) {
         maze = running<SceneGameLabirin>();
         ASSERT_NE(maze, nullptr);
         waitForStroke();
-        const int music = LumoAudio::_musicId;
+        const int music = LumoAudio::musicId();
         // A finger drawing on the character while the screen closes starts no walk afterwards.
         std::vector<Vec2> visited = moveFinger(onCharacter(), {onCharacter() + Vec2(0, -60)});
         ASSERT_GT(maze->recordedPoints(), 0u);

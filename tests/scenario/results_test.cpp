@@ -90,7 +90,7 @@ TEST_F(Results, TheGirlAndTheBoyTakeTurnsAndEveryPictureIsThatOfValueFour) {
         driver->runFor(0.1);
         EXPECT_EQ(plays("sfx/applause"), applause + 1);
         EXPECT_EQ(plays("result4.ogg"), praise + 1);
-        EXPECT_EQ(LumoAudio::_musicIdDialog, -1);  // no dialog music
+        EXPECT_EQ(LumoAudio::dialogMusicId(), -1);  // no dialog music
         driver->runFor(0.6);
         EXPECT_EQ(character->position(), Vec2(612, 384));
         EXPECT_EQ(results->childByName("panel")->position(), Vec2(612, 384));
@@ -121,7 +121,8 @@ TEST_F(Results, HomeAndReplayLeaveWithAFadeAndTheBackKeyReplaysOnlyWhileTheResul
                           {"back key under another dialog", 1, Case::BackKeyUnderAnotherDialog, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayState::current().dayCare.towelled = PlayState::current().dayCare.teethBrushed = PlayState::current().dayCare.backFromTeeth = true;
+        PlayState::current().dayCare.towelled = PlayState::current().dayCare.teethBrushed =
+            PlayState::current().dayCare.backFromTeeth = true;
         SceneResults* results = show(c.game, 5);
         ASSERT_NE(results, nullptr);
         driver->runFor(1.1);
@@ -143,7 +144,9 @@ TEST_F(Results, HomeAndReplayLeaveWithAFadeAndTheBackKeyReplaysOnlyWhileTheResul
         EXPECT_NE(dynamic_cast<TransitionFade*>(Director::get().runningScene()), nullptr);
         EXPECT_EQ(LumoGUI::CURR_DIALOG, LumoGUI::DIALOG_NONE);
         EXPECT_EQ(LumoGUI::_currDialog, nullptr);
-        EXPECT_EQ(PlayState::current().dayCare.towelled || PlayState::current().dayCare.teethBrushed || PlayState::current().dayCare.backFromTeeth, c.game != 2);
+        EXPECT_EQ(PlayState::current().dayCare.towelled || PlayState::current().dayCare.teethBrushed ||
+                      PlayState::current().dayCare.backFromTeeth,
+                  c.game != 2);
         EXPECT_EQ(plays("sfx/touch"), 1 + static_cast<int>(&c - cases));
         driver->runFor(0.6);
         Layer* next = LumoGUI::runningScreen();

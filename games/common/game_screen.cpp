@@ -58,13 +58,13 @@ void GameScreen::playTheme() {
     LumoAudio::playGameTheme();
 }
 
-void GameScreen::leave(const std::string& screen, double fade, Music music) {
-    if (_freeze || _ended) return;
+void GameScreen::leave(const std::string& screen, double fade, Music music, Cause cause) {
+    if (_ended || (_freeze && cause == Cause::Button)) return;
     _ended = true;
     _drag.cancel();
     beginClosing();
     if (music == Music::Stop) LumoAudio::stopBackgroundMusic(false);
-    LumoAudio::playEffect("sfx/touch");
+    if (cause == Cause::Button) LumoAudio::playEffect("sfx/touch");
     onLeaving(screen);
     ScreenTable::go(screen, fade);
 }
@@ -79,6 +79,7 @@ void GameScreen::finish(int stars) {
     beginClosing();
     LumoAudio::stopBackgroundMusic(false);
     PlayState::current().result = {_game, stars};
+    onFinishing();
     LumoGUI::showDialog(this, LumoGUI::DIALOG_RESULTS, true, false);
 }
 

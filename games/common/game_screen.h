@@ -9,8 +9,10 @@
 //
 // leave() ends the game towards another screen at most once: it freezes input, stops the game's
 // actions, timers and effects, cancels a drag, stops the music unless asked not to, plays the button
-// sound and goes through a fade. finish() ends the game on the results dialog with its id and stars; a
-// second finish, or a finish after leaving, is a misuse and does nothing. Main thread.
+// sound and goes through a fade. A game that goes on to another of its screens by itself, at the end of
+// a step (Cause::Game), goes even while it froze itself for that step, and without the button sound.
+// finish() ends the game on the results dialog with its id and stars; a second finish, or a finish
+// after leaving, is a misuse and does nothing. Main thread.
 #pragma once
 
 #include <string>
@@ -44,6 +46,8 @@ public:
 
 protected:
     enum class Music { Stop, KeepPlaying };
+    // Who leaves: the child, with a button or the back key (refused while frozen), or the game itself.
+    enum class Cause { Button, Game };
 
     // initScreen, and the game's own id (its line in the game table).
     bool initGame(GameId id, const std::string& analyticsName);
@@ -63,10 +67,13 @@ protected:
 
     // Starts the music the game's table line names: a game theme, anew or only when none plays.
     void playTheme();
-    void leave(const std::string& screen, double fade = kFade, Music music = Music::Stop);
+    void leave(const std::string& screen, double fade = kFade, Music music = Music::Stop, Cause cause = Cause::Button);
     // Called by leave() after the game has stopped, before the next screen is made.
     virtual void onLeaving(const std::string& screen) {}
     void finish(int stars = 5);
+    // Called by finish() after the game and its music have stopped, just before the results dialog
+    // opens (the music a game plays under its results, say).
+    virtual void onFinishing() {}
 
     // The game's one drag: a finger owns one dragged thing (games/common/drag.h). leave() cancels it and
     // leaving the stage retires it.

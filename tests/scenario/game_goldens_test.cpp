@@ -423,14 +423,16 @@ protected:
         driver->tap(centre(node));
         driver->step();
     }
+    // Where a child of the screen stands, as a finger touches it: the screens stand on the stage.
+    static Vec2 fingerAt(Node* node) { return node->position() + Vec2(margin(), 0); }
     std::vector<Vec2> spots() const {
         std::vector<Vec2> at;
-        for (int i = 0; i < SceneGameDayCare::kSpots; ++i) at.push_back(game()->dirt(i)->position());
+        for (int i = 0; i < SceneGameDayCare::kSpots; ++i) at.push_back(fingerAt(game()->dirt(i)));
         return at;
     }
     std::vector<Vec2> tufts() const {
         std::vector<Vec2> at;
-        for (int i = 0; i < SceneGameDayCare::kTufts; ++i) at.push_back(game()->tuft(i)->position());
+        for (int i = 0; i < SceneGameDayCare::kTufts; ++i) at.push_back(fingerAt(game()->tuft(i)));
         return at;
     }
     // A tool dragged over `path` until its stage is done (`done` turns true), then lifted.
@@ -459,15 +461,15 @@ TEST_F(GameGoldensDayCare, OpeningScrubbingToothBrushingAndTheWin) {
     driver->runFor(0.7);
     std::vector<Vec2> some = spots();
     some.resize(5);
-    stroke(game()->soap()->position(), rub(some, 3), false);
+    stroke(fingerAt(game()->soap()), rub(some, 3), false);
     driver->runFor(0.3);
     golden("daycare_scrubbed");
     driver->touchUp(some.back());
     driver->step();
-    rubUntil(game()->soap()->position(), rub(spots(), 3), PlayState::current().dayCare.soaped);
+    rubUntil(fingerAt(game()->soap()), rub(spots(), 3), PlayState::current().dayCare.soaped);
     driver->runFor(1.1);
     // Shower: the finger holds the top of the shower, 80 above each foam.
-    rubUntil(game()->shower()->position() + Vec2(0, 300), rub(spots(), 16, {20, 80}),
+    rubUntil(fingerAt(game()->shower()) + Vec2(0, 300), rub(spots(), 16, {20, 80}),
              PlayState::current().dayCare.showered);
     driver->runFor(1.1);
     // Towel: over the tufts, then the spots.
@@ -475,7 +477,7 @@ TEST_F(GameGoldensDayCare, OpeningScrubbingToothBrushingAndTheWin) {
     driver->runFor(0.7);
     std::vector<Vec2> places = tufts();
     for (Vec2 s : spots()) places.push_back(s);
-    rubUntil(game()->towel()->position(), rub(places, 9), PlayState::current().dayCare.towelled);
+    rubUntil(fingerAt(game()->towel()), rub(places, 9), PlayState::current().dayCare.towelled);
     driver->runFor(1.1);
 
     // The tooth brushing trip: its opening, one spot brushed, then all clean.
@@ -484,15 +486,15 @@ TEST_F(GameGoldensDayCare, OpeningScrubbingToothBrushingAndTheWin) {
     ASSERT_NE(teeth(), nullptr);
     driver->runFor(1.2);
     golden("toothbrush_open");
-    const Vec2 spot = teeth()->spot(3)->position() + Vec2(0, 10);
-    stroke(teeth()->brush()->position(), rub({spot}, 15), false);
+    const Vec2 spot = fingerAt(teeth()->spot(3)) + Vec2(0, 10);
+    stroke(fingerAt(teeth()->brush()), rub({spot}, 15), false);
     driver->runFor(0.2);
     golden("toothbrush_brushed");
     driver->touchUp(spot);
     driver->runFor(0.6);
     std::vector<Vec2> teethSpots;
-    for (int i = 0; i < SceneGameDayCareToothBrush::kSpots; ++i) teethSpots.push_back(teeth()->spot(i)->position());
-    rubUntil(teeth()->brush()->position(), rub(teethSpots, 15, {0, 10}), PlayState::current().dayCare.teethBrushed);
+    for (int i = 0; i < SceneGameDayCareToothBrush::kSpots; ++i) teethSpots.push_back(fingerAt(teeth()->spot(i)));
+    rubUntil(fingerAt(teeth()->brush()), rub(teethSpots, 15, {0, 10}), PlayState::current().dayCare.teethBrushed);
     driver->runFor(3.5);
     ASSERT_NE(game(), nullptr);
     driver->runFor(1.2);
@@ -500,7 +502,7 @@ TEST_F(GameGoldensDayCare, OpeningScrubbingToothBrushingAndTheWin) {
     // The fur brush combs the tufts flat and the game ends on the results.
     tap(game()->furBrushButton());
     driver->runFor(0.7);
-    stroke(game()->furBrush()->position(), rub(tufts(), 9));
+    stroke(fingerAt(game()->furBrush()), rub(tufts(), 9));
     ASSERT_TRUE(driver->runUntil([&] { return resultsShown(); }, 3));
     driver->runFor(0.5);
     golden("daycare_win");

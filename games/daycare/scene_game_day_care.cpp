@@ -423,17 +423,19 @@ void SceneGameDayCare::washSpot(Sprite& tool, int k) {
     if (_cleared == kSpots) endStage(tool);
 }
 
-void SceneGameDayCare::playAnimalSound() { LumoAudio::playEffect(animalOf(progress().animal).stageEndSound); }
-
-void SceneGameDayCare::endStage(Sprite& tool) {
-    // The finger lets go of the tool, which goes home by itself and away.
+Vec2 SceneGameDayCare::closeStage() {
     const Vec2 home = _drag.home();
     _drag.letGo();
     _freeze = true;
     _cleared = 0;
     LumoAudio::stopAllEffects();
     _toolSound = -1;
-    playAnimalSound();
+    LumoAudio::playEffect(animalOf(progress().animal).stageEndSound);
+    return home;
+}
+
+void SceneGameDayCare::endStage(Sprite& tool) {
+    const Vec2 home = closeStage();
     tool.runAction(sequence({moveTo(kToolHomeTime, home), toggleVisibility(), call([this] { setFrozen(false); })}));
     for (Sprite* dirt : _dirt) daycare::burstSparkles(this, dirt->position());
     LumoAudio::playEffect("sfx/star");
@@ -476,13 +478,7 @@ void SceneGameDayCare::combTuft(int k) {
     if (_cleared < kTufts) return;
 
     // The last tuft: the brush goes home and away, and a while later the game ends on the results.
-    const Vec2 home = _drag.home();
-    _drag.letGo();
-    _freeze = true;
-    _cleared = 0;
-    LumoAudio::stopAllEffects();
-    _toolSound = -1;
-    playAnimalSound();
+    const Vec2 home = closeStage();
     for (Sprite* t : _tuft) daycare::burstSparkles(this, t->position());
     LumoAudio::playEffect("sfx/star");
     _furBrush->runAction(sequence(

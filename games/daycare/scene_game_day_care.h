@@ -90,9 +90,11 @@ private:
     void moveTool(engine::Sprite& tool, engine::Vec2 world);
     void releaseTool(engine::Sprite& tool, engine::Vec2 home);
     void washSpot(engine::Sprite& tool, int spot);
+    // A stage is done: the finger lets go of the tool (it goes home by itself), the game freezes while
+    // it does, the tool's sound stops and the animal answers. Answers the tool's home.
+    engine::Vec2 closeStage();
     void endStage(engine::Sprite& tool);
     void combTuft(int tuft);
-    void playAnimalSound();
     void releaseBubble();
     void stopBubbles() { _bubbles = false; }
 

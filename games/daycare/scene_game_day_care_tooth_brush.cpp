@@ -20,7 +20,7 @@ using daycare::kFinished;
 bool SceneGameDayCareToothBrush::init() {
     if (!initGame(GameId::DayCare, "SceneGameDayCareToothBrush")) return false;
     _puffGate = true;
-    _scrubSound = _foamSound = _lastSpot = -1;
+    _scrubSound = _foamSound = -1;
     _cleaned = 0;
 
     auto foamPicture = daycare::picture("SceneGameDayCareToothBrush/Busa2.png");
@@ -147,7 +147,6 @@ void SceneGameDayCareToothBrush::stopBrushingSounds() {
 }
 
 void SceneGameDayCareToothBrush::brushSpot(int k) {
-    _lastSpot = k;
     Sprite* spot = _spots[k];
     spot->setOpacity(daycare::stepOpacity(spot->opacity(), -kStrokeStep));
     if (spot->opacity() != 0) return;

@@ -64,7 +64,6 @@ private:
     std::array<engine::Sprite*, kSpots> _spots{};
     engine::Sprite* _brush = nullptr;
     bool _puffGate = true;
-    int _lastSpot = -1;
     int _cleaned = 0;
     int _scrubSound = -1;
     int _foamSound = -1;

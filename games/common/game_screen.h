@@ -8,11 +8,9 @@
 // game is not frozen and no dialog is up.
 //
 // leave() ends the game towards another screen at most once: it freezes input, stops the game's
-// actions, timers and effects, cancels a drag, stops the music unless asked not to, plays the button
-// sound and goes through a fade. A game that goes on to another of its screens by itself, at the end of
-// a step (Cause::Game), goes even while it froze itself for that step, and without the button sound.
-// finish() ends the game on the results dialog with its id and stars; a second finish, or a finish
-// after leaving, is a misuse and does nothing. Main thread.
+// actions, timers and effects, cancels a drag, stops the music and plays the button sound (unless asked
+// not to) and goes through a fade. finish() ends the game on the results dialog with its id and stars; a
+// second finish, or a finish after leaving, is a misuse and does nothing. Main thread.
 #pragma once
 
 #include <string>
@@ -46,8 +44,8 @@ public:
 
 protected:
     enum class Music { Stop, KeepPlaying };
-    // Who leaves: the child, with a button or the back key (refused while frozen), or the game itself.
-    enum class Cause { Button, Game };
+    // Whether leaving plays the button sound; a game whose own press already played it leaves quietly.
+    enum class Sound { Touch, None };
 
     // initScreen, and the game's own id (its line in the game table).
     bool initGame(GameId id, const std::string& analyticsName);
@@ -67,7 +65,7 @@ protected:
 
     // Starts the music the game's table line names: a game theme, anew or only when none plays.
     void playTheme();
-    void leave(const std::string& screen, double fade = kFade, Music music = Music::Stop, Cause cause = Cause::Button);
+    void leave(const std::string& screen, double fade = kFade, Music music = Music::Stop, Sound sound = Sound::Touch);
     // Called by leave() after the game has stopped, before the next screen is made.
     virtual void onLeaving(const std::string& screen) {}
     void finish(int stars = 5);

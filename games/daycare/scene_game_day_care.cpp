@@ -189,6 +189,7 @@ bool SceneGameDayCare::init() {
         .lifted = [this](Node& tool) { liftTool(static_cast<Sprite&>(tool)); },
         .moved = [this](Node& tool, Vec2 world) { moveTool(static_cast<Sprite&>(tool), world); },
         .goHome = [this](Node& tool, Vec2 home) { releaseTool(static_cast<Sprite&>(tool), home); },
+        .centreOnMove = true,
     });
     return true;
 }
@@ -294,7 +295,7 @@ bool SceneGameDayCare::onTouchBegan(const Touch& touch) {
         if (!progress().teethBrushed && idle(_buttonTeeth)) {
             LumoAudio::playEffect("sfx/touch");
             _buttonTeeth->setTag(0);
-            pressToolButton(_buttonTeeth, [this] { leave("toothbrush", 0, Music::Stop, Cause::Game); });
+            pressToolButton(_buttonTeeth, [this] { leave("toothbrush", 0, Music::Stop, Sound::None); });
         }
     } else if (hit(_buttonTowel)) {
         if (progress().showered && !progress().towelled && idle(_buttonTowel)) {
@@ -353,7 +354,6 @@ void SceneGameDayCare::moveTool(Sprite& tool, Vec2 world) {
     }
 
     if (&tool == _furBrush) {
-        _furBrush->setPosition(p);
         for (int i = 0; i < kTufts; ++i) {
             if (_tuft[i]->tag() == kActive && _furBrush->boundingBox().intersects(_tuft[i]->boundingBox())) {
                 combTuft(i);
@@ -363,15 +363,13 @@ void SceneGameDayCare::moveTool(Sprite& tool, Vec2 world) {
         return;
     }
 
-    // The soap and the towel are held at their centre, the shower by its top; a hit is the first spot,
-    // in index order, that the tool reaches.
+    // The drag holds the soap, the towel and the fur brush at their centre; the shower is held by its
+    // top. A hit is the first spot, in index order, that the tool reaches.
     int spot = -1;
     if (&tool == _soap) {
-        _soap->setPosition(p);
         for (int i = 0; i < kSpots && spot < 0; ++i)
             if (_dirt[i]->tag() == kActive && _dirt[i]->boundingBox().contains(p)) spot = i;
     } else if (&tool == _towel) {
-        _towel->setPosition(p);
         for (int i = 0; i < kSpots && spot < 0; ++i)
             if (_drop[i]->tag() == kActive && _drop[i]->boundingBox().intersects(_towel->boundingBox())) spot = i;
     } else if (&tool == _shower) {

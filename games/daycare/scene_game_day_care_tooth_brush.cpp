@@ -205,8 +205,11 @@ void SceneGameDayCareToothBrush::showWinBanner() {
     banner->setScale(0);
     banner->setName("winBanner");
     addChild(banner);
-    banner->runAction(sequence({easeBackOut(scaleTo(kBannerGrow, 1.0f)), fadeOut(kBannerFade),
-                                call([this] { leave("daycare", kFade, Music::KeepPlaying, Cause::Game); })}));
+    banner->runAction(sequence({easeBackOut(scaleTo(kBannerGrow, 1.0f)), fadeOut(kBannerFade), call([this] {
+                                    // The screen froze itself for its ending; now it goes on by itself.
+                                    setFrozen(false);
+                                    leave("daycare", kFade, Music::KeepPlaying, Sound::None);
+                                })}));
 }
 
 void SceneGameDayCareToothBrush::onBackPressed() { leave("daycare", kFade, Music::KeepPlaying); }

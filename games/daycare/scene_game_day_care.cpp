@@ -1,5 +1,7 @@
 #include "games/daycare/scene_game_day_care.h"
 
+#include <functional>
+
 #include "audio/lumo_audio.h"
 #include "core/global_var.h"
 #include "core/play_state.h"
@@ -27,6 +29,38 @@ const Animal& animalOf(int animal) { return kAnimals[animal >= kPig && animal <=
 RefPtr<Action> pulse(float to) { return repeatForever(sequence({scaleTo(kPulseTime, to), scaleTo(kPulseTime, 1)})); }
 RefPtr<Action> showerPulse() {
     return repeatForever(sequence({scaleTo(kPulseTime, kShowerPulseX, kShowerPulseY), scaleTo(kPulseTime, 1)}));
+}
+
+RefPtr<Sprite> animalFirstFrame(int animal) {
+    const char* sheetName = animalOf(animal).sheet;
+    RefPtr<Texture> sheet = TextureCache::get().load(sheetName);
+    if (!sheet) {
+        log("SceneGameDayCare", "HILANG %s", sheetName);
+        return Sprite::create();
+    }
+    return Sprite::create(sheet, Rect(0, 0, kSheetFrame, kSheetFrame));
+}
+
+RefPtr<Action> animalLoop(int animal) {
+    const Animal& kind = animalOf(animal);
+    RefPtr<Texture> sheet = TextureCache::get().load(kind.sheet);
+    if (!sheet) return delay(0);
+    // Frames A to F of the sheet, left to right and top to bottom.
+    auto frame = [&](char f) {
+        const int k = f - 'A';
+        return SpriteFrame::create(sheet, Rect((k % 2) * kSheetFrame, (k / 2) * kSheetFrame, kSheetFrame, kSheetFrame));
+    };
+    std::vector<RefPtr<SpriteFrame>> frames;
+    for (const char* f = kind.frames; *f; ++f) frames.push_back(frame(*f));
+    return repeatForever(animate(Animation::create(std::move(frames), kAnimalFrameTime)));
+}
+
+// A pressed tool button bounces, then does its job.
+void pressToolButton(Sprite* button, std::function<void()> then) {
+    ActionList steps;
+    for (const Bounce& b : kButtonBounce) steps.push_back(scaleTo(b.time, b.scale));
+    steps.push_back(call(std::move(then)));
+    button->runAction(sequence(std::move(steps)));
 }
 
 }  // namespace
@@ -194,30 +228,6 @@ bool SceneGameDayCare::init() {
     return true;
 }
 
-RefPtr<Sprite> SceneGameDayCare::animalFirstFrame(int animal) {
-    const char* sheetName = animalOf(animal).sheet;
-    RefPtr<Texture> sheet = TextureCache::get().load(sheetName);
-    if (!sheet) {
-        log("SceneGameDayCare", "HILANG %s", sheetName);
-        return Sprite::create();
-    }
-    return Sprite::create(sheet, Rect(0, 0, kSheetFrame, kSheetFrame));
-}
-
-RefPtr<Action> SceneGameDayCare::animalLoop(int animal) {
-    const Animal& kind = animalOf(animal);
-    RefPtr<Texture> sheet = TextureCache::get().load(kind.sheet);
-    if (!sheet) return delay(0);
-    // Frames A to F of the sheet, left to right and top to bottom.
-    auto frame = [&](char f) {
-        const int k = f - 'A';
-        return SpriteFrame::create(sheet, Rect((k % 2) * kSheetFrame, (k / 2) * kSheetFrame, kSheetFrame, kSheetFrame));
-    };
-    std::vector<RefPtr<SpriteFrame>> frames;
-    for (const char* f = kind.frames; *f; ++f) frames.push_back(frame(*f));
-    return repeatForever(animate(Animation::create(std::move(frames), kAnimalFrameTime)));
-}
-
 void SceneGameDayCare::placeDirtSpots(int animal) {
     const Animal& kind = animalOf(animal);
     for (int i = 0; i < kSpots; ++i) _dirt[i]->setPosition(kind.spots[i]);
@@ -263,13 +273,6 @@ void SceneGameDayCare::unlockFurBrushWhenReady() {
     if (!progress().towelled || !progress().teethBrushed) return;
     _buttonFurBrush->setColor(kUnlocked);
     _buttonFurBrush->setTag(1);
-}
-
-void SceneGameDayCare::pressToolButton(Sprite* button, std::function<void()> then) {
-    ActionList steps;
-    for (const Bounce& b : kButtonBounce) steps.push_back(scaleTo(b.time, b.scale));
-    steps.push_back(call(std::move(then)));
-    button->runAction(sequence(std::move(steps)));
 }
 
 void SceneGameDayCare::takeTool(Sprite* tool) {

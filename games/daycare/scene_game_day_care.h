@@ -17,16 +17,12 @@
 #pragma once
 
 #include <array>
-#include <functional>
 
-#include "engine/base/color.h"
-#include "engine/base/math.h"
 #include "engine/base/ref.h"
 #include "games/common/game_screen.h"
 #include "games/daycare/scene_game_day_care_layout.h"
 
 namespace engine {
-class Action;
 class Scene;
 class Sprite;
 }  // namespace engine
@@ -78,11 +74,8 @@ private:
     void playOpening();
     void placeDirtSpots(int animal);
     void placeTufts(int animal);
-    engine::RefPtr<engine::Sprite> animalFirstFrame(int animal);
-    engine::RefPtr<engine::Action> animalLoop(int animal);
     void togglePanel();
     void unlockFurBrushWhenReady();
-    void pressToolButton(engine::Sprite* button, std::function<void()> then);
     void takeTool(engine::Sprite* tool);
 
     engine::Sprite* toolAt(engine::Vec2 world) const;

@@ -24,7 +24,7 @@ bool SceneGameDayCareToothBrush::init() {
     _cleaned = 0;
 
     auto foamPicture = daycare::picture("SceneGameDayCareToothBrush/Busa2.png");
-    foamPicture->setPosition(kMouthAt);
+    foamPicture->setPosition(kMiddle);
     foamPicture->setVisible(false);
     _foamPicture = foamPicture.get();
 
@@ -39,7 +39,7 @@ bool SceneGameDayCareToothBrush::init() {
     std::snprintf(path, sizeof path, "gfx/SceneGameDayCareToothBrush/Gambar%d.png",
                   animal >= 1 && animal <= 3 ? animal : 1);
     auto mouth = daycare::picture(path, true);
-    mouth->setPosition(kMouthAt);
+    mouth->setPosition(kMiddle);
     mouth->setName("mouth");
     _mouth = mouth.get();
 
@@ -201,7 +201,7 @@ void SceneGameDayCareToothBrush::showWinBanner() {
     std::snprintf(name, sizeof name, "gfx/SceneGameMemory/%sTextWin%d.png",
                   PlayState::current().language == LANG_EN ? "EN_" : "", n);
     auto banner = daycare::picture(name, true);
-    banner->setPosition(kBannerAt);
+    banner->setPosition(kMiddle);
     banner->setScale(0);
     banner->setName("winBanner");
     addChild(banner);

@@ -14,8 +14,8 @@ using engine::Vec2;
 inline constexpr int kSpots = 8;
 inline constexpr Vec2 kSpotAt[kSpots] = {{221, 547}, {220, 485}, {664, 526}, {508, 254},
                                          {350, 512}, {274, 293}, {789, 336}, {636, 288}};
-inline constexpr Vec2 kMouthAt{512, 384};
-inline constexpr Vec2 kBannerAt{512, 384};
+// The mouth, the foam picture lending the puffs their texture, and the win banner stand in the middle.
+inline constexpr Vec2 kMiddle{512, 384};
 inline constexpr Vec2 kBrushHome{904, 288};
 // The brush hangs this far below the finger that holds it.
 inline constexpr float kFingerAboveBrush = 40;
@@ -29,7 +29,7 @@ static_assert(kFull % kStrokeStep == 0, "a spot is cleaned in whole strokes");
 constexpr bool spotsFit() {
     for (Vec2 p : kSpotAt)
         if (!daycare::onStage(p)) return false;
-    return daycare::onStage(kBrushHome) && daycare::onStage(kMouthAt);
+    return daycare::onStage(kBrushHome) && daycare::onStage(kMiddle);
 }
 static_assert(spotsFit(), "the spots and the brush on the stage");
 

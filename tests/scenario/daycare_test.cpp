@@ -252,6 +252,7 @@ TEST_F(DayCare, ToothBrushingCountsOnlyWhenTheTeethAreCleanAndTheBackButtonKeeps
     SceneGameDayCareToothBrush* t = teeth();
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(progress().backFromTeeth);
+    EXPECT_EQ(plays("sfx/touch"), 1) << "the button's own sound, and none for going";
     EXPECT_TRUE(hostCalled("logEvent v4_SceneGameDayCareToothBrush"));
     EXPECT_NE(t->mouth()->pictureName().find("Gambar1.png"), std::string::npos);
     driver->runFor(1.2);

@@ -21,7 +21,6 @@
 #include "app/app_delegate.h"
 #include "bench/bench_files.h"
 #include "core/play_state.h"
-#include "core/global_var.h"
 #include "engine/platform/director.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
@@ -29,6 +28,8 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/driver.h"
+#include "games/daycare/scene_game_day_care_layout.h"
+#include "games/daycare/scene_game_day_care_tooth_brush_layout.h"
 #include "tests/unit/temp_dir.h"
 #include "ui/screen_table.h"
 
@@ -45,18 +46,14 @@ struct Percentiles {
 };
 std::map<std::string, Percentiles> gResults;
 
-// Design places of the pig's dirt spots and of the spots on the teeth, before the side margin.
-const Vec2 kPigSpots[] = {{654, 602}, {643, 442}, {652, 514}, {397, 346}, {584, 330},
-                          {669, 377}, {569, 258}, {732, 376}, {344, 400}, {646, 298},
-                          {392, 528}, {502, 622}, {706, 289}, {508, 534}, {584, 330}};
-const Vec2 kTeethSpots[] = {{221, 547}, {220, 485}, {664, 526}, {508, 254},
-                            {350, 512}, {274, 293}, {789, 336}, {636, 288}};
+// The pig's dirt spots and the spots on the teeth, in stage coordinates.
+const Vec2* const kPigSpots = daycare_layout::kAnimals[daycare_layout::kPig - 1].spots;
+const Vec2* const kTeethSpots = toothbrush_layout::kSpotAt;
 
-void clearProgress() {
-    PlayState::current().dayCare.soaped = PlayState::current().dayCare.showered = PlayState::current().dayCare.towelled = PlayState::current().dayCare.alreadyTowelled = false;
-    PlayState::current().dayCare.teethBrushed = PlayState::current().dayCare.furBrushUnlocked = PlayState::current().dayCare.backFromTeeth = false;
-    PlayState::current().dayCare.animal = 0;
-}
+void clearProgress() { PlayState::current().dayCare = {}; }
+
+// Where a finger touches a place of the stage, which stands at the margin.
+Vec2 fingerAt(Vec2 stagePoint) { return stagePoint + Vec2(kMargin, 0); }
 
 // One timed frame per step of `play`, which moves the finger and answers false when it is done.
 std::vector<double> timedFrames(Driver& driver, const std::function<bool(int)>& play) {
@@ -73,7 +70,7 @@ std::vector<double> timedFrames(Driver& driver, const std::function<bool(int)>& 
 std::function<bool(int)> movesOver(Driver& driver, const Vec2* spots, int count, int hits, Vec2 offset, int frames) {
     return [&driver, spots, count, hits, offset, frames](int i) {
         if (i >= frames) return false;
-        const Vec2 p = spots[(i / hits) % count] + Vec2(kMargin + float(i % 2), 0) + offset;
+        const Vec2 p = fingerAt(spots[(i / hits) % count]) + Vec2(float(i % 2), 0) + offset;
         driver.touchMove(p);
         return true;
     };
@@ -112,13 +109,13 @@ void BM_Scrubbing(benchmark::State& state) {
         start(driver, "daycare");
         driver.tap({66, 519});  // the soap button
         driver.runFor(0.7);
-        driver.touchDown({350 + kMargin, 525});
-        ms = timedFrames(driver, movesOver(driver, kPigSpots, 15, 3, {}, 2 * 45));
-        driver.touchUp({350 + kMargin, 525});
+        driver.touchDown(fingerAt(daycare_layout::kSoapAt));
+        ms = timedFrames(driver, movesOver(driver, kPigSpots, daycare_layout::kSpots, 3, {}, 2 * 45));
+        driver.touchUp(fingerAt(daycare_layout::kSoapAt));
         driver.runFor(1.2);
-        driver.touchDown({854 + kMargin, 446});  // the shower, now in
-        auto shower = timedFrames(driver, movesOver(driver, kPigSpots, 15, 16, {20, 80}, 2 * 240));
-        driver.touchUp({854 + kMargin, 446});
+        driver.touchDown(fingerAt(daycare_layout::kShowerAt) + Vec2(0, 300));  // the shower's top, now in
+        auto shower = timedFrames(driver, movesOver(driver, kPigSpots, daycare_layout::kSpots, 16, {20, 80}, 2 * 240));
+        driver.touchUp(fingerAt(daycare_layout::kShowerAt) + Vec2(0, 300));
         ms.insert(ms.end(), shower.begin(), shower.end());
         if (!PlayState::current().dayCare.showered) state.SkipWithError("the shower stage did not finish");
         RenderSystem::uninstall();
@@ -134,11 +131,11 @@ void BM_BrushingTeeth(benchmark::State& state) {
         Driver driver;
         // As a child gets there: from the day care's panel, so the way back finds its pictures decoded.
         start(driver, "daycare");
-        driver.tap({66, 368});
+        driver.tap({66, 368});  // the tooth-brush button
         driver.runFor(2);
-        driver.touchDown({904 + kMargin, 288});
-        ms = timedFrames(driver, movesOver(driver, kTeethSpots, 8, 15, {0, 10}, 2 * 120));
-        driver.touchUp({904 + kMargin, 288});
+        driver.touchDown(fingerAt(toothbrush_layout::kBrushHome));
+        ms = timedFrames(driver, movesOver(driver, kTeethSpots, toothbrush_layout::kSpots, 15, {0, 10}, 2 * 120));
+        driver.touchUp(fingerAt(toothbrush_layout::kBrushHome));
         if (!PlayState::current().dayCare.teethBrushed) state.SkipWithError("the teeth did not get clean");
         auto after = timedFrames(driver, [](int i) { return i < 3 * 60; });
         ms.insert(ms.end(), after.begin(), after.end());

@@ -59,6 +59,10 @@ void Drag::cancel() {
         thing->setPosition(home_);
 }
 
+void Drag::letGo() {
+    if (usable("letGo")) release();
+}
+
 void Drag::retire() {
     // A thing still held when the screen goes stays where it is: the screen's nodes go with it.
     release();

@@ -7,8 +7,9 @@
 // `centreOnMove`). Points are world coordinates (touch
 // locations); the thing moves in its parent's space. cancel() sends a held thing home (the screen
 // leaves, the back key, a dialog); retire() is for the screen leaving the stage: from then on any use
-// is a misuse (logged, or an assert in debug builds) and does nothing. The handlers are set once by
-// the screen, before the first touch. Main thread.
+// is a misuse (logged, or an assert in debug builds) and does nothing. letGo() drops a held thing where
+// it stands, for a screen that moves it on itself (a tool whose work is done while the finger is still
+// down). The handlers are set once by the screen, before the first touch. Main thread.
 #pragma once
 
 #include <functional>
@@ -48,6 +49,8 @@ public:
     // Only the owning finger drops it; answers whether this touch was the owner.
     bool lift(const engine::Touch& touch);
     void cancel();
+    // Lets go of a held thing where it stands: no handler runs, and its finger owns nothing any more.
+    void letGo();
     void retire();
 
     bool isHolding() const { return held_ != nullptr; }

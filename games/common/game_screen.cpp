@@ -79,6 +79,7 @@ void GameScreen::finish(int stars) {
     beginClosing();
     LumoAudio::stopBackgroundMusic(false);
     PlayState::current().result = {_game, stars};
+    onFinishing();
     LumoGUI::showDialog(this, "results");
 }
 

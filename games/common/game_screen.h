@@ -69,6 +69,9 @@ protected:
     // Called by leave() after the game has stopped, before the next screen is made.
     virtual void onLeaving(const std::string& screen) {}
     void finish(int stars = 5);
+    // Called by finish() after the game and its music have stopped, just before the results dialog
+    // opens (the music a game plays under its results, say).
+    virtual void onFinishing() {}
 
     // The game's one drag: a finger owns one dragged thing (games/common/drag.h). leave() cancels it and
     // leaving the stage retires it.

@@ -10,7 +10,7 @@ using namespace engine;
 
 namespace daycare {
 
-void PartikelSelesai(Node* parent, Vec2 at) {
+void burstSparkles(Node* parent, Vec2 at) {
     if (!parent) return;
     auto sparkles = ParticleEmitter::createFlower();
     ParticleConfig& c = sparkles->config();

@@ -1,8 +1,9 @@
 #include "games/daycare/scene_game_day_care.h"
 
+#include <functional>
+
 #include "audio/lumo_audio.h"
 #include "core/global_var.h"
-#include "core/lumo_res.h"
 #include "core/play_state.h"
 #include "engine/action/actions.h"
 #include "engine/action/animate.h"
@@ -12,157 +13,96 @@
 #include "engine/scene/sprite.h"
 #include "games/daycare/day_care_common.h"
 #include "ui/game_table.h"
-#include "ui/lumo_gui.h"
 #include "ui/screen_table.h"
 
 using namespace engine;
+using namespace daycare_layout;
 using daycare::kActive;
 using daycare::kFinished;
 
 namespace {
 
-constexpr int kFull = 225;  // opacity of a spot, foam, drop or tuft at full strength
-constexpr int kSoapStep = 75, kShowerStep = 15, kTowelStep = 25, kTuftStep = 25;
-constexpr float kSheetFrame = 740;
-constexpr float kShowerHighest = 330;
+DayCareProgress& progress() { return PlayState::current().dayCare; }
 
-// Spot and tuft places per animal (pig, horse, cow), design space before the side margin.
-constexpr Vec2 kSpotAt[3][SceneGameDayCare::kSpots] = {
-    {{654, 602},
-     {643, 442},
-     {652, 514},
-     {397, 346},
-     {584, 330},
-     {669, 377},
-     {569, 258},
-     {732, 376},
-     {344, 400},
-     {646, 298},
-     {392, 528},
-     {502, 622},
-     {706, 289},
-     {508, 534},
-     {584, 330}},
-    {{703, 333},
-     {676, 446},
-     {573, 364},
-     {479, 393},
-     {471, 564},
-     {612, 433},
-     {370, 572},
-     {716, 400},
-     {505, 342},
-     {640, 342},
-     {456, 438},
-     {539, 404},
-     {514, 474},
-     {647, 398},
-     {420, 519}},
-    {{710, 375},
-     {676, 446},
-     {773, 402},
-     {477, 486},
-     {441, 393},
-     {558, 511},
-     {299, 596},
-     {764, 321},
-     {545, 313},
-     {622, 326},
-     {281, 502},
-     {558, 420},
-     {628, 396},
-     {360, 393},
-     {365, 504}},
-};
-constexpr Vec2 kTuftAt[3][SceneGameDayCare::kTufts] = {
-    {{349, 416},
-     {664, 275},
-     {732, 343},
-     {381, 502},
-     {622, 502},
-     {644, 392},
-     {507, 541},
-     {565, 268},
-     {566, 598},
-     {389, 370}},
-    {{518, 470},
-     {644, 435},
-     {693, 420},
-     {691, 363},
-     {630, 357},
-     {564, 354},
-     {381, 550},
-     {450, 509},
-     {562, 400},
-     {491, 397}},
-    {{575, 474},
-     {700, 382},
-     {638, 451},
-     {763, 431},
-     {636, 376},
-     {522, 339},
-     {771, 362},
-     {572, 398},
-     {557, 570},
-     {718, 306}},
-};
-constexpr Vec2 kAnimalAt[3] = {{561, 440}, {576, 456}, {551, 456}};
-constexpr const char* kSheet[3] = {"gfx/SceneGameDayCare/HewanBabi.png", "gfx/SceneGameDayCare/HewanKuda.png",
-                                   "gfx/SceneGameDayCare/HewanSapi.png"};
-constexpr const char* kFur[3] = {"SceneGameDayCare/BuluBabi.png", "SceneGameDayCare/BuluKuda.png",
-                                 "SceneGameDayCare/BuluSapi.png"};
-constexpr const char* kBellyFur = "gfx/SceneGameDayCare/BuluBabiPerut.png";
-constexpr const char* kStageEndSound[3] = {"sfx/babi", "sfx/kuda", "sfx/sapi"};
-constexpr int kDirtPicture[SceneGameDayCare::kSpots] = {1, 2, 3, 4, 2, 1, 2, 3, 4, 2, 1, 2, 3, 4, 2};
+const Animal& animalOf(int animal) { return kAnimals[animal >= kPig && animal <= kCow ? animal - 1 : 0]; }
 
-int animalIndex(int hewan) { return hewan >= 1 && hewan <= 3 ? hewan - 1 : 0; }
+RefPtr<Action> pulse(float to) { return repeatForever(sequence({scaleTo(kPulseTime, to), scaleTo(kPulseTime, 1)})); }
+RefPtr<Action> showerPulse() {
+    return repeatForever(sequence({scaleTo(kPulseTime, kShowerPulseX, kShowerPulseY), scaleTo(kPulseTime, 1)}));
+}
 
-RefPtr<Action> pulse(float to) { return repeatForever(sequence({scaleTo(0.6, to), scaleTo(0.6, 1)})); }
+RefPtr<Sprite> animalFirstFrame(int animal) {
+    const char* sheetName = animalOf(animal).sheet;
+    RefPtr<Texture> sheet = TextureCache::get().load(sheetName);
+    if (!sheet) {
+        log("SceneGameDayCare", "HILANG %s", sheetName);
+        return Sprite::create();
+    }
+    return Sprite::create(sheet, Rect(0, 0, kSheetFrame, kSheetFrame));
+}
+
+RefPtr<Action> animalLoop(int animal) {
+    const Animal& kind = animalOf(animal);
+    RefPtr<Texture> sheet = TextureCache::get().load(kind.sheet);
+    if (!sheet) return delay(0);
+    // Frames A to F of the sheet, left to right and top to bottom.
+    auto frame = [&](char f) {
+        const int k = f - 'A';
+        return SpriteFrame::create(sheet, Rect((k % 2) * kSheetFrame, (k / 2) * kSheetFrame, kSheetFrame, kSheetFrame));
+    };
+    std::vector<RefPtr<SpriteFrame>> frames;
+    for (const char* f = kind.frames; *f; ++f) frames.push_back(frame(*f));
+    return repeatForever(animate(Animation::create(std::move(frames), kAnimalFrameTime)));
+}
+
+// A pressed tool button bounces, then does its job.
+void pressToolButton(Sprite* button, std::function<void()> then) {
+    ActionList steps;
+    for (const Bounce& b : kButtonBounce) steps.push_back(scaleTo(b.time, b.scale));
+    steps.push_back(call(std::move(then)));
+    button->runAction(sequence(std::move(steps)));
+}
 
 }  // namespace
 
 bool SceneGameDayCare::init() {
-    if (!initScreen("SceneGameDayCare")) return false;
-    const float m = _margin;
-    _dragKind = DRAG_NONE;
+    if (!initGame(GameId::DayCare, "SceneGameDayCare")) return false;
     _cleared = 0;
     _lastSpot = 0;
     _toolSound = _lastBubbleSide = _lastBubbleSize = -1;
 
-    if (!PlayState::current().dayCare.backFromTeeth)
-        PlayState::current().dayCare.animal =
-            PlayState::current().dayCare.animal > 2 ? 1 : PlayState::current().dayCare.animal + 1;
-    const int hewan = PlayState::current().dayCare.animal;
-    const int a = animalIndex(hewan);
+    if (!progress().backFromTeeth) progress().animal = progress().animal > 2 ? 1 : progress().animal + 1;
+    const int animalNumber = progress().animal;
+    const Animal& kind = animalOf(animalNumber);
 
     auto background = daycare::picture("SceneGameDayCare/Background.png");
-    background->setPosition(512 + m, 384);
+    background->setPosition(kBackgroundAt);
     _background = background.get();
     addChild(background);
 
-    RefPtr<Sprite> animal = frameHewan(hewan);
-    animal->setPosition(kAnimalAt[a].x + m, kAnimalAt[a].y);
+    RefPtr<Sprite> animal = animalFirstFrame(animalNumber);
+    animal->setPosition(kind.at);
     animal->setName("animal");
-    animal->runAction(AnimateHewan(hewan));
+    animal->runAction(animalLoop(animalNumber));
     _animal = animal.get();
     addChild(animal);
 
-    const bool furUp = PlayState::current().dayCare.alreadyTowelled || PlayState::current().dayCare.furBrushUnlocked;
+    const bool furUp = progress().alreadyTowelled || progress().furBrushUnlocked;
     for (int i = 0; i < kTufts; ++i) {
-        const bool belly = hewan == PIG && (i == 1 || i == 7);
-        auto tuft = belly ? daycare::picture(kBellyFur, true) : daycare::picture(kFur[a]);
+        const bool belly = animalNumber == kPig && (i == kBellyTufts[0] || i == kBellyTufts[1]);
+        auto tuft = belly ? daycare::picture(kBellyFur, true) : daycare::picture(kind.fur);
         tuft->setTag(kActive);
         tuft->setOpacity(furUp ? kFull : 0);
         _tuft[i] = tuft.get();
         addChild(tuft);
     }
-    posisiBulu(hewan);
+    placeTufts(animalNumber);
 
     for (int i = 0; i < kSpots; ++i) {
         auto dirt = daycare::picture("SceneGameDayCare/NodaKotor" + std::to_string(kDirtPicture[i]) + ".png");
         auto foam = daycare::picture("SceneGameDayCare/Busa.png");
         auto drop = daycare::picture("SceneGameDayCare/Air.png");
-        foam->setScale(1.5f);
+        foam->setScale(kFoamScale);
         _dirt[i] = dirt.get();
         _foam[i] = foam.get();
         _drop[i] = drop.get();
@@ -170,7 +110,8 @@ bool SceneGameDayCare::init() {
         addChild(foam);
         addChild(drop);
     }
-    setPosisi(hewan);
+    placeDirtSpots(animalNumber);
+    // Restore the stages already done: a rebuild after the tooth brushing.
     for (int i = 0; i < kSpots; ++i) {
         _foam[i]->setPosition(_dirt[i]->position());
         _drop[i]->setPosition(_dirt[i]->position());
@@ -178,25 +119,25 @@ bool SceneGameDayCare::init() {
         _foam[i]->setOpacity(0);
         _drop[i]->setOpacity(0);
         for (Sprite* s : {_dirt[i], _foam[i], _drop[i]}) s->setTag(kActive);
-        if (PlayState::current().dayCare.soaped) {
+        if (progress().soaped) {
             _dirt[i]->setTag(kFinished);
             _dirt[i]->setOpacity(0);
             _foam[i]->setOpacity(kFull);
         }
-        if (PlayState::current().dayCare.showered) {
+        if (progress().showered) {
             _foam[i]->setTag(kFinished);
             _foam[i]->setOpacity(0);
             _drop[i]->setOpacity(kFull);
         }
-        if (PlayState::current().dayCare.towelled) {
+        if (progress().towelled) {
             _drop[i]->setOpacity(0);
             _drop[i]->setTag(kFinished);
         }
-        for (Sprite* s : {_dirt[i], _foam[i], _drop[i]}) s->runAction(pulse(1.2f));
+        for (Sprite* s : {_dirt[i], _foam[i], _drop[i]}) s->runAction(pulse(kSpotPulse));
     }
 
     auto panel = daycare::picture("SceneGameDayCare/PanelAlatMandi.png");
-    panel->setPosition(-226, 344);
+    panel->setPosition(leftEdge() + kPanelFromLeft.x, kPanelFromLeft.y);
     _panel = panel.get();
     addChild(panel);
 
@@ -212,14 +153,14 @@ bool SceneGameDayCare::init() {
     soap->setName("soap");
     shower->setName("shower");
     furBrush->setName("furBrush");
-    soap->setPosition(350 + m, 525);
-    towel->setPosition(357 + m, 256);
-    furBrush->setPosition(357 + m, 256);
-    shower->setPosition(GlobalVar::winSize.width + 300, 146);
+    soap->setPosition(kSoapAt);
+    towel->setPosition(kTowelAt);
+    furBrush->setPosition(kFurBrushAt);
+    shower->setPosition(rightEdge() + kShowerWaitsFromRight, kShowerY);
     for (Sprite* tool : {_soap, _towel, _furBrush}) tool->setVisible(false);
     auto spray = daycare::picture("SceneGameDayCare/ShowerAir.png");
-    spray->setPosition(70, 719);
-    spray->setScaleY(0.8f);
+    spray->setPosition(kSprayAt);
+    spray->setScaleY(kSprayScaleY);
     spray->setOpacity(0);
     _spray = spray.get();
     shower->addChild(spray, 0, kSprayTag);
@@ -231,18 +172,18 @@ bool SceneGameDayCare::init() {
     struct ToolButton {
         const char* picture;
         const char* name;
-        Vec2 at;
+        Vec2 fromLeft;
         Sprite** slot;
     };
     const ToolButton buttons[] = {
-        {"SceneGameDayCare/ButtonDayCareSabun.png", "buttonSoap", {-234, 519}, &_buttonSoap},
-        {"SceneGameDayCare/ButtonDayCareSikat.png", "buttonTeeth", {-234, 368}, &_buttonTeeth},
-        {"SceneGameDayCare/ButtonDayCareHanduk.png", "buttonTowel", {-234, 242}, &_buttonTowel},
-        {"SceneGameDayCare/ButtonDayCareSikatBulu.png", "buttonFurBrush", {-239, 134}, &_buttonFurBrush},
+        {"SceneGameDayCare/ButtonDayCareSabun.png", "buttonSoap", kSoapButtonFromLeft, &_buttonSoap},
+        {"SceneGameDayCare/ButtonDayCareSikat.png", "buttonTeeth", kTeethButtonFromLeft, &_buttonTeeth},
+        {"SceneGameDayCare/ButtonDayCareHanduk.png", "buttonTowel", kTowelButtonFromLeft, &_buttonTowel},
+        {"SceneGameDayCare/ButtonDayCareSikatBulu.png", "buttonFurBrush", kFurBrushButtonFromLeft, &_buttonFurBrush},
     };
     for (const ToolButton& b : buttons) {
         auto button = daycare::picture(b.picture);
-        button->setPosition(b.at);
+        button->setPosition(leftEdge() + b.fromLeft.x, b.fromLeft.y);
         button->setName(b.name);
         *b.slot = button.get();
         addChild(button);
@@ -251,18 +192,18 @@ bool SceneGameDayCare::init() {
     // Button colours and tags tell which tool may be used now.
     _buttonFurBrush->setTag(0);
     _buttonFurBrush->setColor(kGrey);
-    if (!PlayState::current().dayCare.soaped) {
+    if (!progress().soaped) {
         _buttonTowel->setTag(1);
         _buttonTowel->setColor(kGrey);
     } else {
         _buttonFurBrush->setColor(kGrey);
     }
-    if (PlayState::current().dayCare.soaped) _buttonSoap->setColor(kGrey);
-    if (PlayState::current().dayCare.teethBrushed) _buttonTeeth->setColor(kGrey);
-    if (PlayState::current().dayCare.towelled) {
+    if (progress().soaped) _buttonSoap->setColor(kGrey);
+    if (progress().teethBrushed) _buttonTeeth->setColor(kGrey);
+    if (progress().towelled) {
         _buttonTowel->setColor(kGrey);
-        if (PlayState::current().dayCare.teethBrushed) {
-            PlayState::current().dayCare.furBrushUnlocked = true;
+        if (progress().teethBrushed) {
+            progress().furBrushUnlocked = true;
             _buttonFurBrush->setColor(kUnlocked);
         }
     }
@@ -270,168 +211,133 @@ bool SceneGameDayCare::init() {
 
     // A rebuild between the soap and the shower (not reachable through the panel, which is away
     // then) still offers the shower as the next tool, so the game can always be finished.
-    if (PlayState::current().dayCare.soaped && !PlayState::current().dayCare.showered) {
-        _shower->setPosition(854 + m, 146);
-        _shower->runAction(repeatForever(sequence({scaleTo(0.6, 1.2f, 1.1f), scaleTo(0.6, 1)})));
+    if (progress().soaped && !progress().showered) {
+        _shower->setPosition(kShowerAt);
+        _shower->runAction(showerPulse());
     }
 
-    auto home = LumoRes::createButton("ButtonHome1.png", [this](MenuItem& b) { ButtonHomeCallback(b); });
-    auto back = LumoRes::createButton("ButtonBack1.png", [this](MenuItem& b) { ButtonBackCallback(b); });
-    if (home) {
-        home->setName("home");
-        _buttonHome = home.get();
-        _menu->addChild(home);
-    }
-    if (back) {
-        back->setName("back");
-        _buttonBack = back.get();
-        _menu->addChild(back);
-    }
+    addHomeButton();
+    addBackButton();
+    _drag.setHandlers({
+        .pick = [this](Vec2 world) -> Node* { return toolAt(world); },
+        .lifted = [this](Node& tool) { liftTool(static_cast<Sprite&>(tool)); },
+        .moved = [this](Node& tool, Vec2 world) { moveTool(static_cast<Sprite&>(tool), world); },
+        .goHome = [this](Node& tool, Vec2 home) { releaseTool(static_cast<Sprite&>(tool), home); },
+        .centreOnMove = true,
+    });
     return true;
 }
 
-RefPtr<Sprite> SceneGameDayCare::frameHewan(int hewan) {
-    RefPtr<Texture> sheet = TextureCache::get().load(kSheet[animalIndex(hewan)]);
-    if (!sheet) {
-        log("SceneGameDayCare", "HILANG %s", kSheet[animalIndex(hewan)]);
-        return Sprite::create();
-    }
-    return Sprite::create(sheet, Rect(0, 0, kSheetFrame, kSheetFrame));
-}
-
-RefPtr<Action> SceneGameDayCare::AnimateHewan(int hewan) {
-    RefPtr<Texture> sheet = TextureCache::get().load(kSheet[animalIndex(hewan)]);
-    if (!sheet) return delay(0);
-    // Frames A to F of the sheet, left to right and top to bottom.
-    auto frame = [&](char f) {
-        const int k = f - 'A';
-        return SpriteFrame::create(sheet, Rect((k % 2) * kSheetFrame, (k / 2) * kSheetFrame, kSheetFrame, kSheetFrame));
-    };
-    const std::string order = hewan == COW ? "ABCDCBABCDCD" : "ABCDCBABCDEF";
-    std::vector<RefPtr<SpriteFrame>> frames;
-    for (char f : order) frames.push_back(frame(f));
-    return repeatForever(animate(Animation::create(std::move(frames), 0.2)));
-}
-
-void SceneGameDayCare::setPosisi(int hewan) {
-    const int a = animalIndex(hewan);
-    for (int i = 0; i < kSpots; ++i) _dirt[i]->setPosition(kSpotAt[a][i].x + _margin, kSpotAt[a][i].y);
-    if (hewan == COW) {
-        _dirt[4]->setRotation(90);
-        _dirt[4]->setFlippedX(true);
+void SceneGameDayCare::placeDirtSpots(int animal) {
+    const Animal& kind = animalOf(animal);
+    for (int i = 0; i < kSpots; ++i) _dirt[i]->setPosition(kind.spots[i]);
+    if (animal == kCow) {
+        _dirt[kCowTurnedSpot]->setRotation(kCowTurnedSpotRotation);
+        _dirt[kCowTurnedSpot]->setFlippedX(true);
     }
 }
 
-void SceneGameDayCare::posisiBulu(int hewan) {
-    const int a = animalIndex(hewan);
-    for (int i = 0; i < kTufts; ++i) _tuft[i]->setPosition(kTuftAt[a][i].x + _margin, kTuftAt[a][i].y);
+void SceneGameDayCare::placeTufts(int animal) {
+    const Animal& kind = animalOf(animal);
+    for (int i = 0; i < kTufts; ++i) _tuft[i]->setPosition(kind.tufts[i]);
 }
 
 void SceneGameDayCare::onEnter() {
-    LumoScreen::onEnter();
-    if (_buttonHome) _buttonHome->setPosition(-80, 850);
-    if (_buttonBack) _buttonBack->setPosition(1104 + 2 * _margin, 850);
+    GameScreen::onEnter();
+    hideCornerButtons();
     enterStage([this] { playOpening(); });
 }
 
 void SceneGameDayCare::playOpening() {
-    _freeze = true;
-    if (!LumoAudio::isBackgroundMusicPlaying()) LumoAudio::playGameTheme();
-    if (!PlayState::current().dayCare.backFromTeeth) LumoAudio::playEffect("sfx/title_bermain4");
-    if (_buttonHome) _buttonHome->runAction(sequence({delay(0.5), easeBackOut(moveTo(0.5, {70, 700}))}));
-    if (_buttonBack) _buttonBack->runAction(sequence({delay(0.5), easeBackOut(moveTo(0.5, {954 + 2 * _margin, 700}))}));
-    schedule([this](float dt) { animGelembung(dt); }, "animGelembung", 0.2f);
-    animasiPanel();
-    _freeze = false;
+    playTheme();
+    if (!progress().backFromTeeth) LumoAudio::playEffect("sfx/title_bermain4");
+    playCornerEntrance();
+    schedule([this](float) { releaseBubble(); }, "bubbles", kBubbleEvery);
+    togglePanel();
 }
 
-void SceneGameDayCare::animasiPanel() {
-    float dx = 300;
+void SceneGameDayCare::togglePanel() {
+    float dx = kPanelSlide;
     if (_panelShown) {
         _panelShown = false;
-        dx = -300;
+        dx = -kPanelSlide;
     } else {
         _panelShown = true;
         unlockFurBrushWhenReady();
     }
     for (Sprite* s : {_panel, _buttonSoap, _buttonTeeth, _buttonTowel, _buttonFurBrush})
-        s->runAction(moveBy(0.5, {dx, 0}));
+        s->runAction(moveBy(kPanelSlideTime, {dx, 0}));
 }
 
 void SceneGameDayCare::unlockFurBrushWhenReady() {
-    if (!PlayState::current().dayCare.towelled || !PlayState::current().dayCare.teethBrushed) return;
+    if (!progress().towelled || !progress().teethBrushed) return;
     _buttonFurBrush->setColor(kUnlocked);
     _buttonFurBrush->setTag(1);
 }
 
-void SceneGameDayCare::pressButton(Sprite* button, std::function<void()> then) {
-    button->runAction(sequence({scaleTo(0.15, 1.3f), scaleTo(0.1, 0.5f), scaleTo(0.1, 1.0f), scaleTo(0.075, 0.7f),
-                                scaleTo(0.075, 1.0f), call(std::move(then))}));
+void SceneGameDayCare::takeTool(Sprite* tool) {
+    LumoAudio::playEffect("sfx/touch");
+    _cleared = 0;
+    tool->setVisible(true);
+    tool->runAction(pulse(kToolPulse));
 }
 
 bool SceneGameDayCare::onTouchBegan(const Touch& touch) {
     if (_freeze) return false;
-    const Vec2 p = convertToNodeSpace(touch.location);
+    const Vec2 p = stagePoint(touch);
     auto hit = [&](Sprite* s) { return s->boundingBox().contains(p); };
     auto idle = [](Sprite* s) { return s->numberOfRunningActions() == 0; };
 
     if (hit(_buttonSoap)) {
-        if (!PlayState::current().dayCare.soaped && idle(_buttonSoap)) {
-            LumoAudio::playEffect("sfx/touch");
-            _cleared = 0;
-            _soap->setVisible(true);
+        if (!progress().soaped && idle(_buttonSoap)) {
+            takeTool(_soap);
             _buttonFurBrush->setTag(0);
-            pressButton(_buttonSoap, [this] { animasiPanel(); });
-            _soap->runAction(pulse(1.2f));
+            pressToolButton(_buttonSoap, [this] { togglePanel(); });
         }
     } else if (hit(_buttonTeeth)) {
-        if (!PlayState::current().dayCare.teethBrushed && idle(_buttonTeeth)) {
+        if (!progress().teethBrushed && idle(_buttonTeeth)) {
             LumoAudio::playEffect("sfx/touch");
-            _closingTarget = TARGET_TOOTHBRUSH;
             _buttonTeeth->setTag(0);
-            pressButton(_buttonTeeth, [this] { playClosing(); });
+            pressToolButton(_buttonTeeth, [this] { leave("toothbrush", 0, Music::Stop, Sound::None); });
         }
     } else if (hit(_buttonTowel)) {
-        if (PlayState::current().dayCare.showered && !PlayState::current().dayCare.towelled && idle(_buttonTowel)) {
-            LumoAudio::playEffect("sfx/touch");
-            _cleared = 0;
-            _towel->setVisible(true);
+        if (progress().showered && !progress().towelled && idle(_buttonTowel)) {
+            takeTool(_towel);
             _buttonFurBrush->setTag(0);
-            pressButton(_buttonTowel, [this] { animasiPanel(); });
-            _towel->runAction(pulse(1.2f));
+            pressToolButton(_buttonTowel, [this] { togglePanel(); });
         }
     } else if (hit(_buttonFurBrush)) {
-        if (_buttonFurBrush->tag() == 1 && PlayState::current().dayCare.furBrushUnlocked && idle(_buttonFurBrush)) {
-            LumoAudio::playEffect("sfx/touch");
-            _cleared = 0;
-            _furBrush->setVisible(true);
-            pressButton(_buttonFurBrush, [this] { animasiPanel(); });
-            _furBrush->runAction(pulse(1.2f));
+        if (_buttonFurBrush->tag() == 1 && progress().furBrushUnlocked && idle(_buttonFurBrush)) {
+            takeTool(_furBrush);
+            pressToolButton(_buttonFurBrush, [this] { togglePanel(); });
             for (Sprite* tuft : _tuft) {
                 tuft->setTag(kActive);
                 tuft->setOpacity(kFull);
             }
         }
     }
-
-    const std::pair<Sprite*, int> tools[] = {
-        {_soap, DRAG_SOAP}, {_shower, DRAG_SHOWER}, {_towel, DRAG_TOWEL}, {_furBrush, DRAG_FUR_BRUSH}};
-    for (auto [tool, kind] : tools) {
-        if (tool->isVisible() && hit(tool)) {
-            pickUp(tool, kind);
-            break;
-        }
-    }
+    // Whether or not a button was hit, the touch may pick up a tool.
+    _drag.press(touch);
     return true;
 }
 
-void SceneGameDayCare::pickUp(Sprite* tool, int kind) {
-    tool->stopAllActions();
-    tool->setScale(1);
-    _dragged = tool;
-    _dragStart = tool->position();
-    _dragKind = kind;
-    if (kind == DRAG_SHOWER) _toolSound = LumoAudio::playEffect("sfx/air", true);
+void SceneGameDayCare::onTouchMoved(const Touch& touch) { _drag.move(touch); }
+
+void SceneGameDayCare::onTouchEnded(const Touch& touch) { _drag.lift(touch); }
+
+Sprite* SceneGameDayCare::toolInHand() const { return static_cast<Sprite*>(_drag.held()); }
+
+Sprite* SceneGameDayCare::toolAt(Vec2 world) const {
+    const Vec2 p = stagePoint(world);
+    for (Sprite* tool : {_soap, _shower, _towel, _furBrush})
+        if (tool->isVisible() && tool->boundingBox().contains(p)) return tool;
+    return nullptr;
+}
+
+void SceneGameDayCare::liftTool(Sprite& tool) {
+    tool.stopAllActions();
+    tool.setScale(1);
+    if (&tool == _shower) _toolSound = LumoAudio::playEffect("sfx/air", true);
 }
 
 Rect SceneGameDayCare::sprayRect() const {
@@ -441,38 +347,35 @@ Rect SceneGameDayCare::sprayRect() const {
     return Rect(at.x - 100 + shower.minX() - 10, at.y - 50 + shower.minY(), size.width, size.height + 50);
 }
 
-void SceneGameDayCare::onTouchMoved(const Touch& touch) {
-    if (_dragKind == DRAG_NONE || !_dragged) return;
-    const Vec2 p = convertToNodeSpace(touch.location);
+void SceneGameDayCare::moveTool(Sprite& tool, Vec2 world) {
+    const Vec2 p = stagePoint(world);
     if (_toolSound == -1) {
-        if (_dragKind == DRAG_TOWEL || _dragKind == DRAG_FUR_BRUSH)
+        if (&tool == _towel || &tool == _furBrush)
             _toolSound = LumoAudio::playEffect("sfx/handuk", true);
-        else if (_dragKind == DRAG_SOAP)
+        else if (&tool == _soap)
             _toolSound = LumoAudio::playEffect("sfx/gosok", true);
     }
 
-    if (_dragKind == DRAG_FUR_BRUSH) {
-        _furBrush->setPosition(p);
+    if (&tool == _furBrush) {
         for (int i = 0; i < kTufts; ++i) {
             if (_tuft[i]->tag() == kActive && _furBrush->boundingBox().intersects(_tuft[i]->boundingBox())) {
-                _lastSpot = i;
-                buluLurus();
+                combTuft(i);
                 break;
             }
         }
         return;
     }
 
+    // The drag holds the soap, the towel and the fur brush at their centre; the shower is held by its
+    // top. A hit is the first spot, in index order, that the tool reaches.
     int spot = -1;
-    if (_dragKind == DRAG_SOAP) {
-        _soap->setPosition(p);
+    if (&tool == _soap) {
         for (int i = 0; i < kSpots && spot < 0; ++i)
             if (_dirt[i]->tag() == kActive && _dirt[i]->boundingBox().contains(p)) spot = i;
-    } else if (_dragKind == DRAG_TOWEL) {
-        _towel->setPosition(p);
+    } else if (&tool == _towel) {
         for (int i = 0; i < kSpots && spot < 0; ++i)
             if (_drop[i]->tag() == kActive && _drop[i]->boundingBox().intersects(_towel->boundingBox())) spot = i;
-    } else if (_dragKind == DRAG_SHOWER) {
+    } else if (&tool == _shower) {
         _shower->setPosition(p.x, p.y - _shower->contentSize().height / 2);
         if (_shower->position().y >= kShowerHighest) _shower->setPositionY(kShowerHighest);
         const Rect spray = sprayRect();
@@ -480,7 +383,7 @@ void SceneGameDayCare::onTouchMoved(const Touch& touch) {
             if (_foam[i]->tag() == kActive && _foam[i]->boundingBox().intersects(spray)) spot = i;
     }
 
-    if (_dragKind == DRAG_TOWEL) {
+    if (&tool == _towel) {
         // Rubbing dries the fur: it stands up, one tuft per move.
         for (Sprite* tuft : _tuft) {
             if (tuft->tag() != kActive || !tuft->boundingBox().intersects(_towel->boundingBox())) continue;
@@ -493,90 +396,81 @@ void SceneGameDayCare::onTouchMoved(const Touch& touch) {
         }
     }
 
-    if (spot >= 0) {
-        _lastSpot = spot;
-        ProsesHilang();
-    }
+    if (spot >= 0) washSpot(tool, spot);
 }
 
-void SceneGameDayCare::ProsesHilang() {
-    const int k = _lastSpot;
+void SceneGameDayCare::washSpot(Sprite& tool, int k) {
+    _lastSpot = k;
     Sprite* worked = nullptr;
-    switch (_dragKind) {
-        case DRAG_SOAP:
-            worked = _dirt[k];
-            _dirt[k]->setOpacity(daycare::stepOpacity(_dirt[k]->opacity(), -kSoapStep));
-            _foam[k]->setOpacity(daycare::stepOpacity(_foam[k]->opacity(), kSoapStep));
-            break;
-        case DRAG_SHOWER:
-            worked = _foam[k];
-            _foam[k]->setOpacity(daycare::stepOpacity(_foam[k]->opacity(), -kShowerStep));
-            _drop[k]->setOpacity(daycare::stepOpacity(_drop[k]->opacity(), kShowerStep));
-            _bubbles = true;
-            break;
-        case DRAG_TOWEL:
-            worked = _drop[k];
-            _drop[k]->setOpacity(daycare::stepOpacity(_drop[k]->opacity(), -kTowelStep));
-            break;
-        default: return;
+    if (&tool == _soap) {
+        worked = _dirt[k];
+        _dirt[k]->setOpacity(daycare::stepOpacity(_dirt[k]->opacity(), -kSoapStep));
+        _foam[k]->setOpacity(daycare::stepOpacity(_foam[k]->opacity(), kSoapStep));
+    } else if (&tool == _shower) {
+        worked = _foam[k];
+        _foam[k]->setOpacity(daycare::stepOpacity(_foam[k]->opacity(), -kShowerStep));
+        _drop[k]->setOpacity(daycare::stepOpacity(_drop[k]->opacity(), kShowerStep));
+        _bubbles = true;
+    } else if (&tool == _towel) {
+        worked = _drop[k];
+        _drop[k]->setOpacity(daycare::stepOpacity(_drop[k]->opacity(), -kTowelStep));
+    } else {
+        return;
     }
     if (worked->opacity() != 0) return;
     ++_cleared;
     worked->setTag(kFinished);
     worked->stopAllActions();
-    if (_cleared == kSpots) stageEnd();
+    if (_cleared == kSpots) endStage(tool);
 }
 
-void SceneGameDayCare::stageEndSound() {
-    LumoAudio::playEffect(kStageEndSound[animalIndex(PlayState::current().dayCare.animal)]);
-}
-
-void SceneGameDayCare::stageEnd() {
-    const float m = _margin;
+Vec2 SceneGameDayCare::closeStage() {
+    const Vec2 home = _drag.home();
+    _drag.letGo();
     _freeze = true;
     _cleared = 0;
     LumoAudio::stopAllEffects();
     _toolSound = -1;
-    stageEndSound();
-    Sprite* tool = _dragged;
-    tool->runAction(sequence({moveTo(0.5, _dragStart), toggleVisibility(), call([this] { unfreeze(); })}));
-    for (Sprite* dirt : _dirt) PartikelSelesai(dirt->position());
-    LumoAudio::playEffect("sfx/star");
-
-    switch (_dragKind) {
-        case DRAG_SOAP:
-            _buttonSoap->setColor(kGrey);
-            PlayState::current().dayCare.soaped = true;
-            _shower->runAction(sequence({delay(0.5), easeBackOut(moveTo(0.5, {854 + m, 146}))}));
-            _shower->runAction(repeatForever(sequence({scaleTo(0.6, 1.2f, 1.1f), scaleTo(0.6, 1)})));
-            break;
-        case DRAG_SHOWER:
-            _bubbles = false;
-            PlayState::current().dayCare.showered = true;
-            _buttonTowel->setColor(kUnlocked);
-            _shower->stopAllActions();
-            _shower->runAction(sequence({delay(0.5), easeBackIn(moveTo(0.5, {GlobalVar::winSize.width + 200, 146})),
-                                         toggleVisibility(), call([this] { unfreeze(); })}));
-            animasiPanel();
-            break;
-        case DRAG_TOWEL:
-            _buttonTowel->setColor(kGrey);
-            PlayState::current().dayCare.alreadyTowelled = true;
-            PlayState::current().dayCare.towelled = true;
-            if (PlayState::current().dayCare.teethBrushed) {
-                PlayState::current().dayCare.furBrushUnlocked = true;
-                _buttonFurBrush->setColor(kUnlocked);
-                _buttonFurBrush->setTag(1);
-            }
-            animasiPanel();
-            break;
-        default: break;
-    }
-    _dragKind = DRAG_NONE;
+    LumoAudio::playEffect(animalOf(progress().animal).stageEndSound);
+    return home;
 }
 
-void SceneGameDayCare::buluLurus() {
-    Sprite* tuft = _tuft[_lastSpot];
+void SceneGameDayCare::endStage(Sprite& tool) {
+    const Vec2 home = closeStage();
+    tool.runAction(sequence({moveTo(kToolHomeTime, home), toggleVisibility(), call([this] { setFrozen(false); })}));
+    for (Sprite* dirt : _dirt) daycare::burstSparkles(this, dirt->position());
+    LumoAudio::playEffect("sfx/star");
+
+    if (&tool == _soap) {
+        _buttonSoap->setColor(kGrey);
+        progress().soaped = true;
+        _shower->runAction(sequence({delay(kShowerWait), easeBackOut(moveTo(kShowerMoveTime, kShowerAt))}));
+        _shower->runAction(showerPulse());
+    } else if (&tool == _shower) {
+        _bubbles = false;
+        progress().showered = true;
+        _buttonTowel->setColor(kUnlocked);
+        _shower->stopAllActions();
+        _shower->runAction(sequence(
+            {delay(kShowerWait), easeBackIn(moveTo(kShowerMoveTime, {rightEdge() + kShowerLeavesFromRight, kShowerY})),
+             toggleVisibility(), call([this] { setFrozen(false); })}));
+        togglePanel();
+    } else if (&tool == _towel) {
+        _buttonTowel->setColor(kGrey);
+        progress().alreadyTowelled = true;
+        progress().towelled = true;
+        if (progress().teethBrushed) {
+            progress().furBrushUnlocked = true;
+            _buttonFurBrush->setColor(kUnlocked);
+            _buttonFurBrush->setTag(1);
+        }
+        togglePanel();
+    }
+}
+
+void SceneGameDayCare::combTuft(int k) {
+    _lastSpot = k;
+    Sprite* tuft = _tuft[k];
     tuft->setOpacity(daycare::stepOpacity(tuft->opacity(), -kTuftStep));
     if (tuft->opacity() != 0) return;
     ++_cleared;
@@ -584,91 +478,51 @@ void SceneGameDayCare::buluLurus() {
     tuft->stopAllActions();
     if (_cleared < kTufts) return;
 
-    _freeze = true;
-    _cleared = 0;
-    LumoAudio::stopAllEffects();
-    _toolSound = -1;
-    stageEndSound();
-    for (Sprite* t : _tuft) PartikelSelesai(t->position());
-    _closingTarget = TARGET_RESULTS;
+    // The last tuft: the brush goes home and away, and a while later the game ends on the results.
+    const Vec2 home = closeStage();
+    for (Sprite* t : _tuft) daycare::burstSparkles(this, t->position());
     LumoAudio::playEffect("sfx/star");
-    _furBrush->runAction(
-        sequence({moveTo(0.5, _dragStart), toggleVisibility(), delay(1), call([this] { playClosing(); })}));
-    // The brush is on its way out: the finger no longer holds it.
-    _dragKind = DRAG_NONE;
+    _furBrush->runAction(sequence(
+        {moveTo(kToolHomeTime, home), toggleVisibility(), delay(kResultsAfterBrushHome), call([this] { finish(); })}));
 }
 
-void SceneGameDayCare::onTouchEnded(const Touch&) {
-    if (_dragKind != DRAG_NONE && _dragged) {
-        _dragged->setPosition(_dragStart);
-        _dragged->runAction(pulse(1.1f));
-        LumoAudio::stop(_toolSound);
-        _toolSound = -1;
-    }
-    _dragKind = DRAG_NONE;
+void SceneGameDayCare::releaseTool(Sprite& tool, Vec2 home) {
+    tool.setPosition(home);
+    tool.runAction(pulse(kReleasedToolPulse));
+    LumoAudio::stop(_toolSound);
+    _toolSound = -1;
 }
 
-void SceneGameDayCare::animGelembung(float) {
+void SceneGameDayCare::releaseBubble() {
     if (!_bubbles) return;
     int side = GlobalVar::getRandom(0, 1);
     while (side == _lastBubbleSide) side = GlobalVar::getRandom(0, 1);
     auto bubble = daycare::picture("SceneGameDayCare/Gelembung1.png");
     bubble->setOpacity(0);
-    int size = GlobalVar::getRandom(0, 4);
-    while (size == _lastBubbleSize) size = GlobalVar::getRandom(0, 4);
-    bubble->setScale(0.5f + 0.1f * size);
+    int size = GlobalVar::getRandom(0, kBubbleSizes - 1);
+    while (size == _lastBubbleSize) size = GlobalVar::getRandom(0, kBubbleSizes - 1);
+    bubble->setScale(kBubbleSmallest + kBubbleSizeStep * size);
     bubble->setPosition(_foam[_lastSpot]->position());
     bubble->setName("bubble");
     addChild(bubble);
     _lastBubbleSide = side;
     _lastBubbleSize = size;
-    const Vec2 c1 = side == 1 ? Vec2(80, 220) : Vec2(-80, 220);
-    const Vec2 c2 = side == 1 ? Vec2(-80, 220) : Vec2(80, 220);
-    bubble->runAction(sequence({fadeTo(0.5, kFull), bezierBy(3, c1, c2, {0, 680}), delay(0.1), fadeOut(0.5),
-                                call([this] { bGelembungFinish(); }), removeSelf()}));
+    const Vec2 right = kBubbleSway, left{-kBubbleSway.x, kBubbleSway.y};
+    const Vec2 c1 = side == 1 ? right : left;
+    const Vec2 c2 = side == 1 ? left : right;
+    bubble->runAction(
+        sequence({fadeTo(kBubbleFadeIn, kFull), bezierBy(kBubbleRise, c1, c2, kBubbleRiseBy), delay(kBubbleLinger),
+                  fadeOut(kBubbleFadeOut), call([this] { stopBubbles(); }), removeSelf()}));
 }
 
-void SceneGameDayCare::PartikelSelesai(Vec2 at) { daycare::PartikelSelesai(this, at); }
-
-void SceneGameDayCare::leave(int target) {
-    if (_freeze) return;
-    _closingTarget = target;
-    playClosing();
-    LumoAudio::playEffect("sfx/touch");
+void SceneGameDayCare::onLeaving(const std::string& screen) {
+    // Only the tooth brushing comes back to this visit; any other way out ends it.
+    progress().backFromTeeth = screen == "toothbrush";
 }
 
-void SceneGameDayCare::ButtonHomeCallback(MenuItem&) { leave(TARGET_MENU); }
-void SceneGameDayCare::ButtonBackCallback(MenuItem&) { leave(TARGET_CHOOSER); }
-
-void SceneGameDayCare::onKeyPressed(KeyCode key) {
-    if (key != KeyCode::Back || LumoGUI::anyDialogUp() || !_buttonBack) return;
-    ButtonBackCallback(*_buttonBack);
-}
-
-void SceneGameDayCare::playClosing() {
-    beginClosing();
-    if (_closingTarget != TARGET_RESULTS) LumoAudio::stopBackgroundMusic(false);
-    unschedule("animGelembung");
-    PlayState::current().dayCare.backFromTeeth = false;
-    afterClosing();
-}
-
-void SceneGameDayCare::afterClosing() {
-    switch (_closingTarget) {
-        case TARGET_MENU: ScreenTable::go("menu", kFade); break;
-        case TARGET_CHOOSER: ScreenTable::go("chooser", kFade); break;
-        case TARGET_RESULTS:
-            LumoAudio::stopBackgroundMusic(false);
-            LumoAudio::playMainTheme();
-            PlayState::current().result.game = GameId(2);
-            PlayState::current().result.stars = 5;
-            LumoGUI::showDialog(this, "results");
-            break;
-        default:
-            PlayState::current().dayCare.backFromTeeth = true;
-            ScreenTable::go("toothbrush", 0);
-            break;
-    }
+void SceneGameDayCare::onFinishing() {
+    progress().backFromTeeth = false;
+    LumoAudio::playMainTheme();
 }
 
 namespace {

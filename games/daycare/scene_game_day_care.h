@@ -6,68 +6,43 @@
 //
 // Tooth brushing is a side trip to the "toothbrush" screen, open whenever the panel shows; that screen
 // comes back by rebuilding this one, so everything that must survive the trip lives in the play state
-// (randomHewan and the stage flags) and creation restores the finished stages from it.
+// (PlayState's dayCare: the animal and the stage flags) and creation restores the finished stages from
+// it. The day care and the tooth brushing are one game (GameId::DayCare) whose theme keeps playing
+// from one screen to the other; the results come with the main theme under them.
 //
 // Every dirt spot, foam, drop and tuft carries its state in its tag (1 = still to work on, 0 = done)
-// and its progress in its opacity, changed in fixed 8-bit steps per touch-move event. The tool
-// buttons are plain sprites hit-tested here; their colour tells their state (grey, unlocked, own).
-// Main thread.
+// and its progress in its opacity, changed in fixed 8-bit steps per move of the finger that holds the
+// tool (the game's one drag). The tool buttons are plain sprites hit-tested here; their colour tells
+// their state (grey, unlocked, own). Positions and timings: scene_game_day_care_layout.h. Main thread.
 #pragma once
 
 #include <array>
-#include <functional>
 
-#include "engine/base/color.h"
-#include "engine/base/math.h"
 #include "engine/base/ref.h"
-#include "ui/lumo_screen.h"
+#include "games/common/game_screen.h"
+#include "games/daycare/scene_game_day_care_layout.h"
 
 namespace engine {
-class Button;
-class MenuItem;
 class Scene;
 class Sprite;
 }  // namespace engine
 
-class SceneGameDayCare : public LumoScreen {
+class SceneGameDayCare : public GameScreen {
 public:
-    enum Target { TARGET_MENU = 0, TARGET_CHOOSER = 1, TARGET_RESULTS = 2, TARGET_TOOTHBRUSH = 3 };
-    enum Drag { DRAG_NONE = 0, DRAG_SOAP = 1, DRAG_TOWEL = 2, DRAG_FUR_BRUSH = 3, DRAG_SHOWER = 4 };
-    enum Animal { PIG = 1, HORSE = 2, COW = 3 };
-    static constexpr int kSpots = 15;
-    static constexpr int kTufts = 10;
+    static constexpr int kSpots = daycare_layout::kSpots;
+    static constexpr int kTufts = daycare_layout::kTufts;
     static constexpr int kSprayTag = 1;
-    static constexpr double kFade = 0.5;
-    static constexpr engine::Color3B kGrey{100, 100, 100};
-    static constexpr engine::Color3B kUnlocked{225, 225, 225};
+    static constexpr engine::Color3B kGrey = daycare_layout::kGrey;
+    static constexpr engine::Color3B kUnlocked = daycare_layout::kUnlocked;
 
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneGameDayCare>(); }
     static engine::RefPtr<SceneGameDayCare> create() { return createScreen<SceneGameDayCare>(); }
     bool init();
     void onEnter() override;
 
-    void playOpening();
-    void playClosing();
-    void afterClosing();
-    void unfreeze() { _freeze = false; }
-
-    void setPosisi(int hewan);
-    void posisiBulu(int hewan);
-    engine::RefPtr<engine::Sprite> frameHewan(int hewan);
-    engine::RefPtr<engine::Action> AnimateHewan(int hewan);
-    void animasiPanel();
-    void ProsesHilang();
-    void buluLurus();
-    void animGelembung(float dt);
-    void bGelembungFinish() { _bubbles = false; }
-    void PartikelSelesai(engine::Vec2 at);
-    void ButtonHomeCallback(engine::MenuItem& button);
-    void ButtonBackCallback(engine::MenuItem& button);
-
     bool onTouchBegan(const engine::Touch& touch) override;
     void onTouchMoved(const engine::Touch& touch) override;
     void onTouchEnded(const engine::Touch& touch) override;
-    void onKeyPressed(engine::KeyCode key) override;
 
     // Read by tests and benchmarks.
     engine::Sprite* dirt(int i) const { return _dirt[i]; }
@@ -84,20 +59,37 @@ public:
     engine::Sprite* towelButton() const { return _buttonTowel; }
     engine::Sprite* furBrushButton() const { return _buttonFurBrush; }
     bool panelShown() const { return _panelShown; }
-    int dragKind() const { return _dragKind; }
+    // The tool in the child's hand, or null.
+    engine::Sprite* toolInHand() const;
     int clearedCount() const { return _cleared; }
     bool bubbling() const { return _bubbles; }
-    // Where the shower sprays now, in screen space.
+    // Where the shower sprays now, in stage coordinates.
     engine::Rect sprayRect() const;
 
+protected:
+    void onLeaving(const std::string& screen) override;
+    void onFinishing() override;
+
 private:
-    void addTool(engine::Sprite* tool, engine::Vec2 at);
-    void pressButton(engine::Sprite* button, std::function<void()> then);
-    void stageEnd();
-    void pickUp(engine::Sprite* tool, int kind);
-    void leave(int target);
+    void playOpening();
+    void placeDirtSpots(int animal);
+    void placeTufts(int animal);
+    void togglePanel();
     void unlockFurBrushWhenReady();
-    void stageEndSound();
+    void takeTool(engine::Sprite* tool);
+
+    engine::Sprite* toolAt(engine::Vec2 world) const;
+    void liftTool(engine::Sprite& tool);
+    void moveTool(engine::Sprite& tool, engine::Vec2 world);
+    void releaseTool(engine::Sprite& tool, engine::Vec2 home);
+    void washSpot(engine::Sprite& tool, int spot);
+    // A stage is done: the finger lets go of the tool (it goes home by itself), the game freezes while
+    // it does, the tool's sound stops and the animal answers. Answers the tool's home.
+    engine::Vec2 closeStage();
+    void endStage(engine::Sprite& tool);
+    void combTuft(int tuft);
+    void releaseBubble();
+    void stopBubbles() { _bubbles = false; }
 
     std::array<engine::Sprite*, kSpots> _drop{};
     std::array<engine::Sprite*, kSpots> _dirt{};
@@ -115,13 +107,8 @@ private:
     engine::Sprite* _towel = nullptr;
     engine::Sprite* _furBrush = nullptr;
     engine::Sprite* _spray = nullptr;
-    engine::Button* _buttonHome = nullptr;
-    engine::Button* _buttonBack = nullptr;
 
     bool _panelShown = false;
-    int _dragKind = DRAG_NONE;
-    engine::Sprite* _dragged = nullptr;
-    engine::Vec2 _dragStart;
     int _lastSpot = 0;
     int _cleared = 0;
     int _toolSound = -1;

@@ -4,7 +4,6 @@
 
 #include "audio/lumo_audio.h"
 #include "core/global_var.h"
-#include "core/lumo_res.h"
 #include "core/play_state.h"
 #include "engine/action/actions.h"
 #include "engine/action/ease.h"
@@ -14,42 +13,33 @@
 #include "ui/screen_table.h"
 
 using namespace engine;
+using namespace toothbrush_layout;
 using daycare::kActive;
 using daycare::kFinished;
 
-namespace {
-constexpr int kFull = 225;
-constexpr int kStrokeStep = 15;
-constexpr float kFingerAboveBrush = 40;
-constexpr int kPuffZ = 1;
-}  // namespace
-
 bool SceneGameDayCareToothBrush::init() {
-    if (!initScreen("SceneGameDayCareToothBrush")) return false;
-    const float m = _margin;
-    _dragging = false;
+    if (!initGame(GameId::DayCare, "SceneGameDayCareToothBrush")) return false;
     _puffGate = true;
-    _scrubSound = _foamSound = _lastSpot = -1;
+    _scrubSound = _foamSound = -1;
     _cleaned = 0;
 
     auto foamPicture = daycare::picture("SceneGameDayCareToothBrush/Busa2.png");
-    foamPicture->setPosition(512 + m, 384);
+    foamPicture->setPosition(kMiddle);
     foamPicture->setVisible(false);
     _foamPicture = foamPicture.get();
 
     auto brush = daycare::picture("SceneGameDayCareToothBrush/Sikat.png");
-    brush->setPosition(kBrushHome.x + m, kBrushHome.y);
+    brush->setPosition(kBrushHome);
     brush->setName("brush");
     _brush = brush.get();
 
     char path[64];
     // Started on its own (no day care before it), the screen shows the first animal, the pig.
-    const int hewan = PlayState::current().dayCare.animal >= 1 && PlayState::current().dayCare.animal <= 3
-                          ? PlayState::current().dayCare.animal
-                          : 1;
-    std::snprintf(path, sizeof path, "gfx/SceneGameDayCareToothBrush/Gambar%d.png", hewan);
+    const int animal = PlayState::current().dayCare.animal;
+    std::snprintf(path, sizeof path, "gfx/SceneGameDayCareToothBrush/Gambar%d.png",
+                  animal >= 1 && animal <= 3 ? animal : 1);
     auto mouth = daycare::picture(path, true);
-    mouth->setPosition(512 + m, 384);
+    mouth->setPosition(kMiddle);
     mouth->setName("mouth");
     _mouth = mouth.get();
 
@@ -58,65 +48,72 @@ bool SceneGameDayCareToothBrush::init() {
     for (int i = 0; i < kSpots; ++i) {
         std::snprintf(path, sizeof path, "gfx/SceneGameDayCareToothBrush/Kotoran%d.png", i + 1);
         auto spot = daycare::picture(path, true);
-        spot->setPosition(kSpotAt[i].x + m, kSpotAt[i].y);
+        spot->setPosition(kSpotAt[i]);
         spot->setTag(kActive);
-        spot->setOpacity(255);
+        spot->setOpacity(kMade);
         spot->setName("spot" + std::to_string(i + 1));
         _spots[i] = spot.get();
         addChild(spot);
     }
     addChild(brush);
 
-    if (auto back = LumoRes::createButton("ButtonBack1.png", [this](MenuItem& b) { ButtonBackCallback(b); })) {
-        back->setPosition(954 + 2 * m, 700);
-        back->setName("back");
-        _buttonBack = back.get();
-        _menu->addChild(back);
-    }
+    addBackButton();
+    _drag.setHandlers({
+        .pick = [this](Vec2 world) -> Node* {
+            return _brush->isVisible() && _brush->boundingBox().contains(stagePoint(world)) ? _brush : nullptr;
+        },
+        .lifted =
+            [this](Node&) {
+                LumoAudio::playEffect("sfx/touch");
+                _brush->stopAllActions();
+                _brush->setScale(1);
+            },
+        .moved = [this](Node&, Vec2 world) { moveBrush(world); },
+        // The brush always goes back to its own place, even when it was picked up on its way there.
+        .goHome = [this](Node&, Vec2) { sendBrushHome(); },
+    });
     return true;
 }
 
 void SceneGameDayCareToothBrush::onEnter() {
-    LumoScreen::onEnter();
-    if (_buttonBack) _buttonBack->setPosition(1104 + 2 * _margin, 850);
+    GameScreen::onEnter();
+    hideCornerButtons();
     enterStage([this] { playOpening(); });
 }
 
 void SceneGameDayCareToothBrush::playOpening() {
-    _freeze = true;
-    if (!LumoAudio::isBackgroundMusicPlaying()) LumoAudio::playGameTheme();
+    playTheme();
     LumoAudio::playEffect("sfx/title_bermain4b");
-    if (_buttonBack) _buttonBack->runAction(sequence({delay(0.5), easeBackOut(moveTo(0.5, {954 + 2 * _margin, 700}))}));
-    _freeze = false;
-    GenerateGambar();
+    playCornerEntrance();
+    layOutSpots();
 }
 
-void SceneGameDayCareToothBrush::GenerateGambar() {
+void SceneGameDayCareToothBrush::layOutSpots() {
     _freeze = true;
     for (int i = 0; i < kSpots; ++i) {
-        _spots[i]->setPosition(kSpotAt[i].x + _margin, kSpotAt[i].y);
+        _spots[i]->setPosition(kSpotAt[i]);
         _spots[i]->setTag(kActive);
         _spots[i]->setOpacity(kFull);
     }
-    runAction(sequence({delay(0.5), call([this] { unfreeze(); })}));
-    AnimasiSikat();
+    runAction(sequence({delay(kOpeningHold), call([this] { setFrozen(false); })}));
+    pulseBrush();
 }
 
-void SceneGameDayCareToothBrush::AnimasiSikat() {
-    _brush->runAction(repeatForever(sequence({scaleTo(0.5, 0.9f), scaleTo(0.5, 1)})));
+void SceneGameDayCareToothBrush::pulseBrush() {
+    _brush->runAction(repeatForever(sequence({scaleTo(kBrushPulseTime, kBrushPulse), scaleTo(kBrushPulseTime, 1)})));
 }
 
 bool SceneGameDayCareToothBrush::onTouchBegan(const Touch& touch) {
     if (_freeze) return false;
-    const Vec2 p = convertToNodeSpace(touch.location);
-    if (_brush->isVisible() && _brush->boundingBox().contains(p)) {
-        LumoAudio::playEffect("sfx/touch");
-        _dragging = true;
-        _brush->stopAllActions();
-        _brush->setScale(1);
-    }
+    _drag.press(touch);
     return true;
 }
+
+void SceneGameDayCareToothBrush::onTouchMoved(const Touch& touch) {
+    if (!_freeze) _drag.move(touch);
+}
+
+void SceneGameDayCareToothBrush::onTouchEnded(const Touch& touch) { _drag.lift(touch); }
 
 Rect SceneGameDayCareToothBrush::brushHead() const {
     const Size s = _brush->contentSize();
@@ -124,9 +121,8 @@ Rect SceneGameDayCareToothBrush::brushHead() const {
     return Rect(at.x - s.width / 2, at.y, s.width, s.height / 2);
 }
 
-void SceneGameDayCareToothBrush::onTouchMoved(const Touch& touch) {
-    if (!_dragging || _freeze) return;
-    const Vec2 p = convertToNodeSpace(touch.location);
+void SceneGameDayCareToothBrush::moveBrush(Vec2 world) {
+    const Vec2 p = stagePoint(world);
     _brush->setPosition(p.x, p.y - kFingerAboveBrush);
     const Rect head = brushHead();
     int hit = -1;
@@ -138,15 +134,20 @@ void SceneGameDayCareToothBrush::onTouchMoved(const Touch& touch) {
     if (_foamSound == -1) _foamSound = LumoAudio::playEffect("sfx/umpluk", true);
     if (_puffGate) {
         _puffGate = false;
-        Par(_spots[hit]->position());
-        runAction(sequence({delay(0.01), call([this] { bParFinish(); })}));
+        puffFoam(_spots[hit]->position());
+        runAction(sequence({delay(kPuffGap), call([this] { reopenPuffGate(); })}));
     }
-    _lastSpot = hit;
-    ProsesHilang();
+    brushSpot(hit);
 }
 
-void SceneGameDayCareToothBrush::ProsesHilang() {
-    Sprite* spot = _spots[_lastSpot];
+void SceneGameDayCareToothBrush::stopBrushingSounds() {
+    LumoAudio::stop(_scrubSound);
+    LumoAudio::stop(_foamSound);
+    _scrubSound = _foamSound = -1;
+}
+
+void SceneGameDayCareToothBrush::brushSpot(int k) {
+    Sprite* spot = _spots[k];
     spot->setOpacity(daycare::stepOpacity(spot->opacity(), -kStrokeStep));
     if (spot->opacity() != 0) return;
     ++_cleaned;
@@ -154,21 +155,19 @@ void SceneGameDayCareToothBrush::ProsesHilang() {
     spot->stopAllActions();
     if (_cleaned != kSpots) return;
 
-    _dragging = false;
-    LumoAudio::stop(_scrubSound);
-    LumoAudio::stop(_foamSound);
-    _scrubSound = _foamSound = -1;
+    // All clean: the finger lets go, the brush goes home and away, then the banner.
+    _drag.letGo();
+    stopBrushingSounds();
     _freeze = true;
-    _closingTarget = 0;
     PlayState::current().dayCare.teethBrushed = true;
     LumoAudio::playEffect("sfx/star");
     _brush->stopAllActions();
-    _brush->runAction(sequence({moveTo(0.5, {kBrushHome.x + _margin, kBrushHome.y}), toggleVisibility(), delay(1),
-                                call([this] { result(); })}));
-    for (Sprite* s : _spots) PartikelSelesai(s->position());
+    _brush->runAction(sequence({moveTo(kBrushHomeTime, kBrushHome), toggleVisibility(), delay(kBannerAfterBrush),
+                                call([this] { showWinBanner(); })}));
+    for (Sprite* s : _spots) daycare::burstSparkles(this, s->position());
 }
 
-void SceneGameDayCareToothBrush::Par(Vec2 at) {
+void SceneGameDayCareToothBrush::puffFoam(Vec2 at) {
     auto puff = ParticleEmitter::createExplosion();
     ParticleConfig& c = puff->config();
     c.additive = false;
@@ -188,56 +187,34 @@ void SceneGameDayCareToothBrush::Par(Vec2 at) {
     addChild(puff, kPuffZ);
 }
 
-void SceneGameDayCareToothBrush::PartikelSelesai(Vec2 at) { daycare::PartikelSelesai(this, at); }
-
-void SceneGameDayCareToothBrush::onTouchEnded(const Touch&) {
-    if (_dragging) {
-        _brush->stopAllActions();
-        _brush->runAction(
-            sequence({moveTo(0.5, {kBrushHome.x + _margin, kBrushHome.y}), call([this] { AnimasiSikat(); })}));
-        LumoAudio::stop(_scrubSound);
-        LumoAudio::stop(_foamSound);
-        _scrubSound = _foamSound = -1;
-    }
-    _dragging = false;
+void SceneGameDayCareToothBrush::sendBrushHome() {
+    _brush->stopAllActions();
+    _brush->runAction(sequence({moveTo(kBrushHomeTime, kBrushHome), call([this] { pulseBrush(); })}));
+    stopBrushingSounds();
 }
 
-void SceneGameDayCareToothBrush::result() {
-    const int n = GlobalVar::getRandom(1, 5);
+void SceneGameDayCareToothBrush::showWinBanner() {
+    const int n = GlobalVar::getRandom(1, kBanners);
     char name[64];
     std::snprintf(name, sizeof name, "sfx/win%d", n);
     LumoAudio::playEffect(name);
     std::snprintf(name, sizeof name, "gfx/SceneGameMemory/%sTextWin%d.png",
                   PlayState::current().language == LANG_EN ? "EN_" : "", n);
     auto banner = daycare::picture(name, true);
-    banner->setPosition(512 + _margin, 384);
+    banner->setPosition(kMiddle);
     banner->setScale(0);
     banner->setName("winBanner");
     addChild(banner);
-    banner->runAction(sequence({easeBackOut(scaleTo(1.0, 1.0f)), fadeOut(0.25), call([this] { playClosing(); })}));
+    banner->runAction(sequence({easeBackOut(scaleTo(kBannerGrow, 1.0f)), fadeOut(kBannerFade), call([this] {
+                                    // The screen froze itself for its ending; now it goes on by itself.
+                                    setFrozen(false);
+                                    leave("daycare", kFade, Music::KeepPlaying, Sound::None);
+                                })}));
 }
 
-void SceneGameDayCareToothBrush::ButtonBackCallback(MenuItem&) {
-    if (_freeze) return;
-    _closingTarget = 0;
-    playClosing();
-    LumoAudio::playEffect("sfx/touch");
-}
+void SceneGameDayCareToothBrush::onBackPressed() { leave("daycare", kFade, Music::KeepPlaying); }
 
-void SceneGameDayCareToothBrush::onKeyPressed(KeyCode key) {
-    if (key == KeyCode::Back && _buttonBack) ButtonBackCallback(*_buttonBack);
-}
-
-void SceneGameDayCareToothBrush::playClosing() {
-    beginClosing();
-    afterClosing();
-}
-
-void SceneGameDayCareToothBrush::afterClosing() {
-    if (_closingTarget != 0) return;
-    PlayState::current().dayCare.backFromTeeth = true;
-    ScreenTable::go("daycare", kFade);
-}
+void SceneGameDayCareToothBrush::onLeaving(const std::string&) { PlayState::current().dayCare.backFromTeeth = true; }
 
 namespace {
 const bool registered = ScreenTable::add("toothbrush", [] { return SceneGameDayCareToothBrush::createScene(); });

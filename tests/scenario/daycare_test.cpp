@@ -1,9 +1,12 @@
 // The animal day care and its tooth-brushing trip, played with real drags through the dispatcher:
 // the stages in their only order, each finished only by its own tool and only by move events; the
 // side trip that counts as done only when the teeth are clean; the animals taking turns; the
-// rebuild from the progress flags; the end on the results dialog.
+// rebuild from the progress flags; the end on the results dialog; one finger owning the tool it holds.
+// The screens stand on the stage: positions are checked in stage coordinates, and fingers touch
+// them at the margin further right.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -23,12 +26,7 @@ namespace {
 
 constexpr float kMargin = 100;
 
-void clearProgress() {
-    PlayState::current().dayCare.soaped = PlayState::current().dayCare.showered =
-        PlayState::current().dayCare.towelled = PlayState::current().dayCare.alreadyTowelled = false;
-    PlayState::current().dayCare.teethBrushed = PlayState::current().dayCare.furBrushUnlocked =
-        PlayState::current().dayCare.backFromTeeth = false;
-}
+DayCareProgress& progress() { return PlayState::current().dayCare; }
 
 int countNamed(Node* root, const std::string& name) {
     int n = root->name() == name ? 1 : 0;
@@ -41,15 +39,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         if (IsSkipped()) return;
-        GlobalVar::relativeSize = {kMargin, 0};
-        GlobalVar::winSize = {1024 + 2 * kMargin, 768};
-        clearProgress();
-        PlayState::current().dayCare.animal = 0;
-    }
-    void TearDown() override {
-        clearProgress();
-        PlayState::current().dayCare.animal = 0;
-        ScreenTest::TearDown();
+        setFrameWidth(1024 + 2 * kMargin);
     }
 
     // Starts the day care through the screen table and lets the panel slide in.
@@ -65,6 +55,9 @@ protected:
         driver->tap(Driver::centreOf(*node));
         driver->step();
     }
+    // Where a finger touches a child of the screen's place: the stage stands at the margin.
+    static Vec2 fingerAt(Vec2 stagePoint) { return stagePoint + Vec2(kMargin, 0); }
+    static Vec2 fingerAt(Node* node) { return fingerAt(node->position()); }
     // Presses at `from`, moves through the points of `path` (one move event and one frame each) until
     // `done` answers true, then lifts.
     void stroke(Vec2 from, const std::vector<Vec2>& path, const bool* done = nullptr, bool lift = true) {
@@ -90,25 +83,25 @@ protected:
     }
     std::vector<Vec2> spots() const {
         std::vector<Vec2> at;
-        for (int i = 0; i < SceneGameDayCare::kSpots; ++i) at.push_back(game()->dirt(i)->position());
+        for (int i = 0; i < SceneGameDayCare::kSpots; ++i) at.push_back(fingerAt(game()->dirt(i)));
         return at;
     }
     std::vector<Vec2> tufts() const {
         std::vector<Vec2> at;
-        for (int i = 0; i < SceneGameDayCare::kTufts; ++i) at.push_back(game()->tuft(i)->position());
+        for (int i = 0; i < SceneGameDayCare::kTufts; ++i) at.push_back(fingerAt(game()->tuft(i)));
         return at;
     }
 
     void soapStage() {
         tap(game()->soapButton());
         driver->runFor(0.7);
-        stroke(game()->soap()->position(), over(spots(), 3), &PlayState::current().dayCare.soaped);
+        stroke(fingerAt(game()->soap()), over(spots(), 3), &progress().soaped);
         driver->runFor(1.1);
     }
     // The finger holds the top of the shower; 80 above a foam the spray covers it.
     void showerStage() {
         Sprite* shower = game()->shower();
-        stroke(shower->position() + Vec2(0, 300), over(spots(), 16, {20, 80}), &PlayState::current().dayCare.showered);
+        stroke(fingerAt(shower) + Vec2(0, 300), over(spots(), 16, {20, 80}), &progress().showered);
         driver->runFor(1.1);
     }
     // The towel taken from the panel and rubbed over the animal (after `before`, if given, in the same drag).
@@ -119,7 +112,7 @@ protected:
         // Over the tufts first: the stage ends with the last drop, and the fur stands up only meanwhile.
         std::vector<Vec2> places = tufts();
         for (Vec2 s : spots()) places.push_back(s);
-        stroke(game()->towel()->position(), over(places, 9), &PlayState::current().dayCare.towelled);
+        stroke(fingerAt(game()->towel()), over(places, 9), &progress().towelled);
         driver->runFor(1.1);
     }
     // From the day care's panel to the clean teeth and back to the rebuilt day care.
@@ -129,8 +122,8 @@ protected:
         ASSERT_NE(teeth(), nullptr);
         driver->runFor(0.7);
         std::vector<Vec2> at;
-        for (int i = 0; i < SceneGameDayCareToothBrush::kSpots; ++i) at.push_back(teeth()->spot(i)->position());
-        stroke(teeth()->brush()->position(), over(at, 15, {0, 10}), &PlayState::current().dayCare.teethBrushed);
+        for (int i = 0; i < SceneGameDayCareToothBrush::kSpots; ++i) at.push_back(fingerAt(teeth()->spot(i)));
+        stroke(fingerAt(teeth()->brush()), over(at, 15, {0, 10}), &progress().teethBrushed);
         driver->runFor(3.5);
         ASSERT_NE(game(), nullptr);
         driver->runFor(1.2);
@@ -141,7 +134,7 @@ TEST_F(DayCare, EveryStageInOrderFinishesOnlyWithItsOwnToolAndTheGameEndsOnTheRe
     SceneGameDayCare* g = start();
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE(hostCalled("logEvent v4_SceneGameDayCare"));
-    EXPECT_EQ(PlayState::current().dayCare.animal, 1);
+    EXPECT_EQ(progress().animal, 1);
     EXPECT_TRUE(g->panelShown());
     EXPECT_EQ(plays("title_bermain4.ogg"), 1);
 
@@ -151,15 +144,15 @@ TEST_F(DayCare, EveryStageInOrderFinishesOnlyWithItsOwnToolAndTheGameEndsOnTheRe
     EXPECT_FALSE(g->towel()->isVisible());
     EXPECT_FALSE(g->furBrush()->isVisible());
     EXPECT_TRUE(g->panelShown());
-    EXPECT_GT(g->shower()->position().x, GlobalVar::winSize.width);
+    EXPECT_GT(g->shower()->position().x, g->rightEdge());
 
     // Soap: three moves turn a dirt spot into foam; holding still does nothing.
     tap(g->soapButton());
     EXPECT_TRUE(g->soap()->isVisible());
     driver->runFor(0.7);
     EXPECT_FALSE(g->panelShown());
-    const Vec2 first = g->dirt(0)->position();
-    driver->touchDown(g->soap()->position());
+    const Vec2 first = fingerAt(g->dirt(0));
+    driver->touchDown(fingerAt(g->soap()));
     driver->step();
     driver->touchMove(first);
     driver->runFor(0.5);
@@ -173,9 +166,9 @@ TEST_F(DayCare, EveryStageInOrderFinishesOnlyWithItsOwnToolAndTheGameEndsOnTheRe
     EXPECT_EQ(g->foam(0)->opacity(), 225);
     driver->touchUp(first);
     driver->step();
-    EXPECT_EQ(g->soap()->position(), Vec2(350 + kMargin, 525)) << "a released tool goes home";
-    stroke(g->soap()->position(), over(spots(), 3), &PlayState::current().dayCare.soaped);
-    EXPECT_TRUE(PlayState::current().dayCare.soaped);
+    EXPECT_EQ(g->soap()->position(), Vec2(350, 525)) << "a released tool goes home";
+    stroke(fingerAt(g->soap()), over(spots(), 3), &progress().soaped);
+    EXPECT_TRUE(progress().soaped);
     EXPECT_TRUE(g->isFrozen());
     EXPECT_EQ(plays("sfx/babi"), 1);
     EXPECT_EQ(plays("sfx/star"), 1);
@@ -184,11 +177,11 @@ TEST_F(DayCare, EveryStageInOrderFinishesOnlyWithItsOwnToolAndTheGameEndsOnTheRe
     driver->runFor(1.1);
     EXPECT_FALSE(g->soap()->isVisible());
     EXPECT_FALSE(g->isFrozen());
-    EXPECT_EQ(g->shower()->position(), Vec2(854 + kMargin, 146));
+    EXPECT_EQ(g->shower()->position(), Vec2(854, 146));
     EXPECT_FALSE(g->panelShown()) << "the shower is the next tool, the panel stays away";
 
     // Shower: fifteen hits turn a foam into drops; the shower is never pulled above 330.
-    driver->touchDown(g->shower()->position() + Vec2(0, 300));
+    driver->touchDown(fingerAt(g->shower()) + Vec2(0, 300));
     driver->step();
     EXPECT_EQ(plays("sfx/air"), 1);
     driver->touchMove({600 + kMargin, 760});
@@ -196,7 +189,7 @@ TEST_F(DayCare, EveryStageInOrderFinishesOnlyWithItsOwnToolAndTheGameEndsOnTheRe
     driver->touchUp({600 + kMargin, 760});
     driver->step();
     showerStage();
-    EXPECT_TRUE(PlayState::current().dayCare.showered);
+    EXPECT_TRUE(progress().showered);
     for (int i = 0; i < SceneGameDayCare::kSpots; ++i) {
         EXPECT_EQ(g->foam(i)->opacity(), 0) << i;
         EXPECT_EQ(g->drop(i)->opacity(), 225) << i;
@@ -210,15 +203,15 @@ TEST_F(DayCare, EveryStageInOrderFinishesOnlyWithItsOwnToolAndTheGameEndsOnTheRe
     // teeth are brushed.
     towelStage([&] {
         // One move raises one tuft by 25, the first in index order under the towel.
-        stroke(g->towel()->position(), {g->tuft(0)->position()});
+        stroke(fingerAt(g->towel()), {fingerAt(g->tuft(0))});
         int raised = 0;
         for (int i = 0; i < SceneGameDayCare::kTufts; ++i) raised += g->tuft(i)->opacity() > 0;
         EXPECT_EQ(raised, 1);
         EXPECT_EQ(g->tuft(0)->opacity(), 25);
     });
-    EXPECT_TRUE(PlayState::current().dayCare.towelled);
-    EXPECT_TRUE(PlayState::current().dayCare.alreadyTowelled);
-    EXPECT_FALSE(PlayState::current().dayCare.furBrushUnlocked);
+    EXPECT_TRUE(progress().towelled);
+    EXPECT_TRUE(progress().alreadyTowelled);
+    EXPECT_FALSE(progress().furBrushUnlocked);
     for (int i = 0; i < SceneGameDayCare::kTufts; ++i) EXPECT_EQ(g->tuft(i)->opacity(), 225) << i;
     EXPECT_EQ(g->furBrushButton()->color(), SceneGameDayCare::kGrey);
     tap(g->furBrushButton());
@@ -228,8 +221,8 @@ TEST_F(DayCare, EveryStageInOrderFinishesOnlyWithItsOwnToolAndTheGameEndsOnTheRe
     brushTeeth();
     g = game();
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(PlayState::current().dayCare.animal, 1) << "the trip keeps the animal";
-    EXPECT_TRUE(PlayState::current().dayCare.furBrushUnlocked);
+    EXPECT_EQ(progress().animal, 1) << "the trip keeps the animal";
+    EXPECT_TRUE(progress().furBrushUnlocked);
     EXPECT_EQ(g->furBrushButton()->color(), SceneGameDayCare::kUnlocked);
     for (int i = 0; i < SceneGameDayCare::kSpots; ++i) {
         EXPECT_EQ(g->dirt(i)->tag(), 0);
@@ -240,12 +233,14 @@ TEST_F(DayCare, EveryStageInOrderFinishesOnlyWithItsOwnToolAndTheGameEndsOnTheRe
     // Fur brush: nine moves comb a tuft flat; ten tufts end the game.
     tap(g->furBrushButton());
     driver->runFor(0.7);
-    stroke(g->furBrush()->position(), over(tufts(), 9));
+    stroke(fingerAt(g->furBrush()), over(tufts(), 9));
     for (int i = 0; i < SceneGameDayCare::kTufts; ++i) EXPECT_EQ(g->tuft(i)->opacity(), 0) << i;
-    EXPECT_EQ(g->closingTarget(), SceneGameDayCare::TARGET_RESULTS);
+    EXPECT_TRUE(g->isFrozen());
     driver->runFor(1.6);
     EXPECT_EQ(LumoGUI::shownDialog(), "results");
-    EXPECT_EQ(int(PlayState::current().result.game), 2);
+    EXPECT_TRUE(g->hasEnded());
+    EXPECT_EQ(PlayState::current().result.game, GameId::DayCare);
+    EXPECT_EQ(plays("ux_music_theme"), 1) << "the main theme under the results";
     EXPECT_NE(game(), nullptr) << "the results dialog lies over the day care";
 }
 
@@ -256,19 +251,20 @@ TEST_F(DayCare, ToothBrushingCountsOnlyWhenTheTeethAreCleanAndTheBackButtonKeeps
     driver->runFor(0.6);
     SceneGameDayCareToothBrush* t = teeth();
     ASSERT_NE(t, nullptr);
-    EXPECT_TRUE(PlayState::current().dayCare.backFromTeeth);
+    EXPECT_TRUE(progress().backFromTeeth);
+    EXPECT_EQ(plays("sfx/touch"), 1) << "the button's own sound, and none for going";
     EXPECT_TRUE(hostCalled("logEvent v4_SceneGameDayCareToothBrush"));
     EXPECT_NE(t->mouth()->pictureName().find("Gambar1.png"), std::string::npos);
     driver->runFor(1.2);
 
     // One stroke takes 15 from the first spot in index order under the brush head and puffs foam.
-    const Vec2 home(904 + kMargin, 288);
+    const Vec2 home(904, 288);
     EXPECT_EQ(t->brush()->position(), home);
-    stroke(home, {t->spot(3)->position() + Vec2(0, 10)}, nullptr, false);
+    stroke(fingerAt(home), {fingerAt(t->spot(3)) + Vec2(0, 10)}, nullptr, false);
     EXPECT_EQ(t->spot(3)->opacity(), 210);
     EXPECT_EQ(countNamed(t, "foamPuff"), 1);
     EXPECT_EQ(plays("sfx/umpluk"), 1);
-    driver->touchUp(t->spot(3)->position());
+    driver->touchUp(fingerAt(t->spot(3)));
     driver->runFor(0.6);
     EXPECT_EQ(t->brush()->position(), home) << "the brush goes home on release";
 
@@ -277,17 +273,17 @@ TEST_F(DayCare, ToothBrushingCountsOnlyWhenTheTeethAreCleanAndTheBackButtonKeeps
     driver->runFor(1.0);
     g = game();
     ASSERT_NE(g, nullptr);
-    EXPECT_FALSE(PlayState::current().dayCare.teethBrushed);
-    EXPECT_EQ(PlayState::current().dayCare.animal, 1);
+    EXPECT_FALSE(progress().teethBrushed);
+    EXPECT_EQ(progress().animal, 1);
     EXPECT_NE(g->teethButton()->color(), SceneGameDayCare::kGrey);
 
     // Clean teeth: fifteen strokes a spot, eight spots; the banner and the cheer, then the day care.
     driver->runFor(0.5);
     brushTeeth();
-    EXPECT_TRUE(PlayState::current().dayCare.teethBrushed);
+    EXPECT_TRUE(progress().teethBrushed);
     EXPECT_EQ(plays("/win"), 1);
     EXPECT_EQ(game()->teethButton()->color(), SceneGameDayCare::kGrey);
-    EXPECT_EQ(PlayState::current().dayCare.animal, 1);
+    EXPECT_EQ(progress().animal, 1);
     EXPECT_FALSE(driver->logged("HILANG"));
 }
 
@@ -295,12 +291,12 @@ TEST_F(DayCare, TheAnimalsTakeTurnsOverThreePlays) {
     for (int expected : {1, 2, 3, 1}) {
         SceneGameDayCare* g = start();
         ASSERT_NE(g, nullptr);
-        EXPECT_EQ(PlayState::current().dayCare.animal, expected);
+        EXPECT_EQ(progress().animal, expected);
         const Vec2 at[] = {{561, 440}, {576, 456}, {551, 456}};
-        EXPECT_EQ(g->animal()->position(), at[expected - 1] + Vec2(kMargin, 0));
+        EXPECT_EQ(g->animal()->position(), at[expected - 1]);
         ASSERT_TRUE(driver->tapNode("back"));
         driver->runFor(0.7);
-        EXPECT_FALSE(PlayState::current().dayCare.backFromTeeth);
+        EXPECT_FALSE(progress().backFromTeeth);
     }
     EXPECT_FALSE(driver->logged("HILANG"));
 }
@@ -318,26 +314,93 @@ TEST_F(DayCare, ARebuildRestoresTheFinishedStagesFromTheFlags) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.soap << c.shower << c.towel << c.teeth);
-        clearProgress();
-        PlayState::current().dayCare.animal = 3;
-        PlayState::current().dayCare.backFromTeeth = true;
-        PlayState::current().dayCare.soaped = c.soap;
-        PlayState::current().dayCare.showered = c.shower;
-        PlayState::current().dayCare.towelled = PlayState::current().dayCare.alreadyTowelled = c.towel;
-        PlayState::current().dayCare.teethBrushed = c.teeth;
+        progress() = {};
+        progress().animal = 3;
+        progress().backFromTeeth = true;
+        progress().soaped = c.soap;
+        progress().showered = c.shower;
+        progress().towelled = progress().alreadyTowelled = c.towel;
+        progress().teethBrushed = c.teeth;
         SceneGameDayCare* g = start();
         ASSERT_NE(g, nullptr);
-        EXPECT_EQ(PlayState::current().dayCare.animal, 3);
+        EXPECT_EQ(progress().animal, 3);
         EXPECT_EQ(g->dirt(7)->opacity(), c.dirt);
         EXPECT_EQ(g->foam(7)->opacity(), c.foam);
         EXPECT_EQ(g->drop(7)->opacity(), c.drop);
         EXPECT_EQ(g->tuft(7)->opacity(), c.tufts);
         EXPECT_EQ(g->dirt(7)->tag(), c.soap ? 0 : 1);
-        EXPECT_EQ(PlayState::current().dayCare.furBrushUnlocked, c.furBrushUnlocked);
+        EXPECT_EQ(progress().furBrushUnlocked, c.furBrushUnlocked);
         EXPECT_EQ(g->furBrushButton()->color() == SceneGameDayCare::kUnlocked, c.furBrushUnlocked);
         EXPECT_EQ(g->dirt(4)->rotation(), 90) << "the cow's fifth spot lies turned";
-        if (c.soap && !c.shower) { EXPECT_EQ(g->shower()->position(), Vec2(854 + kMargin, 146)); }
+        if (c.soap && !c.shower) { EXPECT_EQ(g->shower()->position(), Vec2(854, 146)); }
     }
+}
+
+TEST_F(DayCare, ASecondFingerOnTheHeldToolNeitherMovesItNorItsHome) {
+    SceneGameDayCare* g = start();
+    ASSERT_NE(g, nullptr);
+    tap(g->soapButton());
+    driver->runFor(0.7);
+    const Vec2 home(350, 525);
+    const Vec2 onThePig = fingerAt(g->dirt(1));
+    driver->touchDown(fingerAt(home), 0);
+    driver->touchMove(onThePig, 0);
+    driver->step();
+    ASSERT_EQ(g->toolInHand(), g->soap());
+    const Vec2 held = g->soap()->position();
+
+    // A second finger presses the soap where it now stands on the pig, rubs a spot and lifts.
+    driver->touchDown(onThePig, 1);
+    driver->touchMove(fingerAt(g->dirt(3)), 1);
+    driver->touchMove(fingerAt(g->dirt(3)) + Vec2(1, 0), 1);
+    driver->step();
+    EXPECT_EQ(g->soap()->position(), held) << "only the finger that holds the soap moves it";
+    EXPECT_EQ(g->dirt(3)->opacity(), 225) << "nor does the other finger scrub";
+    driver->touchUp(fingerAt(g->dirt(3)), 1);
+    driver->step();
+    EXPECT_EQ(g->toolInHand(), g->soap()) << "its lift does not drop it";
+    EXPECT_EQ(g->soap()->position(), held);
+
+    driver->touchUp(onThePig, 0);
+    driver->step();
+    EXPECT_EQ(g->toolInHand(), nullptr);
+    EXPECT_EQ(g->soap()->position(), home) << "the soap goes home, not where the second finger found it";
+
+    // The toothbrush: a second finger on the held brush neither moves it nor brushes.
+    driver->runScene(ScreenTable::create("toothbrush"));
+    driver->runFor(1.2);
+    SceneGameDayCareToothBrush* t = teeth();
+    ASSERT_NE(t, nullptr);
+    driver->touchDown(fingerAt(t->brush()), 0);
+    driver->touchMove(fingerAt({600, 600}), 0);
+    driver->step();
+    const Vec2 brushHeld = t->brush()->position();
+    EXPECT_EQ(brushHeld, Vec2(600, 560));
+    const Vec2 onTheSpot = fingerAt(t->spot(3)) + Vec2(0, 10);
+    driver->touchDown(fingerAt(brushHeld), 1);
+    driver->touchMove(onTheSpot, 1);
+    driver->touchMove(onTheSpot + Vec2(1, 0), 1);
+    driver->step();
+    EXPECT_EQ(t->brush()->position(), brushHeld);
+    EXPECT_EQ(t->spot(3)->opacity(), 225);
+    driver->touchUp(onTheSpot, 1);
+    driver->step();
+    EXPECT_TRUE(t->dragging());
+    driver->touchUp(fingerAt({600, 600}), 0);
+    driver->runFor(0.6);
+    EXPECT_EQ(t->brush()->position(), Vec2(904, 288));
+}
+
+TEST_F(DayCare, HomePressedWhileTheToothBrushButtonBouncesLeavesOnceForTheMenu) {
+    SceneGameDayCare* g = start();
+    ASSERT_NE(g, nullptr);
+    tap(g->teethButton());
+    ASSERT_TRUE(driver->tapNode("home"));
+    driver->runFor(1.0);
+    EXPECT_EQ(std::count(host->calls.begin(), host->calls.end(), "logEvent v4_SceneMenu"), 1);
+    EXPECT_FALSE(hostCalled("logEvent v4_SceneGameDayCareToothBrush"));
+    EXPECT_FALSE(progress().backFromTeeth);
+    EXPECT_EQ(plays("sfx/touch"), 2) << "the tooth-brush button's and the home button's";
 }
 
 }  // namespace

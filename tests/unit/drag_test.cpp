@@ -93,6 +93,21 @@ TEST_F(DragTest, CentredFromTheFirstMoveAPressAloneLeavesTheThingInPlace) {
     EXPECT_EQ(sticker->position(), Vec2(320, 300));
 }
 
+TEST_F(DragTest, LettingGoLeavesTheThingWhereItStandsAndItsFingerOwnsNothing) {
+    bool wentHome = false;
+    drag.setHandlers(
+        {.pick = [this](Vec2) -> Node* { return sticker.get(); }, .goHome = [&](Node&, Vec2) { wentHome = true; }});
+    ASSERT_TRUE(drag.press(finger(2, {300, 200})));
+    drag.move(finger(2, {350, 250}));
+    drag.letGo();
+    EXPECT_FALSE(drag.isHolding());
+    EXPECT_FALSE(drag.move(finger(2, {500, 500})));
+    EXPECT_FALSE(drag.lift(finger(2, {500, 500})));
+    drag.cancel();
+    EXPECT_FALSE(wentHome);
+    EXPECT_EQ(sticker->position(), Vec2(250, 250));
+}
+
 TEST_F(DragTest, UseAfterTheScreenLeftIsAMisuse) {
     drag.retire();
     EXPECT_DEBUG_DEATH(EXPECT_FALSE(drag.press(finger(0, {300, 200}))), "misuse");

@@ -18,7 +18,7 @@
 
 #include "../unit/render_test_support.h"
 #include "app/app_delegate.h"
-#include "core/custom_var.h"
+#include "core/play_state.h"
 #include "engine/platform/http_transfer.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/sprite.h"
@@ -52,7 +52,7 @@ protected:
         // The results character and the day-care animal take turns over a process; every test starts
         // from the first of each so that its frames do not depend on the tests run before it.
         SceneResults::ID_GENDER = 0;
-        CustomVar::randomHewan = 0;
+        PlayState::current().dayCare.animal = 0;
         // As a host run with --offline: start-up asks for no promotion list, so no frame waits on a network.
         http::setNetworkAvailable(false);
     }
@@ -464,17 +464,18 @@ TEST_F(GameGoldensDayCare, OpeningScrubbingToothBrushingAndTheWin) {
     golden("daycare_scrubbed");
     driver->touchUp(some.back());
     driver->step();
-    rubUntil(game()->soap()->position(), rub(spots(), 3), CustomVar::bsabun);
+    rubUntil(game()->soap()->position(), rub(spots(), 3), PlayState::current().dayCare.soaped);
     driver->runFor(1.1);
     // Shower: the finger holds the top of the shower, 80 above each foam.
-    rubUntil(game()->shower()->position() + Vec2(0, 300), rub(spots(), 16, {20, 80}), CustomVar::bShower);
+    rubUntil(game()->shower()->position() + Vec2(0, 300), rub(spots(), 16, {20, 80}),
+             PlayState::current().dayCare.showered);
     driver->runFor(1.1);
     // Towel: over the tufts, then the spots.
     tap(game()->towelButton());
     driver->runFor(0.7);
     std::vector<Vec2> places = tufts();
     for (Vec2 s : spots()) places.push_back(s);
-    rubUntil(game()->towel()->position(), rub(places, 9), CustomVar::bhanduk);
+    rubUntil(game()->towel()->position(), rub(places, 9), PlayState::current().dayCare.towelled);
     driver->runFor(1.1);
 
     // The tooth brushing trip: its opening, one spot brushed, then all clean.
@@ -491,7 +492,7 @@ TEST_F(GameGoldensDayCare, OpeningScrubbingToothBrushingAndTheWin) {
     driver->runFor(0.6);
     std::vector<Vec2> teethSpots;
     for (int i = 0; i < SceneGameDayCareToothBrush::kSpots; ++i) teethSpots.push_back(teeth()->spot(i)->position());
-    rubUntil(teeth()->brush()->position(), rub(teethSpots, 15, {0, 10}), CustomVar::bsikat);
+    rubUntil(teeth()->brush()->position(), rub(teethSpots, 15, {0, 10}), PlayState::current().dayCare.teethBrushed);
     driver->runFor(3.5);
     ASSERT_NE(game(), nullptr);
     driver->runFor(1.2);

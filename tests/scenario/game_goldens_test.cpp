@@ -380,7 +380,7 @@ protected:
             },
             15);
         ASSERT_NE(target, nullptr);
-        const Vec2 from = game->animal(i)->position();
+        const Vec2 from = centre(game->animal(i));  // the row stands on the stage: a touch is in world space
         driver->touchDown(from);
         driver->step();
         for (int f = 1; f <= 8; ++f) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/lumo_audio.h"
 #include "core/play_state.h"
 #include "engine/base/math.h"
 #include "engine/base/ref.h"
@@ -41,7 +42,9 @@ public:
     void applicationWillEnterForeground();
 
 private:
-    // What the screens share, owned by the app and current while it lives.
+    // What the screens share and the audio manager, owned by the app and current while it lives.
     PlayState play_;
     PlayState::Use usePlay_{play_};
+    LumoAudio audio_;
+    LumoAudio::Use useAudio_{audio_};
 };

@@ -20,20 +20,8 @@
 
 using engine::AudioPlayer;
 
-int LumoAudio::_musicId = -1;
-int LumoAudio::_musicIdDialog = -1;
-int LumoAudio::_narationId = -1;
-std::vector<int> LumoAudio::_effectsId;
-bool LumoAudio::_autoLanguage = true;
-float LumoAudio::volumeNow = 1.0f;
-float LumoAudio::targetVolume = 1.0f;
-float LumoAudio::difPerUpdate = 0;
-int LumoAudio::totalUpdate = 0;
-std::vector<int> LumoAudio::_arrMelody;
-int LumoAudio::_idxArrMelody = 0;
-
 namespace {
-int gGameMusic = -1;
+LumoAudio* gCurrent = nullptr;
 constexpr size_t kMaxPath = 1023;
 constexpr size_t kMaxMelodyFile = 64 * 1024;
 constexpr size_t kMaxMelodyNotes = 4096;
@@ -54,6 +42,24 @@ int start(const std::string& path, bool loop) {
 }
 }  // namespace
 
+LumoAudio& LumoAudio::current() {
+    static LumoAudio unowned;
+    return gCurrent ? *gCurrent : unowned;
+}
+
+LumoAudio::Use::Use(LumoAudio& audio) : mine_(&audio), previous_(gCurrent) { gCurrent = &audio; }
+
+LumoAudio::Use::~Use() {
+    if (gCurrent == mine_) gCurrent = previous_;
+}
+
+int LumoAudio::musicId() { return current().musicId_; }
+int LumoAudio::dialogMusicId() { return current().dialogMusicId_; }
+const std::vector<int>& LumoAudio::effectIds() { return current().effectIds_; }
+int LumoAudio::fadeSteps() { return current().fadeSteps_; }
+const std::vector<int>& LumoAudio::melody() { return current().melody_; }
+void LumoAudio::setMelodyPosition(int index) { current().melodyIndex_ = index; }
+
 std::string LumoAudio::resolve(const std::string& name, bool raw) {
     if (raw) return name;
     int where = isSFXExist(name);
@@ -67,7 +73,7 @@ int LumoAudio::playEffect(const std::string& name, float, bool loop, bool raw) {
     int id = start(path, loop);
     if (id == -1) return -1;
     AudioPlayer::get().setFinishCallback(id, [](int finished, const std::string&) { removeEffect(finished); });
-    _effectsId.push_back(id);
+    current().effectIds_.push_back(id);
     return id;
 }
 
@@ -75,31 +81,31 @@ int LumoAudio::playEffect(const std::string& name, bool loop, bool raw) { return
 int LumoAudio::playEffectLoop(const std::string& name, bool raw) { return playEffect(name, true, raw); }
 int LumoAudio::playVoice(const std::string& name, bool raw) { return playEffect(name, false, raw); }
 
-int LumoAudio::playNaration(const std::string& name) {
-    stop(_narationId);
-    _narationId = playEffect(name, false, false);
-    return _narationId;
+int LumoAudio::playNarration(const std::string& name) {
+    stop(current().narrationId_);
+    current().narrationId_ = playEffect(name, false, false);
+    return current().narrationId_;
 }
 
 void LumoAudio::stop(int id) {
     AudioPlayer::get().stop(id);
-    drop(_effectsId, id);
+    drop(current().effectIds_, id);
 }
 
-void LumoAudio::removeEffect(int id) { drop(_effectsId, id); }
+void LumoAudio::removeEffect(int id) { drop(current().effectIds_, id); }
 
 void LumoAudio::stopAllEffects() {
-    auto ids = _effectsId;
+    auto ids = current().effectIds_;
     for (int id : ids) AudioPlayer::get().stop(id);
-    _effectsId.clear();
+    current().effectIds_.clear();
 }
 
 void LumoAudio::pauseAllEffects() {
-    for (int id : _effectsId) AudioPlayer::get().pause(id);
+    for (int id : current().effectIds_) AudioPlayer::get().pause(id);
 }
 
 void LumoAudio::resumeAllEffects() {
-    for (int id : _effectsId) AudioPlayer::get().resume(id);
+    for (int id : current().effectIds_) AudioPlayer::get().resume(id);
 }
 
 void LumoAudio::pause(int id) { AudioPlayer::get().pause(id); }
@@ -116,30 +122,34 @@ bool LumoAudio::isMusicEnabled() { return LumoUserData::LoadBoolData("MUSIC", tr
 void LumoAudio::setMusicEnabled(bool on) { LumoUserData::SaveBoolData("MUSIC", on); }
 
 void LumoAudio::playBackgroundMusic(const std::string& name, bool loop) {
-    _musicId = start(LumoRes::getResourcesPath() + getFullPath(name), loop);
+    current().musicId_ = start(LumoRes::getResourcesPath() + getFullPath(name), loop);
 }
 
 void LumoAudio::stopBackgroundMusic(bool resumeMusic) {
-    AudioPlayer::get().stop(_musicIdDialog);
-    drop(_effectsId, _musicIdDialog);
-    _musicIdDialog = -1;
+    LumoAudio& a = current();
+    AudioPlayer::get().stop(a.dialogMusicId_);
+    drop(a.effectIds_, a.dialogMusicId_);
+    a.dialogMusicId_ = -1;
     if (resumeMusic) {
-        AudioPlayer::get().resume(_musicId);
+        AudioPlayer::get().resume(a.musicId_);
         return;
     }
-    AudioPlayer::get().stop(_musicId);
-    drop(_effectsId, _musicId);
-    _musicId = -1;
+    AudioPlayer::get().stop(a.musicId_);
+    drop(a.effectIds_, a.musicId_);
+    a.musicId_ = -1;
 }
 
 void LumoAudio::pauseBackgroundMusic() {
-    AudioPlayer::get().pause(_musicIdDialog);
-    AudioPlayer::get().pause(_musicId);
+    AudioPlayer::get().pause(current().dialogMusicId_);
+    AudioPlayer::get().pause(current().musicId_);
 }
 
-void LumoAudio::resumeBackgroundMusic() { AudioPlayer::get().resume(_musicIdDialog != -1 ? _musicIdDialog : _musicId); }
+void LumoAudio::resumeBackgroundMusic() {
+    const LumoAudio& a = current();
+    AudioPlayer::get().resume(a.dialogMusicId_ != -1 ? a.dialogMusicId_ : a.musicId_);
+}
 
-bool LumoAudio::isBackgroundMusicPlaying() { return _musicId != -1 || _musicIdDialog != -1; }
+bool LumoAudio::isBackgroundMusicPlaying() { return current().musicId_ != -1 || current().dialogMusicId_ != -1; }
 
 namespace {
 void playTheme(const std::string& name) {
@@ -163,40 +173,41 @@ void LumoAudio::playGameTheme(int lowest, int highest) {
     if (!isMusicEnabled()) return;
     int n = engine::randomInt(lowest, highest);
     // A range of one number cannot avoid repeating it.
-    while (highest > lowest && n == gGameMusic) n = engine::randomInt(lowest, highest);
-    gGameMusic = n;
+    while (highest > lowest && n == current().gameTheme_) n = engine::randomInt(lowest, highest);
+    current().gameTheme_ = n;
     playGameTheme(n);
 }
 
-int LumoAudio::getCurretnMusicId() { return gGameMusic; }
+int LumoAudio::currentGameTheme() { return current().gameTheme_; }
 
 void LumoAudio::playDialogTheme() {
     if (!isMusicEnabled()) return;
     // A dialog replacing another: the old dialog theme can never be resumed, so it is stopped rather
     // than left holding a stream.
-    AudioPlayer::get().stop(_musicIdDialog);
-    AudioPlayer::get().pause(_musicId);
-    _musicIdDialog = start(LumoRes::getResourcesPath() + "sfx/uix/ux_music_panel.ogg", true);
+    AudioPlayer::get().stop(current().dialogMusicId_);
+    AudioPlayer::get().pause(current().musicId_);
+    current().dialogMusicId_ = start(LumoRes::getResourcesPath() + "sfx/uix/ux_music_panel.ogg", true);
 }
 
 void LumoAudio::setVolume(engine::Node* layer, float duration, float target) {
     if (!layer) return;
-    targetVolume = target;
-    totalUpdate = static_cast<int>(duration / kFadeStep);
-    if (totalUpdate == 0) totalUpdate = 1;
-    volumeNow = AudioPlayer::get().volume(_musicId);
-    difPerUpdate = std::fabs(volumeNow - targetVolume) / static_cast<float>(totalUpdate);
+    LumoAudio& a = current();
+    a.targetVolume_ = target;
+    a.fadeSteps_ = std::max(1, static_cast<int>(duration / kFadeStep));
+    a.volumeNow_ = AudioPlayer::get().volume(a.musicId_);
+    a.volumeStep_ = std::fabs(a.volumeNow_ - a.targetVolume_) / static_cast<float>(a.fadeSteps_);
     auto step = [] {
-        volumeNow += volumeNow < targetVolume ? difPerUpdate : -difPerUpdate;
-        volumeNow = std::clamp(volumeNow, 0.0f, 1.0f);
-        AudioPlayer::get().setVolume(_musicId, volumeNow);
+        LumoAudio& now = current();
+        now.volumeNow_ += now.volumeNow_ < now.targetVolume_ ? now.volumeStep_ : -now.volumeStep_;
+        now.volumeNow_ = std::clamp(now.volumeNow_, 0.0f, 1.0f);
+        AudioPlayer::get().setVolume(now.musicId_, now.volumeNow_);
     };
     layer->runAction(engine::repeat(engine::sequence({engine::delay(kFadeStep), engine::call(step)}),
-                                    static_cast<unsigned>(totalUpdate)));
+                                    static_cast<unsigned>(a.fadeSteps_)));
 }
 
 int LumoAudio::isSFXExist(const std::string& name) {
-    if (!_autoLanguage) return 1;
+    if (!current().autoLanguage_) return 1;
     auto& files = engine::FileService::get();
     if (files.exists(LumoRes::getResourcesPath() + name)) return 1;
     if (files.exists(getNewPath(name))) return 2;
@@ -207,7 +218,7 @@ int LumoAudio::isSFXExist(const std::string& name) {
 std::string LumoAudio::getNewPath(const std::string& name) {
     std::string folder = PlayState::current().language == 0 ? "sfx/voices_id" : "sfx/voices_en";
     std::string rest = name.size() > 3 ? name.substr(3) : std::string();
-    if (_autoLanguage && rest.size() > 4 && rest[rest.size() - 4] == '.') rest.resize(rest.size() - 4);
+    if (current().autoLanguage_ && rest.size() > 4 && rest[rest.size() - 4] == '.') rest.resize(rest.size() - 4);
     return LumoRes::getResourcesPath() + folder + rest + ".ogg";
 }
 
@@ -227,13 +238,13 @@ float LumoAudio::getDuration(const std::string& name, float) {
     return HostBridge::get().getSoundDuration(getFullPath(name));
 }
 
-void LumoAudio::setAutoLanguage(bool on) { _autoLanguage = on; }
+void LumoAudio::setAutoLanguage(bool on) { current().autoLanguage_ = on; }
 void LumoAudio::setMaxStream(int count) { AudioPlayer::get().setMaxStreams(count); }
 
 void LumoAudio::end() {
     AudioPlayer::get().end();
-    _musicId = _musicIdDialog = _narationId = -1;
-    _effectsId.clear();
+    current().musicId_ = current().dialogMusicId_ = current().narrationId_ = -1;
+    current().effectIds_.clear();
 }
 
 void LumoAudio::setButtonMelodyData(const std::string& path) {
@@ -256,38 +267,27 @@ void LumoAudio::setButtonMelodyData(const std::string& path) {
     auto song = doc.FindMember("song");
     if (song == doc.MemberEnd() || !song->value.IsArray()) return;
     for (auto& note : song->value.GetArray()) {
-        if (_arrMelody.size() >= kMaxMelodyNotes) break;
-        if (note.IsInt()) _arrMelody.push_back(note.GetInt());
+        if (current().melody_.size() >= kMaxMelodyNotes) break;
+        if (note.IsInt()) current().melody_.push_back(note.GetInt());
     }
 }
 
 void LumoAudio::playButtonEffect() {
-    if (_idxArrMelody >= static_cast<int>(_arrMelody.size())) _idxArrMelody = 0;
-    if (_arrMelody.empty()) {
+    LumoAudio& a = current();
+    if (a.melodyIndex_ >= static_cast<int>(a.melody_.size())) a.melodyIndex_ = 0;
+    if (a.melody_.empty()) {
         playEffect("sfx/touch", false, false);
         return;
     }
-    std::string name = "sfx/melodi/" + std::to_string(_arrMelody[static_cast<size_t>(_idxArrMelody)]);
+    std::string name = "sfx/melodi/" + std::to_string(a.melody_[static_cast<size_t>(a.melodyIndex_)]);
     std::string base = LumoRes::getResourcesPath() + name;
     auto& files = engine::FileService::get();
     if (files.exists(base + ".mp3") || files.exists(base + ".aac") || files.exists(base + ".ogg")) {
         playEffect(name, false, false);
-        ++_idxArrMelody;
+        ++a.melodyIndex_;
     } else {
         playEffect("sfx/touch", false, false);
     }
-}
-
-void LumoAudio::resetState() {
-    _musicId = _musicIdDialog = _narationId = -1;
-    _effectsId.clear();
-    _autoLanguage = true;
-    volumeNow = targetVolume = 1.0f;
-    difPerUpdate = 0;
-    totalUpdate = 0;
-    _arrMelody.clear();
-    _idxArrMelody = 0;
-    gGameMusic = -1;
 }
 
 int playEffect(const std::string& name, bool loop, bool raw) { return LumoAudio::playEffect(name, loop, raw); }

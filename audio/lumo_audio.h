@@ -5,7 +5,10 @@
 // ("sfx/voices_id" for Indonesian, "sfx/voices_en" otherwise). One looping background track plays
 // across screens; a dialog theme pauses it while a dialog is open. Effects and voices obey the stored
 // "EFFECT" switch, the themes the "MUSIC" switch. Ids are the audio player's (-1 = not playing).
-// Main thread only; the player's finish callbacks arrive there too.
+// The manager's state (the music and dialog music ids, the effects playing, the fade and the button
+// melody) lives in a LumoAudio object: the app owns one and a test a fresh one, made current with
+// LumoAudio::Use for as long as the owner lives; the static calls below act on the current one (a plain
+// one before anyone owns one). Main thread only; the player's finish callbacks arrive there too.
 #pragma once
 
 #include <string>
@@ -17,24 +20,37 @@ class Node;
 
 class LumoAudio {
 public:
-    static int _musicId;
-    static int _musicIdDialog;
-    static int _narationId;
-    static std::vector<int> _effectsId;
-    static bool _autoLanguage;
-    static float volumeNow;
-    static float targetVolume;
-    static float difPerUpdate;
-    static int totalUpdate;
-    static std::vector<int> _arrMelody;
-    static int _idxArrMelody;
+    // Makes an audio manager current for this object's lifetime, then puts the earlier one back (unless
+    // another has been made current since).
+    class Use {
+    public:
+        explicit Use(LumoAudio& audio);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+    private:
+        LumoAudio* mine_;
+        LumoAudio* previous_;
+    };
+
+    // What is playing now (read by screens that follow the music, and by tests): the background
+    // music's id, the dialog music's id, the effects and voices started and not yet finished.
+    static int musicId();
+    static int dialogMusicId();
+    static const std::vector<int>& effectIds();
+    // The steps of the last music fade (setVolume), and the button melody's notes and next note.
+    static int fadeSteps();
+    static const std::vector<int>& melody();
+    static void setMelodyPosition(int index);
 
     // Effects and voices. `volume` is accepted for callers but every sound plays at full volume.
     static int playEffect(const std::string& name, float volume, bool loop, bool raw);
     static int playEffect(const std::string& name, bool loop = false, bool raw = false);
     static int playEffectLoop(const std::string& name, bool raw = false);
     static int playVoice(const std::string& name, bool raw = false);
-    static int playNaration(const std::string& name);
+    // A narration: a voice that stops the one before it.
+    static int playNarration(const std::string& name);
     static void stop(int id);
     static void removeEffect(int id);
     static void stopAllEffects();
@@ -62,7 +78,8 @@ public:
     static void playGameTheme(int number);
     // A numbered game theme drawn from [lowest, highest], never the one playing now.
     static void playGameTheme(int lowest, int highest);
-    static int getCurretnMusicId();
+    // The number of the game theme playing (or last played) through the range call; -1 before any.
+    static int currentGameTheme();
     static void playDialogTheme();
     // Fades the background music to `target` in steps of 0.06 s, run as actions of `layer`.
     static void setVolume(engine::Node* layer, float duration, float target);
@@ -83,12 +100,23 @@ public:
     static void setButtonMelodyData(const std::string& path);
     static void playButtonEffect();
 
-    // Back to the state at start (tests).
-    static void resetState();
-
 private:
+    static LumoAudio& current();
     // The file to play for a name (with ".ogg"), or "" when it must not play.
     static std::string resolve(const std::string& name, bool raw);
+
+    int musicId_ = -1;
+    int dialogMusicId_ = -1;
+    int narrationId_ = -1;
+    std::vector<int> effectIds_;
+    bool autoLanguage_ = true;
+    float volumeNow_ = 1.0f;
+    float targetVolume_ = 1.0f;
+    float volumeStep_ = 0;
+    int fadeSteps_ = 0;
+    std::vector<int> melody_;
+    int melodyIndex_ = 0;
+    int gameTheme_ = -1;
 };
 
 int playEffect(const std::string& name, bool loop, bool raw);

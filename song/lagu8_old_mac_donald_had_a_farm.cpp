@@ -412,7 +412,7 @@ void Lagu8::wipeLyric(int scene, int line, double wipeTime) {
 
 void Lagu8::frameIntro1() {
     LumoAudio::playBackgroundMusic("sfx/song8_semba_oldmcdonald", false);
-    _track = LumoAudio::_musicId;
+    _track = LumoAudio::musicId();
     startCloudsAndWindmill();
     danceIntro(3, 8, 4, 4, 8);
 }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/base/log.h"
+#include "engine/base/misuse.h"
 #include "engine/platform/director.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition.h"
@@ -58,6 +59,8 @@ engine::RefPtr<engine::Scene> ScreenTable::create(const std::string& name) {
 }
 
 bool ScreenTable::go(const std::string& name, double fade) {
+    // Navigation names come from the product's own code: an unknown one is a mistake in it.
+    if (!has(name)) engine::misuse("ScreenTable", "go to a screen that is not in the table: \"%s\"", name.c_str());
     engine::RefPtr<engine::Scene> scene = create(name);
     if (!scene) return false;
     auto& director = engine::Director::get();

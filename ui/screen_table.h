@@ -36,10 +36,11 @@ public:
     static bool isStandIn(const std::string& name);
     // The registered names, sorted.
     static std::vector<std::string> names();
-    // A new scene for `name`, carrying the name; null, with a log line, when the name is unknown or the
-    // screen fails.
+    // A new scene for `name`, carrying the name; null, with a log line, when the name is unknown (a name
+    // from outside: the host's --screen, a script) or the screen fails.
     static engine::RefPtr<engine::Scene> create(const std::string& name);
     // Replaces the running scene by `name` through a fade of `fade` seconds (none when 0). Returns false,
-    // with a log line, and leaves the running scene alone when no scene could be made.
+    // with a log line, and leaves the running scene alone when no scene could be made. An unknown name
+    // is a misuse (an assert in debug builds).
     static bool go(const std::string& name, double fade);
 };

@@ -113,7 +113,7 @@ TEST_F(Chooser, EachGameStartsAfreshAtOnceAndOnlyTheColoringBookKeepsTheMainThem
         SCOPED_TRACE(n);
         LumoAudio::stopBackgroundMusic(false);
         LumoAudio::playMainTheme();
-        const int theme = LumoAudio::_musicId;
+        const int theme = LumoAudio::musicId();
         setDayCareFlags(true);
         open(LANG_IN);
         driver->runFor(1.3);

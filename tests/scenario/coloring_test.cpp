@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/play_state.h"
 #include "core/lumo_user_data.h"
+#include "core/play_state.h"
 #include "engine/platform/main_thread_queue.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
@@ -101,7 +101,7 @@ protected:
 TEST_F(Coloring, PickerOpensFrozenThenAPickOpensTheBookOnThatPicture) {
     PlayState::current().coloringPicture = 1;
     LumoAudio::playMainTheme();
-    const int mainTheme = LumoAudio::_musicId;
+    const int mainTheme = LumoAudio::musicId();
     driver->runScene(SceneGameColoringBookPilihGambar::createScene());
     auto* picker = running<SceneGameColoringBookPilihGambar>();
     ASSERT_NE(picker, nullptr);
@@ -127,7 +127,7 @@ TEST_F(Coloring, PickerOpensFrozenThenAPickOpensTheBookOnThatPicture) {
     EXPECT_TRUE(std::any_of(
         AudioPlayer::get().history().begin(), AudioPlayer::get().history().end(),
         [&](const auto& e) { return e.id == mainTheme && e.event == AudioPlayer::HistoryEntry::Event::Stop; }));
-    EXPECT_NE(LumoAudio::_musicId, mainTheme);
+    EXPECT_NE(LumoAudio::musicId(), mainTheme);
     EXPECT_EQ(book->shapes(), 20);
     EXPECT_EQ(book->shapePath(19), "gfx/SceneGameColoringBooks/Line4Shape20.png");
     EXPECT_EQ(book->shapeSprite(0)->position(), Vec2(559 + 50 + kMargin, 328 + 30));

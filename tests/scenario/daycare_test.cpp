@@ -24,8 +24,10 @@ namespace {
 constexpr float kMargin = 100;
 
 void clearProgress() {
-    PlayState::current().dayCare.soaped = PlayState::current().dayCare.showered = PlayState::current().dayCare.towelled = PlayState::current().dayCare.alreadyTowelled = false;
-    PlayState::current().dayCare.teethBrushed = PlayState::current().dayCare.furBrushUnlocked = PlayState::current().dayCare.backFromTeeth = false;
+    PlayState::current().dayCare.soaped = PlayState::current().dayCare.showered =
+        PlayState::current().dayCare.towelled = PlayState::current().dayCare.alreadyTowelled = false;
+    PlayState::current().dayCare.teethBrushed = PlayState::current().dayCare.furBrushUnlocked =
+        PlayState::current().dayCare.backFromTeeth = false;
 }
 
 int countNamed(Node* root, const std::string& name) {

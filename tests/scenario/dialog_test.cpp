@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../unit/audio_support.h"
 #include "../unit/ogg_sine.h"
 #include "../unit/test_support.h"
 #include "audio/lumo_audio.h"
@@ -71,6 +72,7 @@ constexpr auto kQuietDialog = LumoGUI::DIALOG_15;
 
 class Dialogs : public ::testing::Test {
 protected:
+    testing_support::FreshAudio freshAudio;
     testing_support::TempDir dir;
     std::vector<std::string> oldPaths = FileService::get().searchPaths();
     std::unique_ptr<Driver> driver;
@@ -82,7 +84,7 @@ protected:
         FileService::get().setSearchPaths({dir.path()});
         KeyValueStore::reset(dir / "settings.sqlite");
         driver = std::make_unique<Driver>();
-        LumoAudio::resetState();
+        freshAudio.renew();
         LumoRes::respath.clear();
         LumoGUI::resetState();
         LumoGUI::CURR_DIALOG = LumoGUI::PREV_DIALOG = LumoGUI::DIALOG_NONE;
@@ -95,7 +97,7 @@ protected:
     void TearDown() override {
         LumoGUI::hideMessageOverlay();
         LumoGUI::resetState();
-        LumoAudio::resetState();
+        freshAudio.renew();
         driver.reset();
         FileService::get().setSearchPaths(oldPaths);
         KeyValueStore::reset();
@@ -119,9 +121,9 @@ TEST_F(Dialogs, AScreenOpensAfterEnteringTheStageAndAFrozenScreenClaimsNoTouch) 
     driver->tap({100, 100});
     EXPECT_EQ(screen->taps, 1);
     // The tap sound of the leaving button is not cut by the closing.
-    EXPECT_EQ(LumoAudio::_effectsId.size(), 1u);
+    EXPECT_EQ(LumoAudio::effectIds().size(), 1u);
     driver->runFor(0.25);
-    EXPECT_EQ(LumoAudio::_effectsId.size(), 1u);
+    EXPECT_EQ(LumoAudio::effectIds().size(), 1u);
 }
 
 TEST_F(Dialogs, ADialogTakesTouchesFirstAndReplacingOneSkipsTheFade) {
@@ -192,14 +194,14 @@ TEST_F(Dialogs, ResetStateDropsTheContinuationWithoutRunningIt) {
 
 TEST_F(Dialogs, ADialogPausesTheScreenMusicAndItsCloseResumesItWhereItWas) {
     LumoAudio::playMainTheme();
-    int music = LumoAudio::_musicId;
+    int music = LumoAudio::musicId();
     ASSERT_EQ(AudioPlayer::get().state(music), AudioPlayer::State::Playing);
     driver->runFor(1);
     ASSERT_EQ(AudioPlayer::get().state(music), AudioPlayer::State::Playing);
     double at = AudioPlayer::get().currentTime(music);
     LumoGUI::showDialog(screen, kDialogA);
     EXPECT_EQ(AudioPlayer::get().state(music), AudioPlayer::State::Paused);
-    int panel = LumoAudio::_musicIdDialog;
+    int panel = LumoAudio::dialogMusicId();
     EXPECT_EQ(AudioPlayer::get().state(panel), AudioPlayer::State::Playing);
     driver->runFor(2);
     LumoGUI::closeDialog(LumoGUI::_currDialog);
@@ -211,9 +213,9 @@ TEST_F(Dialogs, ADialogPausesTheScreenMusicAndItsCloseResumesItWhereItWas) {
 
 TEST_F(Dialogs, TheResultsDialogLeavesTheMusicAlone) {
     LumoAudio::playMainTheme();
-    int music = LumoAudio::_musicId;
+    int music = LumoAudio::musicId();
     LumoGUI::showDialog(screen, kQuietDialog);
-    EXPECT_EQ(LumoAudio::_musicIdDialog, -1);
+    EXPECT_EQ(LumoAudio::dialogMusicId(), -1);
     EXPECT_EQ(AudioPlayer::get().state(music), AudioPlayer::State::Playing);
 }
 

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "games/memory/scene_game_memory.h"
 #include "games/puzzle/scene_game_magic_puzzle.h"
 #include "games/stickers/scene_game_sticker_books.h"
+#include "maze_support.h"
 #include "screen_test_support.h"
 #include "screens/scene_results.h"
 
@@ -37,6 +37,9 @@ using namespace engine;
 using screen_test::ScreenTest;
 
 namespace {
+
+// Where a node's position lies in the world, the space touches are given in.
+Vec2 onScreen(const Node* node) { return node->parent()->convertToWorldSpace(node->position()); }
 
 constexpr Size kWide{1664, 768};
 constexpr Size k720{1280, 720};
@@ -52,7 +55,6 @@ protected:
         // The results character and the day-care animal take turns over a process; every test starts
         // from the first of each so that its frames do not depend on the tests run before it.
         SceneResults::ID_GENDER = 0;
-        PlayState::current().dayCare.animal = 0;
         // As a host run with --offline: start-up asks for no promotion list, so no frame waits on a network.
         http::setNetworkAvailable(false);
     }
@@ -250,62 +252,19 @@ class GameGoldensMaze : public GameGoldens {
 protected:
     SceneGameLabirin* maze = nullptr;
 
-    // Centres of the grid's cells (8 columns by 6 rows), in world coordinates.
-    static Vec2 cellCentre(int column, int row) {
-        return {margin() + 180 + 95.0f * column, 623 - 97.0f * row + SceneGameLabirin::kLayoutRise};
-    }
-    static std::pair<int, int> cellOf(Vec2 p) {
-        return {int(std::lround((p.x - margin() - 180) / 95)),
-                int(std::lround((623 + SceneGameLabirin::kLayoutRise - p.y) / 97))};
-    }
-    bool hitsWall(Vec2 p) const {
-        for (int tag = 0; tag < maze->wallCount(); ++tag)
-            if (Node* wall = maze->childByTag(tag); wall && wall->boundingBox().contains(p)) return true;
-        return false;
-    }
-    bool segmentIsFree(Vec2 a, Vec2 b) const {
-        const int n = int(a.distance(b));
-        for (int i = 0; i <= n; ++i)
-            if (hitsWall(a + (b - a) * (float(i) / float(n)))) return false;
-        return true;
-    }
-    // The cell centres from the character's cell to the cow's, breadth first between the bales.
-    std::vector<Vec2> solve() const {
-        auto from = cellOf(maze->character()->position()), to = cellOf(maze->cow()->position());
-        std::map<std::pair<int, int>, std::pair<int, int>> cameFrom{{from, from}};
-        std::deque<std::pair<int, int>> open{from};
-        while (!open.empty()) {
-            auto cell = open.front();
-            open.pop_front();
-            if (cell == to) break;
-            const std::pair<int, int> next[] = {{cell.first + 1, cell.second},
-                                                {cell.first - 1, cell.second},
-                                                {cell.first, cell.second + 1},
-                                                {cell.first, cell.second - 1}};
-            for (auto n : next) {
-                if (n.first < 0 || n.first > 7 || n.second < 0 || n.second > 5 || cameFrom.count(n)) continue;
-                if (!segmentIsFree(cellCentre(cell.first, cell.second), cellCentre(n.first, n.second))) continue;
-                cameFrom[n] = cell;
-                open.push_back(n);
-            }
-        }
-        std::vector<Vec2> path;
-        if (!cameFrom.count(to)) return path;
-        for (auto c = to; c != from; c = cameFrom[c]) path.insert(path.begin(), cellCentre(c.first, c.second));
-        path.insert(path.begin(), cellCentre(from.first, from.second));
-        return path;
-    }
     // The finger from the character along the solution, 4 units a frame, still down at the cow.
     std::vector<Vec2> drawSolution() {
-        const std::vector<Vec2> cells = solve();
+        // The solver works in the maze layer's own space, given where the stage's left side lies in it.
+        std::vector<Vec2> cells = maze_support::solve(*maze, maze->convertToNodeSpace({margin(), 0}).x);
+        for (Vec2& c : cells) c = maze->convertToWorldSpace(c);
         EXPECT_GE(cells.size(), 2u) << "maze " << maze->mazeCounter() << " has no way to the cow";
         std::vector<Vec2> path;
-        Vec2 at = maze->character()->position() + Vec2(0, 20);
+        Vec2 at = onScreen(maze->character()) + Vec2(0, 20);
         for (Vec2 c : cells) {
             for (Vec2 p : line(at, c)) path.push_back(p);
             at = c;
         }
-        stroke(maze->character()->position() + Vec2(0, 20), path, false);
+        stroke(onScreen(maze->character()) + Vec2(0, 20), path, false);
         return path;
     }
     void waitForStroke() {
@@ -380,7 +339,7 @@ protected:
             },
             15);
         ASSERT_NE(target, nullptr);
-        const Vec2 from = centre(game->animal(i));  // the row stands on the stage: a touch is in world space
+        const Vec2 from = onScreen(game->animal(i));
         driver->touchDown(from);
         driver->step();
         for (int f = 1; f <= 8; ++f) {
@@ -425,12 +384,12 @@ protected:
     }
     std::vector<Vec2> spots() const {
         std::vector<Vec2> at;
-        for (int i = 0; i < SceneGameDayCare::kSpots; ++i) at.push_back(game()->dirt(i)->position());
+        for (int i = 0; i < SceneGameDayCare::kSpots; ++i) at.push_back(onScreen(game()->dirt(i)));
         return at;
     }
     std::vector<Vec2> tufts() const {
         std::vector<Vec2> at;
-        for (int i = 0; i < SceneGameDayCare::kTufts; ++i) at.push_back(game()->tuft(i)->position());
+        for (int i = 0; i < SceneGameDayCare::kTufts; ++i) at.push_back(onScreen(game()->tuft(i)));
         return at;
     }
     // A tool dragged over `path` until its stage is done (`done` turns true), then lifted.
@@ -459,15 +418,15 @@ TEST_F(GameGoldensDayCare, OpeningScrubbingToothBrushingAndTheWin) {
     driver->runFor(0.7);
     std::vector<Vec2> some = spots();
     some.resize(5);
-    stroke(game()->soap()->position(), rub(some, 3), false);
+    stroke(onScreen(game()->soap()), rub(some, 3), false);
     driver->runFor(0.3);
     golden("daycare_scrubbed");
     driver->touchUp(some.back());
     driver->step();
-    rubUntil(game()->soap()->position(), rub(spots(), 3), PlayState::current().dayCare.soaped);
+    rubUntil(onScreen(game()->soap()), rub(spots(), 3), PlayState::current().dayCare.soaped);
     driver->runFor(1.1);
     // Shower: the finger holds the top of the shower, 80 above each foam.
-    rubUntil(game()->shower()->position() + Vec2(0, 300), rub(spots(), 16, {20, 80}),
+    rubUntil(onScreen(game()->shower()) + Vec2(0, 300), rub(spots(), 16, {20, 80}),
              PlayState::current().dayCare.showered);
     driver->runFor(1.1);
     // Towel: over the tufts, then the spots.
@@ -475,7 +434,7 @@ TEST_F(GameGoldensDayCare, OpeningScrubbingToothBrushingAndTheWin) {
     driver->runFor(0.7);
     std::vector<Vec2> places = tufts();
     for (Vec2 s : spots()) places.push_back(s);
-    rubUntil(game()->towel()->position(), rub(places, 9), PlayState::current().dayCare.towelled);
+    rubUntil(onScreen(game()->towel()), rub(places, 9), PlayState::current().dayCare.towelled);
     driver->runFor(1.1);
 
     // The tooth brushing trip: its opening, one spot brushed, then all clean.
@@ -484,15 +443,15 @@ TEST_F(GameGoldensDayCare, OpeningScrubbingToothBrushingAndTheWin) {
     ASSERT_NE(teeth(), nullptr);
     driver->runFor(1.2);
     golden("toothbrush_open");
-    const Vec2 spot = teeth()->spot(3)->position() + Vec2(0, 10);
-    stroke(teeth()->brush()->position(), rub({spot}, 15), false);
+    const Vec2 spot = onScreen(teeth()->spot(3)) + Vec2(0, 10);
+    stroke(onScreen(teeth()->brush()), rub({spot}, 15), false);
     driver->runFor(0.2);
     golden("toothbrush_brushed");
     driver->touchUp(spot);
     driver->runFor(0.6);
     std::vector<Vec2> teethSpots;
-    for (int i = 0; i < SceneGameDayCareToothBrush::kSpots; ++i) teethSpots.push_back(teeth()->spot(i)->position());
-    rubUntil(teeth()->brush()->position(), rub(teethSpots, 15, {0, 10}), PlayState::current().dayCare.teethBrushed);
+    for (int i = 0; i < SceneGameDayCareToothBrush::kSpots; ++i) teethSpots.push_back(onScreen(teeth()->spot(i)));
+    rubUntil(onScreen(teeth()->brush()), rub(teethSpots, 15, {0, 10}), PlayState::current().dayCare.teethBrushed);
     driver->runFor(3.5);
     ASSERT_NE(game(), nullptr);
     driver->runFor(1.2);
@@ -500,7 +459,7 @@ TEST_F(GameGoldensDayCare, OpeningScrubbingToothBrushingAndTheWin) {
     // The fur brush combs the tufts flat and the game ends on the results.
     tap(game()->furBrushButton());
     driver->runFor(0.7);
-    stroke(game()->furBrush()->position(), rub(tufts(), 9));
+    stroke(onScreen(game()->furBrush()), rub(tufts(), 9));
     ASSERT_TRUE(driver->runUntil([&] { return resultsShown(); }, 3));
     driver->runFor(0.5);
     golden("daycare_win");

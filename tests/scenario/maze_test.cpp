@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
-#include <map>
 #include <set>
 
 #include "engine/scene/render_texture.h"
@@ -12,6 +10,7 @@
 #include "engine/scene/transition.h"
 #include "engine/ui/button_menu.h"
 #include "games/maze/scene_game_labirin.h"
+#include "maze_support.h"
 #include "screen_test_support.h"
 #include "screens/scene_dialog_game.h"
 #include "screens/scene_menu.h"
@@ -49,49 +48,10 @@ protected:
     // A point inside the character's box, above its feet.
     Vec2 onCharacter() const { return characterAt() + Vec2(0, 20); }
 
-    bool hitsWall(Vec2 p) const {
-        for (int tag = 0; tag < maze->wallCount(); ++tag)
-            if (Node* wall = maze->childByTag(tag); wall && wall->boundingBox().contains(p)) return true;
-        return false;
-    }
-    bool segmentIsFree(Vec2 a, Vec2 b) const {
-        const int n = int(a.distance(b));
-        for (int i = 0; i <= n; ++i)
-            if (hitsWall(a + (b - a) * (float(i) / float(n)))) return false;
-        return true;
-    }
-    // Centres of the grid's cells (8 columns by 6 rows).
-    Vec2 cellCentre(int column, int row) const { return layout(180 + 95.0f * column, 623 - 97.0f * row); }
-    std::pair<int, int> cellOf(Vec2 p) const {
-        return {int(std::lround((p.x - kMargin - 180) / 95)), int(std::lround((623 + 40 - p.y) / 97))};
-    }
+    bool hitsWall(Vec2 p) const { return maze_support::hitsWall(*maze, p); }
     // The cell centres from the character's cell to the cow's, each step free of bales as the screen
     // lays them out (breadth first).
-    std::vector<Vec2> solve() const {
-        auto from = cellOf(characterAt()), to = cellOf(maze->cow()->position());
-        std::map<std::pair<int, int>, std::pair<int, int>> cameFrom{{from, from}};
-        std::deque<std::pair<int, int>> open{from};
-        while (!open.empty()) {
-            auto cell = open.front();
-            open.pop_front();
-            if (cell == to) break;
-            const std::pair<int, int> next[] = {{cell.first + 1, cell.second},
-                                                {cell.first - 1, cell.second},
-                                                {cell.first, cell.second + 1},
-                                                {cell.first, cell.second - 1}};
-            for (auto n : next) {
-                if (n.first < 0 || n.first > 7 || n.second < 0 || n.second > 5 || cameFrom.count(n)) continue;
-                if (!segmentIsFree(cellCentre(cell.first, cell.second), cellCentre(n.first, n.second))) continue;
-                cameFrom[n] = cell;
-                open.push_back(n);
-            }
-        }
-        std::vector<Vec2> path;
-        if (!cameFrom.count(to)) return path;
-        for (auto c = to; c != from; c = cameFrom[c]) path.insert(path.begin(), cellCentre(c.first, c.second));
-        path.insert(path.begin(), cellCentre(from.first, from.second));
-        return path;
-    }
+    std::vector<Vec2> solve() const { return maze_support::solve(*maze, kMargin); }
 
     // Puts a finger down at `start` and moves it through `points`, kFingerStep per frame, without
     // lifting it. Answers every point the finger was moved to.
@@ -363,7 +323,8 @@ TEST_F(Maze, ThreeMazesEndOnTheResultsDialogOverTheFourthLayout) {
     EXPECT_NEAR(driver->time() - solved, 1.0, 2 * Driver::kFrame);
     EXPECT_EQ(int(PlayState::current().result.game), 3);
     // The game stores five stars; the results dialog may replace the value with its own on creation.
-    EXPECT_TRUE(PlayState::current().result.stars == 5 || PlayState::current().result.stars == 4) << PlayState::current().result.stars;
+    EXPECT_TRUE(PlayState::current().result.stars == 5 || PlayState::current().result.stars == 4)
+        << PlayState::current().result.stars;
     EXPECT_EQ(running<SceneGameLabirin>(), maze);
     EXPECT_TRUE(maze->isFrozen());
     EXPECT_EQ(maze->closingTarget(), SceneGameLabirin::TARGET_RESULTS);
@@ -382,7 +343,7 @@ TEST_F(Maze, HomeBackAndTheBackKeyLeave) {
         maze = running<SceneGameLabirin>();
         ASSERT_NE(maze, nullptr);
         waitForStroke();
-        const int music = LumoAudio::_musicId;
+        const int music = LumoAudio::musicId();
         // A finger drawing on the character while the screen closes starts no walk afterwards.
         std::vector<Vec2> visited = moveFinger(onCharacter(), {onCharacter() + Vec2(0, -60)});
         ASSERT_GT(maze->recordedPoints(), 0u);

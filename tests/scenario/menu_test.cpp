@@ -140,7 +140,7 @@ TEST_F(Menu, EachButtonLeadsToItsScreenWithItsMusic) {
         menu = running<SceneMenu>();
         ASSERT_NE(menu, nullptr);
         driver->runFor(1.6);  // the main theme starts with the first voice
-        const int music = LumoAudio::_musicId;
+        const int music = LumoAudio::musicId();
         ASSERT_NE(music, -1);
         const int touchesBefore = screen_test::plays("sfx/touch.ogg");
         Button* pressed = button(c.button);

@@ -32,7 +32,7 @@ protected:
         const std::string store = engine::KeyValueStore::get().path();
         driver.reset();
         engine::KeyValueStore::reset(store);
-        LumoAudio::resetState();
+        freshAudio.renew();
         LumoGUI::resetState();
         PlayState::current().language = LANG_IN;
         GlobalVar::getLanguage();

@@ -91,7 +91,7 @@ TEST_F(Results, TheGirlAndTheBoyTakeTurnsAndEveryPictureIsThatOfValueFour) {
         driver->runFor(0.1);
         EXPECT_EQ(plays("sfx/applause"), applause + 1);
         EXPECT_EQ(plays("result4.ogg"), praise + 1);
-        EXPECT_EQ(LumoAudio::_musicIdDialog, -1);  // no dialog music
+        EXPECT_EQ(LumoAudio::dialogMusicId(), -1);  // no dialog music
         driver->runFor(0.6);
         // Stage places; on the frame, 100 further right.
         EXPECT_EQ(character->position(), Vec2(512, 384));

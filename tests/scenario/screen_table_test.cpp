@@ -68,10 +68,12 @@ TEST_F(Tables, AnUnknownNameIsLoggedAndLeavesTheRunningScreen) {
     ASSERT_TRUE(ScreenTable::go("hello_barn", 0));
     driver->step();
     Scene* before = Director::get().runningScene();
-    EXPECT_FALSE(ScreenTable::go("no_such_screen", 0.15));
+    EXPECT_EQ(ScreenTable::create("no_such_screen"), nullptr);  // a name from outside: a logged failure
+    EXPECT_TRUE(driver->logged("no screen named \"no_such_screen\""));
+    // Navigating there is a mistake in the product: debug builds stop, release builds log it and stay.
+    EXPECT_DEBUG_DEATH(EXPECT_FALSE(ScreenTable::go("no_such_screen", 0.15)), "misuse");
     driver->step();
     EXPECT_EQ(Director::get().runningScene(), before);
-    EXPECT_TRUE(driver->logged("no screen named \"no_such_screen\""));
 }
 
 TEST_F(Tables, AStandInNeverReplacesARealScreenAndARealOneReplacesAStandIn) {

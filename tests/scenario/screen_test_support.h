@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "../unit/audio_support.h"
 #include "../unit/test_support.h"
 #include "audio/lumo_audio.h"
 #include "config/settings.h"
@@ -43,6 +44,7 @@ protected:
     // A fresh play state for every test, current while the test runs.
     PlayState play;
     PlayState::Use usePlay{play};
+    testing_support::FreshAudio freshAudio;
     std::unique_ptr<engine::Driver> driver;
     RecordingHostBridge* host = nullptr;
 
@@ -66,7 +68,7 @@ protected:
         GlobalVar::winSize = {1024, 768};
         GlobalVar::relativeSize = {0, 0};
         PlayState::current().language = LANG_IN;
-        LumoAudio::resetState();
+        freshAudio.renew();
         LumoRes::respath.clear();
         LumoGUI::resetState();
         LumoGUI::CURR_DIALOG = LumoGUI::PREV_DIALOG = LumoGUI::DIALOG_NONE;
@@ -78,7 +80,7 @@ protected:
     void TearDown() override {
         if (!restore_) return;
         LumoGUI::resetState();
-        LumoAudio::resetState();
+        freshAudio.renew();
         driver.reset();
         EncryptManager::getInstance().setEncryptEnabled(false, {}, {}, 0);
         HostBridge::install(std::make_unique<RecordingHostBridge>());

@@ -101,7 +101,7 @@ TEST_F(Settings, OpensWithItsLayoutAndTheBackKeyLeadsHome) {
 TEST_F(Settings, TheMusicSwitchSilencesTheThemeAndSurvivesARestart) {
     LumoAudio::playMainTheme();
     open();
-    const int theme = LumoAudio::_musicId;
+    const int theme = LumoAudio::musicId();
     ASSERT_NE(theme, -1);
     ASSERT_NE(musicToggle(), nullptr);
     EXPECT_EQ(musicToggle()->selectedIndex(), 0u);
@@ -121,7 +121,7 @@ TEST_F(Settings, TheMusicSwitchSilencesTheThemeAndSurvivesARestart) {
     EXPECT_EQ(musicToggle()->selectedIndex(), 0u);
     EXPECT_TRUE(LumoAudio::isMusicEnabled());
     EXPECT_EQ(screen_test::plays("ux_music_theme"), themesBefore + 1);
-    EXPECT_EQ(AudioPlayer::get().state(LumoAudio::_musicId), AudioPlayer::State::Playing);
+    EXPECT_EQ(AudioPlayer::get().state(LumoAudio::musicId()), AudioPlayer::State::Playing);
 }
 
 TEST_F(Settings, TheLanguageSwitchChangesEveryLabelAndVoiceAndSurvivesARestart) {

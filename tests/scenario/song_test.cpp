@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "../unit/audio_support.h"
 #include "../unit/test_support.h"
 #include "app/app_delegate.h"
 #include "audio/lumo_audio.h"
@@ -33,6 +34,7 @@ constexpr float kMargin = 170.5f;  // a 16:9 screen: everything is laid out in t
 
 class Song : public ::testing::Test {
 protected:
+    testing_support::FreshAudio freshAudio;
     testing_support::TempDir dir;
     std::vector<std::string> oldPaths = FileService::get().searchPaths();
     std::unique_ptr<Driver> driver;
@@ -43,14 +45,14 @@ protected:
         FileService::get().setSearchPaths({testing_support::builtAssetDir()});
         KeyValueStore::reset(dir / "settings.sqlite");
         driver = std::make_unique<Driver>();
-        LumoAudio::resetState();
+        freshAudio.renew();
         LumoRes::respath.clear();
         GlobalVar::relativeSize = {kMargin, 0};
         Director::get().setDesignSize({1024 + 2 * kMargin, 768});
     }
     void TearDown() override {
         driver.reset();
-        LumoAudio::resetState();
+        freshAudio.renew();
         GlobalVar::relativeSize = {0, 0};
         FileService::get().setSearchPaths(oldPaths);
         KeyValueStore::reset();

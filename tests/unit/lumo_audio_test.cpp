@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "audio/lumo_audio.h"
+#include "audio_support.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
 #include "core/lumo_user_data.h"
@@ -25,6 +26,7 @@ namespace {
 class LumoAudioTest : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
+    testing_support::FreshAudio freshAudio;
     std::vector<std::string> oldPaths = FileService::get().searchPaths();
     std::unique_ptr<Driver> driver;
     RefPtr<Scene> scene;
@@ -40,7 +42,7 @@ protected:
         FileService::get().setSearchPaths({dir.path()});
         KeyValueStore::reset(dir / "settings.sqlite");
         driver = std::make_unique<Driver>();
-        LumoAudio::resetState();
+        freshAudio.renew();
         LumoRes::respath.clear();
         PlayState::current().language = 0;
         scene = Scene::create();
@@ -49,7 +51,7 @@ protected:
         driver->runScene(scene);
     }
     void TearDown() override {
-        LumoAudio::resetState();
+        freshAudio.renew();
         driver.reset();
         FileService::get().setSearchPaths(oldPaths);
         KeyValueStore::reset();
@@ -78,25 +80,25 @@ TEST_F(LumoAudioTest, SoundsResolveAtTheirPlaceOrInTheLanguageVoiceFolder) {
     EXPECT_EQ(LumoAudio::getNewPath("sfx/touch.ogg"), "sfx/voices_en/touch.ogg");
     EXPECT_EQ(LumoAudio::playVoice("sfx/nothing_here"), -1);
     EXPECT_TRUE(driver->logged("path/format SALAH!"));
-    EXPECT_EQ(LumoAudio::_effectsId.size(), 3u);
+    EXPECT_EQ(LumoAudio::effectIds().size(), 3u);
 }
 
 TEST_F(LumoAudioTest, EffectSwitchOffSilencesEffectsButNotRawOnes) {
     LumoAudio::setEffectEnabled(false);
     EXPECT_FALSE(LumoUserData::LoadBoolData("EFFECT", true));
     EXPECT_EQ(LumoAudio::playEffect("sfx/touch"), -1);
-    EXPECT_EQ(LumoAudio::playNaration("sfx/halo"), -1);
+    EXPECT_EQ(LumoAudio::playNarration("sfx/halo"), -1);
     EXPECT_NE(LumoAudio::playEffect("sfx/touch", false, true), -1);
     EXPECT_EQ(lastPlayed(), "sfx/touch.ogg");
 }
 
 TEST_F(LumoAudioTest, FinishedEffectsLeaveTheListAndNarrationReplacesItself) {
-    int first = LumoAudio::playNaration("sfx/halo");
-    int second = LumoAudio::playNaration("sfx/halo");
+    int first = LumoAudio::playNarration("sfx/halo");
+    int second = LumoAudio::playNarration("sfx/halo");
     EXPECT_EQ(state(first), AudioPlayer::State::Invalid);
-    EXPECT_EQ(LumoAudio::_effectsId, std::vector<int>{second});
+    EXPECT_EQ(LumoAudio::effectIds(), std::vector<int>{second});
     driver->runFor(0.6);
-    EXPECT_TRUE(LumoAudio::_effectsId.empty());
+    EXPECT_TRUE(LumoAudio::effectIds().empty());
 }
 
 TEST_F(LumoAudioTest, StopAllEffectsLeavesBothThemesPlaying) {
@@ -107,19 +109,19 @@ TEST_F(LumoAudioTest, StopAllEffectsLeavesBothThemesPlaying) {
     LumoAudio::stopAllEffects();
     EXPECT_EQ(state(a), AudioPlayer::State::Invalid);
     EXPECT_EQ(state(b), AudioPlayer::State::Invalid);
-    EXPECT_EQ(state(LumoAudio::_musicIdDialog), AudioPlayer::State::Playing);
-    EXPECT_EQ(state(LumoAudio::_musicId), AudioPlayer::State::Paused);
+    EXPECT_EQ(state(LumoAudio::dialogMusicId()), AudioPlayer::State::Playing);
+    EXPECT_EQ(state(LumoAudio::musicId()), AudioPlayer::State::Paused);
     EXPECT_TRUE(LumoAudio::isBackgroundMusicPlaying());
 }
 
 TEST_F(LumoAudioTest, ADialogPausesTheMusicAndClosingResumesItWhereItWas) {
     LumoAudio::playMainTheme();
-    int music = LumoAudio::_musicId;
+    int music = LumoAudio::musicId();
     ASSERT_NE(music, -1);
     driver->runFor(1.0);
     double before = AudioPlayer::get().currentTime(music);
     LumoAudio::playDialogTheme();
-    int dialog = LumoAudio::_musicIdDialog;
+    int dialog = LumoAudio::dialogMusicId();
     EXPECT_EQ(lastPlayed(), "sfx/uix/ux_music_panel.ogg");
     driver->runFor(2.0);
     EXPECT_NEAR(AudioPlayer::get().currentTime(music), before, 1e-6);
@@ -127,25 +129,25 @@ TEST_F(LumoAudioTest, ADialogPausesTheMusicAndClosingResumesItWhereItWas) {
     LumoAudio::playDialogTheme();
     EXPECT_EQ(state(dialog), AudioPlayer::State::Invalid);
     LumoAudio::stopBackgroundMusic(true);
-    EXPECT_EQ(LumoAudio::_musicIdDialog, -1);
+    EXPECT_EQ(LumoAudio::dialogMusicId(), -1);
     driver->runFor(0.5);
     EXPECT_NEAR(AudioPlayer::get().currentTime(music), before + 0.5, 0.02);
 }
 
 TEST_F(LumoAudioTest, ThemesObeyTheMusicSwitchAndGameThemesNeverRepeat) {
     LumoAudio::playMainTheme();
-    int running = LumoAudio::_musicId;
+    int running = LumoAudio::musicId();
     LumoAudio::setMusicEnabled(false);
     LumoAudio::playGameTheme();
     LumoAudio::playDialogTheme();
-    EXPECT_EQ(LumoAudio::_musicId, running);
-    EXPECT_EQ(LumoAudio::_musicIdDialog, -1);
+    EXPECT_EQ(LumoAudio::musicId(), running);
+    EXPECT_EQ(LumoAudio::dialogMusicId(), -1);
     EXPECT_EQ(state(running), AudioPlayer::State::Playing);
     LumoAudio::setMusicEnabled(true);
     int previous = -1;
     for (int i = 0; i < 40; ++i) {
         LumoAudio::playGameTheme(1, 3);
-        int now = LumoAudio::getCurretnMusicId();
+        int now = LumoAudio::currentGameTheme();
         ASSERT_GE(now, 1);
         ASSERT_LE(now, 3);
         EXPECT_NE(now, previous);
@@ -157,15 +159,15 @@ TEST_F(LumoAudioTest, ThemesObeyTheMusicSwitchAndGameThemesNeverRepeat) {
 
 TEST_F(LumoAudioTest, FadeStepsEvery006SecondsAndEndsWithTheLayer) {
     LumoAudio::playMainTheme();
-    int music = LumoAudio::_musicId;
+    int music = LumoAudio::musicId();
     LumoAudio::setVolume(layer, 1.0f, 0.0f);
-    EXPECT_EQ(LumoAudio::totalUpdate, 16);
+    EXPECT_EQ(LumoAudio::fadeSteps(), 16);
     driver->runFor(0.48);  // 8 steps
     EXPECT_NEAR(AudioPlayer::get().volume(music), 0.5f, 1e-4);
     driver->runFor(0.48);
     EXPECT_NEAR(AudioPlayer::get().volume(music), 0.0f, 1e-4);
     LumoAudio::setVolume(layer, 0.03f, 1.0f);
-    EXPECT_EQ(LumoAudio::totalUpdate, 1);
+    EXPECT_EQ(LumoAudio::fadeSteps(), 1);
     driver->runFor(0.06);
     EXPECT_NEAR(AudioPlayer::get().volume(music), 1.0f, 1e-4);
     LumoAudio::setVolume(layer, 1.0f, 0.0f);
@@ -179,9 +181,9 @@ TEST_F(LumoAudioTest, ButtonMelodyPlaysItsNotesInTurnAndWrapsAround) {
     std::ofstream(dir / "melody.json") << R"({"song": [1, 2, 7, "x"]})";
     std::ofstream(dir / "broken.json") << R"({"song": [1, 2)";
     LumoAudio::setButtonMelodyData("broken.json");
-    EXPECT_TRUE(LumoAudio::_arrMelody.empty());
+    EXPECT_TRUE(LumoAudio::melody().empty());
     LumoAudio::setButtonMelodyData("melody.json");
-    EXPECT_EQ(LumoAudio::_arrMelody, (std::vector<int>{1, 2, 7}));
+    EXPECT_EQ(LumoAudio::melody(), (std::vector<int>{1, 2, 7}));
     std::vector<std::string> played;
     for (int i = 0; i < 4; ++i) {
         LumoAudio::playButtonEffect();
@@ -190,7 +192,7 @@ TEST_F(LumoAudioTest, ButtonMelodyPlaysItsNotesInTurnAndWrapsAround) {
     // Note 7 has no file: the tap sound plays and the melody waits there.
     EXPECT_EQ(played,
               (std::vector<std::string>{"sfx/melodi/1.ogg", "sfx/melodi/2.ogg", "sfx/touch.ogg", "sfx/touch.ogg"}));
-    LumoAudio::_idxArrMelody = 3;
+    LumoAudio::setMelodyPosition(3);
     LumoAudio::playButtonEffect();
     EXPECT_EQ(lastPlayed(), "sfx/melodi/1.ogg");
 }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "audio/lumo_audio.h"
+#include "audio_support.h"
 #include "config/settings.h"
 #include "core/encrypt_manager.h"
 #include "core/lumo_res.h"
@@ -402,13 +403,12 @@ TEST_F(UnzipResources, AMovedDataDirectoryStillPlaysItsSounds) {
     LumoRes::respath.clear();  // a new run
 
     engine::Driver driver;
-    LumoAudio::resetState();
+    testing_support::FreshAudio freshAudio;
     EXPECT_NE(LumoAudio::playEffect("sfx/touch"), -1);
     const auto& history = engine::AudioPlayer::get().history();
     ASSERT_FALSE(history.empty());
     EXPECT_EQ(history.back().path, moved + "Resources/sfx/touch.ogg");
     EXPECT_EQ(LumoUserData::LoadStringData("resourcespath", ""), moved + "Resources/");
-    LumoAudio::resetState();
 }
 
 TEST_F(UnzipResources, MissingPackagedFilesOrAWrongPasswordLeaveDoneFalse) {

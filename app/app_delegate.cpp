@@ -71,6 +71,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     SceneMenu::exitAdsLoaded = &LumoCrossAdsDialog::isExitAdsLoaded;
     // Feedback that could not be delivered on an earlier run gets its second try.
     FeedbackService::sendPending();
+    // The splash screen loads the stored language; a start on another screen skips it, so load it here.
+    if (gFirstScreen != "splash") GlobalVar::getLanguage();
     engine::RefPtr<engine::Scene> first = ScreenTable::create(gFirstScreen);
     if (!first && gFirstScreen != "splash") first = ScreenTable::create("splash");
     if (!first) {

@@ -96,7 +96,8 @@ void BM_MazePathDrawnAndWalked(benchmark::State& state) {
             driver.step();
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         };
-        Vec2 at = maze->character()->position() + Vec2(0, 20);
+        // The character stands on the stage; the finger goes down in the world.
+        Vec2 at = maze->convertToWorldSpace(maze->character()->position()) + Vec2(0, 20);
         timed([&] { driver.touchDown(at); });
         for (const auto& cell : kWay) {
             const Vec2 target = cellCentre(cell[0], cell[1]);

@@ -16,7 +16,6 @@
 
 #include "app/app_delegate.h"
 #include "bench/bench_files.h"
-#include "core/global_var.h"
 #include "engine/platform/director.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"

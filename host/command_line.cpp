@@ -52,7 +52,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& out) {
     app.add_option("--asset-dir", out.assetDir, "directory holding the asset tree")
         ->check(CLI::Validator(checkAssetDir, "DIR"));
     app.add_flag("--fullscreen", out.fullscreen, "start in desktop fullscreen (F11 toggles it; remembered)");
-    app.add_option("--lang", out.language, "device language the host reports (id or en)")
+    app.add_option("--lang", out.language,
+                   "device language the host reports: id or in (Indonesian, its current and older code) or en")
         ->check(CLI::IsMember({"id", "en", "in"}));
     app.add_flag("--offline", out.offline, "the host reports no network connection (nothing is sent)");
     app.add_option("--servers", out.servers,

@@ -19,7 +19,7 @@ struct CommandLine {
     double seconds = 5;       // headless without a script: how long to run
     std::string dataDir;      // writable directory; empty = the XDG data directory
     std::string assetDir;     // where the asset tree is; empty = next to the program
-    std::string language;     // device language the host reports ("id", "en"); empty = the locale
+    std::string language;     // device language the host reports ("id" or "in": Indonesian, "en"); empty = the locale
     bool offline = false;     // the host reports no network connection
     std::string servers;      // base address of all the maker's servers (--servers or SEMBA_SERVERS); empty = built in
     engine::Size size{1280, 720};

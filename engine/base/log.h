@@ -1,6 +1,6 @@
 // The engine's printf-style debug log.
 //
-// Every line carries a tag ("main", "LumoRes", ...). Lines go to stderr unless silenced, and can be
+// Every line carries a tag ("main", "KeyValueStore", ...). Lines go to stderr unless silenced, and can be
 // captured in memory so that tests and scripted runs can read what was logged. Any thread may log.
 #pragma once
 

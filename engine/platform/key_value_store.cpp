@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/base/log.h"
+#include "engine/platform/app_identity.h"
 #include "engine/platform/file_service.h"
 
 namespace engine {
@@ -71,7 +72,11 @@ int apply(sqlite3* db, std::string_view key, const std::optional<StoredValue>& c
 
 // The file of kept writes: a header, then per write the key (u32 length, bytes), a kind byte (0 remove,
 // 1 integer, 2 real, 3 text) and the value (8 bytes, or u32 length and bytes), little-endian.
-constexpr std::string_view kKeptHeader = "semba-kept-writes 1\n";
+constexpr std::string_view kKeptHeader = "kept-writes 1\n";
+
+// Earlier versions began the same layout with the app's name: "<name>-kept-writes 1\n". Such a file,
+// left by a run of this app that was killed, is still read.
+std::string earlierKeptHeader() { return appIdentity().name + "-" + std::string(kKeptHeader); }
 
 void putU64(std::vector<uint8_t>& out, uint64_t v, int bytes = 8) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -84,12 +89,16 @@ void putText(std::vector<uint8_t>& out, std::string_view text) {
 class KeptReader {
 public:
     explicit KeptReader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    // Steps over the header, today's or an earlier one; false when the file begins with neither.
     bool header() {
-        if (bytes_.size() < kKeptHeader.size() ||
-            std::string_view(reinterpret_cast<const char*>(bytes_.data()), kKeptHeader.size()) != kKeptHeader)
-            return false;
-        at_ = kKeptHeader.size();
-        return true;
+        const std::string_view all(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
+        const std::string earlier = earlierKeptHeader();
+        for (const std::string_view accepted : {kKeptHeader, std::string_view(earlier)})
+            if (all.starts_with(accepted)) {
+                at_ = accepted.size();
+                return true;
+            }
+        return false;
     }
     bool done() const { return at_ == bytes_.size(); }
     std::optional<uint64_t> number(int size) {

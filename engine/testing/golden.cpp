@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 #include "engine/platform/file_service.h"
@@ -25,10 +24,9 @@ bool writePng(const std::string& path, const uint32_t* pixels, int w, int h) {
 }  // namespace
 
 GoldenResult checkGolden(const FrameBuffer& frame, const std::string& goldenPath, const std::string& outputDir,
-                         const std::string& name, GoldenTolerance tol) {
+                         const std::string& name, GoldenTolerance tol, GoldenMode mode) {
     GoldenResult result;
-    const char* update = std::getenv("SEMBA_UPDATE_GOLDEN");
-    if (update && std::strcmp(update, "1") == 0) {
+    if (mode == GoldenMode::WriteExpected) {
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(goldenPath).parent_path(), ec);
         result.ok = writePng(goldenPath, frame.pixels(), frame.width(), frame.height());
@@ -40,7 +38,7 @@ GoldenResult checkGolden(const FrameBuffer& frame, const std::string& goldenPath
 
     std::vector<uint32_t> diff(size_t(frame.width()) * size_t(frame.height()));
     if (!expected) {
-        result.message = "no expected picture " + goldenPath + " (run with SEMBA_UPDATE_GOLDEN=1 to make it)";
+        result.message = "no expected picture " + goldenPath;
     } else if (expected->width != frame.width() || expected->height != frame.height()) {
         result.message = "size differs: expected " + std::to_string(expected->width) + "x" +
                          std::to_string(expected->height) + ", got " + std::to_string(frame.width()) + "x" +

@@ -4,8 +4,8 @@
 // premultiplied) and fails when more than `maxBadPixels` pixels differ by more than `tolerance`.
 // On failure (or a missing/differently sized expected picture) it writes <name>.expected.png,
 // <name>.actual.png and <name>.diff.png (differences in red over a faded copy) into outputDir.
-// With the environment variable SEMBA_UPDATE_GOLDEN=1 the expected picture is (re)written from the
-// frame instead and the check passes. Main thread; for tests.
+// With GoldenMode::WriteExpected the expected picture is (re)written from the frame instead and the
+// check passes (the caller decides when, e.g. from an environment variable). Main thread; for tests.
 #pragma once
 
 #include <string>
@@ -19,6 +19,8 @@ struct GoldenTolerance {
     int maxBadPixels = 0;
 };
 
+enum class GoldenMode { Compare, WriteExpected };
+
 struct GoldenResult {
     bool ok = false;
     std::string message;  // why it failed, with the paths of the written pictures
@@ -27,6 +29,7 @@ struct GoldenResult {
 };
 
 GoldenResult checkGolden(const FrameBuffer& frame, const std::string& goldenPath, const std::string& outputDir,
-                         const std::string& name, GoldenTolerance tolerance = {});
+                         const std::string& name, GoldenTolerance tolerance = {},
+                         GoldenMode mode = GoldenMode::Compare);
 
 }  // namespace engine

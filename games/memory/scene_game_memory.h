@@ -1,8 +1,8 @@
 // The memory cards ("Kartu" = card): five levels of 4, 6, 8, 10 and 12 cards. Each level is dealt face
 // down, every card is shown for a moment (the preview), then the player turns two cards at a time:
 // a pair stays face up with stars and a little celebration, two different cards turn back. A won
-// level shows its banner and the next one is dealt; after level 5 the results dialog comes up with
-// five stars (PlayState::current().result.game = GameId(1)).
+// level shows its banner and the next one is dealt; after level 5 the game finishes on the results
+// dialog with five stars. Where things lie and how long they take: scene_game_memory_layout.h.
 //
 // Card i is a child sprite with tag kCardTag + i showing its back by its own picture; its front is two
 // children at its centre, the open face (tag 0) and the animal picture (tag 1). Turning a card squeezes
@@ -14,65 +14,30 @@
 #include <functional>
 
 #include "engine/base/ref.h"
-#include "ui/lumo_screen.h"
+#include "games/common/game_screen.h"
+#include "games/memory/scene_game_memory_layout.h"
 
 namespace engine {
 class Action;
-class Button;
-class MenuItem;
 class Scene;
 class Sprite;
 }  // namespace engine
 
-class SceneGameMemory : public LumoScreen {
+class SceneGameMemory : public GameScreen {
 public:
-    enum Target { TARGET_MENU = 0, TARGET_CHOOSER = 1, TARGET_RESULTS = 2 };
     enum CardState { CARD_DOWN = 0, CARD_TURNED = 1, CARD_MATCHED = 2 };
     static constexpr int kCardTag = 212;
+    // Tags kCardTag to kCardTag + kCardTags - 1 are the cards'; dealing removes whatever carries one.
     static constexpr int kCardTags = 18;
-    static constexpr int kMaxCards = 12;
-    static constexpr int kPictures = 16;
-    static constexpr int kLevels = 5;
     static constexpr int kFaceTag = 0;
     static constexpr int kPictureTag = 1;
-    static constexpr double kHalfFlip = 0.2;
-    static constexpr double kFade = 0.5;
+    static_assert(memory_layout::kMaxCards <= kCardTags);
 
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneGameMemory>(); }
     static engine::RefPtr<SceneGameMemory> create() { return createScreen<SceneGameMemory>(); }
     bool init();
     void onEnter() override;
-
-    void playOpening();
-    void afterOpening() { _freeze = false; }
-    void playClosing();
-    void afterClosing();
-    void unfreeze() { _freeze = false; }
-    virtual void ButtonHomeCallback(engine::MenuItem& button);
-    virtual void ButtonBackCallback(engine::MenuItem& button);
-
-    void start();
-    void resetPlay();
-    void randomGambar();
-    void randomPosisi();
-    bool isBeda(int j) const;
-    void bukaSemua();
-    void pasangGambarWithParam(engine::Node* card);
-    void cekKartu();
-    bool cekMenang() const;
-    void hapusGambar1();
-    void hapusGambar2();
-    void bKartuFinish();
-
-    void sTitle();
-    void sQuest();
-    void sKartuOpen();
-    void sKartuBack();
-    void sBintang();
-    void sWin();
-
     bool onTouchBegan(const engine::Touch& touch) override;
-    void onKeyPressed(engine::KeyCode key) override;
 
     // Read by tests and tools.
     int level() const { return _level; }
@@ -85,22 +50,47 @@ public:
     engine::Sprite* card(int i) const;
 
 private:
+    void playOpening();
+    // Announces the game and deals the first level.
+    void startGame();
+    // Deals the level: shuffles the pictures, lays the cards face down and previews them.
+    void dealLevel();
+    // Fills the picture pool with a random order of all the pictures.
+    void shufflePictures();
+    // Whether pool entry j holds a picture that another entry already holds (entries not drawn yet
+    // hold -1 and match nothing).
+    bool isTakenElsewhere(int j) const;
+    // Gives the first cardCount/2 pool pictures to two random cards each.
+    void assignPicturesToCards();
+    // Turns every card up and down again, one after another, and gives input back after it.
+    void previewAllCards();
+    // Shows the card's front when it shows its back, and its back when it shows its front.
+    void toggleCardFront(engine::Node* card);
+    void showCardBack(int i);
+    // Judges the two turned cards: a pair stays up, two different cards turn back.
+    void checkPair();
+    bool allCardsMatched() const;
     void levelWon();
-    void leave(int target);
+    void giveInputBack();
     // Squeezes the card to nothing, runs `atMidpoint`, and widens it back.
     engine::RefPtr<engine::Action> flip(std::function<void()> atMidpoint);
 
+    void playTitleSound();
+    void playQuestSound();
+    void playCardOpenSound();
+    void playCardBackSound();
+    void playStarSound();
+    void playWinSound();
+
     bool _touchEnabled = false;
-    std::array<int, kPictures> _pool{};
-    int _poolSize = kPictures;
+    std::array<int, memory_layout::kPictures> _pool{};
+    int _poolSize = memory_layout::kPictures;
     int _cardCount = 0;
-    std::array<int, kMaxCards> _cardState{};
-    std::array<int, kMaxCards> _cardPicture{};
+    std::array<int, memory_layout::kMaxCards> _cardState{};
+    std::array<int, memory_layout::kMaxCards> _cardPicture{};
     int _level = 0;
     int _firstCard = 0, _secondCard = 0;
     int _openCount = 0;
     float _cardScale = 1;
     float _pictureScale = 1;
-    engine::Button* _buttonHome = nullptr;
-    engine::Button* _buttonBack = nullptr;
 };

@@ -1,18 +1,23 @@
-// Start-up: the published visible size and side margin for each device shape, and the launch order.
+// Start-up: the published visible size and side margin for each device shape, the launch order, and
+// the language of a start on a named screen.
 #include <gtest/gtest.h>
 
 #include "../unit/test_support.h"
 #include "app/app_delegate.h"
 #include "core/encrypt_manager.h"
 #include "core/global_var.h"
+#include "core/lumo_user_data.h"
 #include "engine/audio/audio_player.h"
 #include "engine/platform/director.h"
 #include "engine/platform/http_transfer.h"
 #include "engine/platform/key_value_store.h"
 #include "engine/render/render_system.h"
+#include "engine/scene/label.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
 #include "engine/testing/driver.h"
 #include "promo/lumo_cross_ads.h"
+#include "screen_test_support.h"
 
 using namespace engine;
 
@@ -75,4 +80,50 @@ TEST_F(Launch, BackgroundStopsTheFrameLoopAndForegroundRestartsIt) {
     AppDelegate::instance()->applicationWillEnterForeground();
     driver.step(2);
     EXPECT_EQ(driver.frame(), 5u);
+}
+
+namespace {
+class LaunchOnAScreen : public screen_test::ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        http::setNetworkAvailable(false);
+    }
+    void TearDown() override {
+        AppDelegate::setFirstScreen("splash");
+        LumoCrossAds::shutdown();
+        http::setNetworkAvailable(true);
+        RenderSystem::uninstall();
+        ScreenTest::TearDown();
+    }
+};
+}  // namespace
+
+// A start on a screen named on the command line skips the splash screen, which loads the stored
+// language; the start loads it as well, so the chooser shows the stored language's title and labels.
+TEST_F(LaunchOnAScreen, TheStoredLanguageIsShown) {
+    struct Case {
+        int stored;  // -1: nothing stored
+        int shown;
+        const char* title;
+    };
+    const Case cases[] = {{LANG_EN, LANG_EN, "gfx/DialogGame/EN_TitleDialogGame.png"},
+                          {LANG_IN, LANG_IN, "gfx/DialogGame/TitleDialogGame.png"},
+                          {-1, LANG_IN, "gfx/DialogGame/TitleDialogGame.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        useAssets(screen_test::builtAssets(), false);
+        if (c.stored >= 0) LumoUserData::SaveIntData("USER_LANG", c.stored);
+        PlayState::current().language = c.shown == LANG_EN ? LANG_IN : LANG_EN;  // what an earlier screen left
+        AppDelegate::libraryInit();
+        AppDelegate::setFirstScreen("chooser");
+        ASSERT_TRUE(AppDelegate::instance()->applicationDidFinishLaunching());
+        driver->step();
+        EXPECT_EQ(PlayState::current().language, c.shown);
+        EXPECT_EQ(dynamic_cast<Sprite*>(driver->find("title"))->pictureName(), c.title);
+        auto* label = dynamic_cast<Label*>(driver->find("game3")->childByName("label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->string(), c.shown == LANG_EN ? "Memory Game" : "Tebak Gambar");
+        LumoCrossAds::shutdown();
+    }
 }

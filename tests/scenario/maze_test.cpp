@@ -1,5 +1,7 @@
 // The maze: paths drawn with a real finger through the dispatcher, the walk along the recorded points,
-// the goal and the next maze, strokes into a bale, the results after the third maze, and leaving.
+// the goal and the next maze, strokes into a bale, the finger that owns a stroke, the results after
+// the third maze, and leaving. Points are stage points (the screen's children's space) unless named
+// world; the fingers are put down through the stage on a frame 100 wider each side.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -31,8 +33,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         if (IsSkipped()) return;
-        GlobalVar::relativeSize = {kMargin, 0};
-        GlobalVar::winSize = {1024 + 2 * kMargin, 768};
+        setFrameWidth(1024 + 2 * kMargin);
         PlayState::current().result = {};
         driver->runScene(SceneGameLabirin::createScene());
         maze = running<SceneGameLabirin>();
@@ -43,28 +44,32 @@ protected:
     void waitForStroke() {
         ASSERT_TRUE(driver->runUntil([&] { return maze->canStart(); }, 5));
     }
-    Vec2 layout(float x, float y) const { return {kMargin + x, y + SceneGameLabirin::kLayoutRise}; }
+    static Vec2 layout(float x, float y) { return {x, y + SceneGameLabirin::kLayoutRise}; }
+    Vec2 world(Vec2 p) const { return maze->convertToWorldSpace(p); }
+    void down(Vec2 p, int finger = 0) { driver->touchDown(world(p), finger); }
+    void move(Vec2 p, int finger = 0) { driver->touchMove(world(p), finger); }
+    void up(Vec2 p, int finger = 0) { driver->touchUp(world(p), finger); }
     Vec2 characterAt() const { return maze->character()->position(); }
     // A point inside the character's box, above its feet.
     Vec2 onCharacter() const { return characterAt() + Vec2(0, 20); }
 
     bool hitsWall(Vec2 p) const { return maze_support::hitsWall(*maze, p); }
     // The cell centres from the character's cell to the cow's, each step free of bales as the screen
-    // lays them out (breadth first).
-    std::vector<Vec2> solve() const { return maze_support::solve(*maze, kMargin); }
+    // lays them out (breadth first), on the stage: its left side is the layer's x = 0.
+    std::vector<Vec2> solve() const { return maze_support::solve(*maze, 0); }
 
     // Puts a finger down at `start` and moves it through `points`, kFingerStep per frame, without
     // lifting it. Answers every point the finger was moved to.
     std::vector<Vec2> moveFinger(Vec2 start, const std::vector<Vec2>& points) {
         std::vector<Vec2> visited;
-        driver->touchDown(start);
+        down(start);
         driver->step();
         Vec2 at = start;
         for (Vec2 target : points) {
             while (at.distance(target) > 0.01f) {
                 const float d = at.distance(target);
                 at = d <= kFingerStep ? target : at + (target - at) * (kFingerStep / d);
-                driver->touchMove(at);
+                move(at);
                 visited.push_back(at);
                 driver->step();
             }
@@ -76,13 +81,13 @@ protected:
         std::vector<Vec2> path = solve();
         ASSERT_GE(path.size(), 2u) << "maze " << maze->mazeCounter() << " has no way to the cow";
         moveFinger(onCharacter(), path);
-        driver->touchUp(path.back());
+        up(path.back());
         driver->step();
     }
     // Alpha of the drawing sheet under a point of the screen.
     unsigned inkAt(Vec2 p) const {
         RenderTexture* sheet = maze->sheet();
-        Vec2 local = sheet->convertToNodeSpace(p);
+        Vec2 local = sheet->convertToNodeSpace(world(p));
         return sheet->pixel(int(local.x), int(sheet->contentSize().height - local.y)) >> 24;
     }
     int visibleStrip() const {
@@ -111,15 +116,17 @@ TEST_F(Maze, OpensWithButtonsSlidingInAndLaysOutTheFirstMaze) {
     driver->step();
     auto* home = maze->menu()->childByName("home");
     auto* back = maze->menu()->childByName("back");
-    EXPECT_EQ(home->position(), Vec2(-80, 850));
-    EXPECT_EQ(back->position(), Vec2(1104 + 2 * kMargin, 850));
+    EXPECT_EQ(home->position(), Vec2(-80 - kMargin, 850));
+    EXPECT_EQ(back->position(), Vec2(1104 + kMargin, 850));
     driver->runFor(0.1);
     EXPECT_EQ(screen_test::plays("title_bermain6"), 1);
     EXPECT_EQ(screen_test::plays("ux_music_gameplay"), 1);
     EXPECT_TRUE(maze->isFrozen());
     driver->runFor(1.05);
-    EXPECT_EQ(home->position(), Vec2(70, 700));
-    EXPECT_EQ(back->position(), Vec2(954 + 2 * kMargin, 700));
+    EXPECT_EQ(home->position(), Vec2(70 - kMargin, 700));
+    EXPECT_EQ(back->position(), Vec2(954 + kMargin, 700));
+    EXPECT_EQ(Driver::centreOf(*home), Vec2(70, 700));
+    EXPECT_EQ(Driver::centreOf(*back), Vec2(954 + 2 * kMargin, 700));
     EXPECT_FALSE(maze->isFrozen());
     waitForStroke();
 
@@ -132,8 +139,8 @@ TEST_F(Maze, OpensWithButtonsSlidingInAndLaysOutTheFirstMaze) {
     EXPECT_EQ(maze->childByTag(64)->position(), layout(894, 140));
     EXPECT_NE(dynamic_cast<Sprite*>(maze->childByTag(40))->pictureName().find("JeramiVertikal"), std::string::npos);
     EXPECT_NE(dynamic_cast<Sprite*>(maze->childByTag(39))->pictureName().find("JeramiHorizontal"), std::string::npos);
-    // The two leading entries lie left of the screen.
-    for (int tag : {0, 1}) EXPECT_LT(maze->childByTag(tag)->boundingBox().maxX(), 0) << tag;
+    // The two leading entries lie left of the frame.
+    for (int tag : {0, 1}) EXPECT_LT(maze->childByTag(tag)->boundingBox().maxX(), -kMargin) << tag;
     // The bales fade in one after another.
     EXPECT_EQ(maze->childByTag(64)->opacity(), 0);
     driver->runFor(1.5);
@@ -160,7 +167,7 @@ TEST_F(Maze, APathToTheCowWalksTheCharacterThereAndLaysOutTheNextMaze) {
         walkLength += from.distance(maze->recordedPoint(i));
         from = maze->recordedPoint(i);
     }
-    driver->touchUp(path.back());
+    up(path.back());
     const double lifted = driver->time();
     driver->step();
     EXPECT_FALSE(maze->isDrawing());
@@ -226,7 +233,7 @@ TEST_F(Maze, AStrokeIntoABaleEndsTheLineThereAndTheWalkWhereTheLineEnded) {
     EXPECT_EQ(inkAt(visited[firstInBale - 1]), 255u);
     EXPECT_EQ(inkAt(beyond + Vec2(0, 20)), 0u);
     // The walk started as the line touched the bale; lifting the finger starts no second walk.
-    driver->touchUp(beyond);
+    up(beyond);
     driver->step();
     EXPECT_EQ(screen_test::plays("sfx/jalan"), 1);
     driver->runFor(start.distance(walkEnd) / 150 + 0.1);
@@ -237,11 +244,11 @@ TEST_F(Maze, AStrokeIntoABaleEndsTheLineThereAndTheWalkWhereTheLineEnded) {
     EXPECT_EQ(screen_test::plays("sfx/star"), 0);
     // The next stroke starts on the character where it stands, not on the start tile.
     ASSERT_TRUE(maze->canStart());
-    driver->touchDown(start + Vec2(0, 30));
+    down(start + Vec2(0, 30));
     driver->step();
     EXPECT_FALSE(maze->isDrawing());
-    driver->touchUp(start + Vec2(0, 30));
-    driver->touchDown(onCharacter());
+    up(start + Vec2(0, 30));
+    down(onCharacter());
     driver->step();
     EXPECT_TRUE(maze->isDrawing());
 }
@@ -253,13 +260,13 @@ TEST_F(Maze, StrokesThatDoNotWalk) {
     std::vector<Vec2> visited = moveFinger(away, {away + Vec2(0, -60)});
     EXPECT_FALSE(maze->isDrawing());
     EXPECT_EQ(inkAt(visited.back()), 0u);
-    driver->touchUp(visited.back());
+    up(visited.back());
     driver->step();
     EXPECT_TRUE(maze->canStart());
     // Fewer than eight moves: the line stays, no walk, no walking sound, a new stroke at once.
     visited = moveFinger(onCharacter(), {onCharacter() + Vec2(-5 * kFingerStep, 0)});
     EXPECT_EQ(maze->recordedPoints(), 0u);
-    driver->touchUp(visited.back());
+    up(visited.back());
     driver->runFor(1);
     EXPECT_EQ(screen_test::plays("sfx/jalan"), 0);
     EXPECT_EQ(inkAt(visited.back()), 255u);
@@ -267,30 +274,30 @@ TEST_F(Maze, StrokesThatDoNotWalk) {
     // While the character walks, touching it starts no stroke.
     std::vector<Vec2> path = solve();
     moveFinger(onCharacter(), {path[1]});
-    driver->touchUp(path[1]);
+    up(path[1]);
     driver->step();
     ASSERT_EQ(screen_test::plays("sfx/jalan"), 1);
     EXPECT_FALSE(maze->canStart());
-    driver->touchDown(onCharacter());
+    down(onCharacter());
     driver->step();
     EXPECT_FALSE(maze->isDrawing());
     EXPECT_FALSE(maze->walkPending());
-    driver->touchUp(onCharacter());
+    up(onCharacter());
     driver->runFor(1.5);
     EXPECT_TRUE(maze->canStart());
 }
 
 TEST_F(Maze, AnotherFingerNeitherDrawsNorEndsTheStroke) {
     waitForStroke();
-    driver->touchDown(onCharacter(), 0);
+    down(onCharacter(), 0);
     driver->step();
     const Vec2 away = layout(180, 623);
-    driver->touchDown(away, 1);
+    down(away, 1);
     for (int i = 1; i <= 20; ++i) {
-        driver->touchMove(away + Vec2(0, -2.0f * i), 1);
+        move(away + Vec2(0, -2.0f * i), 1);
         driver->step();
     }
-    driver->touchUp(away + Vec2(0, -40), 1);
+    up(away + Vec2(0, -40), 1);
     driver->step();
     EXPECT_EQ(maze->recordedPoints(), 0u);
     EXPECT_EQ(inkAt(away + Vec2(0, -20)), 0u);
@@ -298,11 +305,51 @@ TEST_F(Maze, AnotherFingerNeitherDrawsNorEndsTheStroke) {
     EXPECT_TRUE(maze->walkPending());
     const Vec2 from = onCharacter();
     for (int i = 1; i <= 16; ++i) {
-        driver->touchMove(from + Vec2(0, -2.0f * i), 0);
+        move(from + Vec2(0, -2.0f * i), 0);
         driver->step();
     }
     EXPECT_EQ(maze->recordedPoints(), 2u);
     EXPECT_EQ(inkAt(from + Vec2(0, -20)), 255u);
+}
+
+TEST_F(Maze, AStrokeEndedOnABaleStaysItsFingersUntilItLifts) {
+    waitForStroke();
+    // Finger 0 draws down into the bale below the start and stays there while the character walks.
+    const Vec2 bale = layout(847, 400);
+    moveFinger(onCharacter(), {bale});
+    ASSERT_FALSE(maze->isDrawing());
+    ASSERT_TRUE(driver->runUntil([&] { return maze->canStart(); }, 3));
+    // Another finger on the character starts no stroke, and its moves draw nothing.
+    const Vec2 from = onCharacter();
+    auto drawUp = [&](int finger) {
+        for (int i = 1; i <= 16; ++i) {
+            move(from + Vec2(0, 2.0f * i), finger);
+            driver->step();
+        }
+    };
+    down(from, 1);
+    driver->step();
+    EXPECT_FALSE(maze->isDrawing());
+    EXPECT_FALSE(maze->walkPending());
+    drawUp(1);
+    EXPECT_EQ(inkAt(from + Vec2(0, 20)), 0u);
+    up(from + Vec2(0, 32), 1);
+    driver->step();
+    EXPECT_TRUE(maze->canStart());
+    // A press of finger 0 itself means its lift never came (released outside the window): it draws.
+    down(from);
+    driver->step();
+    EXPECT_TRUE(maze->isDrawing());
+    up(from);
+    driver->step();
+    EXPECT_EQ(screen_test::plays("sfx/jalan"), 1);
+    // Once finger 0 has lifted, the other finger's stroke is its own.
+    down(from, 1);
+    driver->step();
+    EXPECT_TRUE(maze->isDrawing());
+    drawUp(1);
+    EXPECT_GT(maze->recordedPoints(), 0u);
+    EXPECT_EQ(inkAt(from + Vec2(0, 20)), 255u);
 }
 
 TEST_F(Maze, ThreeMazesEndOnTheResultsDialogOverTheFourthLayout) {
@@ -321,13 +368,13 @@ TEST_F(Maze, ThreeMazesEndOnTheResultsDialogOverTheFourthLayout) {
     EXPECT_EQ(characterAt(), layout(465, 336));
     ASSERT_TRUE(driver->runUntil([&] { return LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_RESULTS; }, 1));
     EXPECT_NEAR(driver->time() - solved, 1.0, 2 * Driver::kFrame);
-    EXPECT_EQ(int(PlayState::current().result.game), 3);
+    EXPECT_EQ(PlayState::current().result.game, GameId::Maze);
     // The game stores five stars; the results dialog may replace the value with its own on creation.
     EXPECT_TRUE(PlayState::current().result.stars == 5 || PlayState::current().result.stars == 4)
         << PlayState::current().result.stars;
     EXPECT_EQ(running<SceneGameLabirin>(), maze);
     EXPECT_TRUE(maze->isFrozen());
-    EXPECT_EQ(maze->closingTarget(), SceneGameLabirin::TARGET_RESULTS);
+    EXPECT_TRUE(maze->hasEnded());
 }
 
 TEST_F(Maze, HomeBackAndTheBackKeyLeave) {
@@ -357,7 +404,7 @@ TEST_F(Maze, HomeBackAndTheBackKeyLeave) {
             driver->step();
             driver->touchUp(at, 1);
         }
-        driver->touchUp(visited.back());
+        up(visited.back());
         driver->step();
         EXPECT_EQ(screen_test::plays("sfx/touch"), touches + 1);
         EXPECT_EQ(screen_test::plays("sfx/jalan"), 0);

@@ -26,6 +26,7 @@ using screen_test::ScreenTest;
 
 namespace {
 
+constexpr float kMargin = 100;
 constexpr int kCounts[] = {4, 6, 8, 10, 12};
 struct Row {
     std::vector<float> columns;
@@ -46,8 +47,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         if (IsSkipped()) return;
-        GlobalVar::relativeSize = {100, 0};
-        GlobalVar::winSize = {1224, 768};
+        setFrameWidth(1024 + 2 * kMargin);
         SceneResults::ID_GENDER = 0;
     }
     void TearDown() override {
@@ -92,7 +92,7 @@ protected:
         const char* dir = std::getenv("SEMBA_SHOTS");
         if (!dir || !*dir) return;
         // The whole visible width, side margins included.
-        if (!RenderSystem::get()) RenderSystem::install({1224, 768});
+        if (!RenderSystem::get()) RenderSystem::install({1024 + 2 * kMargin, 768});
         EXPECT_TRUE(driver->screenshot(std::string(dir) + "/" + name + ".png"));
     }
 };
@@ -119,7 +119,9 @@ TEST_F(MemoryCards, AWholeGameFromTheMenuEndsOnTheResultsWithFiveStarsHandedOver
         for (int i = 0; i < game->cardCount(); ++i) {
             Sprite* c = game->card(i);
             const size_t column = static_cast<size_t>(i % columns);
-            EXPECT_EQ(c->position(), Vec2(row.columns[column] + 100, i < columns ? row.top : row.bottom)) << i;
+            // In stage coordinates, and in world ones beside the margin.
+            EXPECT_EQ(c->position(), Vec2(row.columns[column], i < columns ? row.top : row.bottom)) << i;
+            EXPECT_EQ(Driver::centreOf(*c).x, row.columns[column] + kMargin) << i;
             EXPECT_FLOAT_EQ(c->scaleY(), row.cardScale);
         }
         Node* lastPicture = game->card(game->cardCount() - 1)->childByTag(SceneGameMemory::kPictureTag);
@@ -160,7 +162,7 @@ TEST_F(MemoryCards, AWholeGameFromTheMenuEndsOnTheResultsWithFiveStarsHandedOver
     }
     ASSERT_TRUE(driver->runUntil([] { return LumoGUI::CURR_DIALOG == LumoGUI::DIALOG_RESULTS; }, 3));
     EXPECT_EQ(game->level(), 0);
-    EXPECT_EQ(int(PlayState::current().result.game), 1);
+    EXPECT_EQ(PlayState::current().result.game, GameId::Memory);
     // The game stored five stars; the results screen shows its one value whatever the tries were.
     EXPECT_GT(wrongTries, 0);
     EXPECT_EQ(PlayState::current().result.stars, SceneResults::kResultValue);
@@ -186,7 +188,7 @@ TEST_F(MemoryCards, TwoDifferentCardsTurnBackAndTapsMeanwhileAreIgnored) {
     tapCard(a[0]);
     tapCard(a[0]);  // the same card again: nothing
     EXPECT_EQ(game->openCount(), 1);
-    driver->tap({5 + 100, 5});  // empty space: nothing
+    driver->tap({5 + kMargin, 5});  // empty space: nothing
     EXPECT_EQ(game->openCount(), 1);
     tapCard(b[0]);
     EXPECT_EQ(game->openCount(), 2);

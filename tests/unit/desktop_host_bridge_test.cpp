@@ -29,9 +29,13 @@ TEST(DesktopHostBridge, LanguageCodesMatchTheLocale) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(DesktopHostBridge::codeMatches(c.code, c.language, c.region), c.match) << c.code << " " << c.language;
-    DesktopHostBridge bridge({.language = "id"});
-    EXPECT_TRUE(bridge.isEqualLanguageCode("IN"));
-    EXPECT_FALSE(bridge.isEqualLanguageCode("EN"));
+    // What --lang accepts: both codes of Indonesian, and English.
+    for (const char* language : {"id", "in", "en"}) {
+        DesktopHostBridge bridge({.language = language});
+        const bool english = std::string(language) == "en";
+        EXPECT_EQ(bridge.isEqualLanguageCode("IN"), !english) << language;
+        EXPECT_EQ(bridge.isEqualLanguageCode("EN"), english) << language;
+    }
 }
 
 TEST(DesktopHostBridge, CopiesPicturesIntoThePicturesFolderThenNotifies) {

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "config/settings.h"
 #include "engine/base/log.h"
+#include "engine/platform/app_identity.h"
 #include "tests/unit/test_support.h"
 
 namespace {
@@ -281,6 +283,52 @@ TEST(KeyValueStore, WritesKeptWhileLockedSurviveAKill) {
     EXPECT_EQ(store.getString("SET_LANG", ""), std::string("en\0x", 4));
     EXPECT_FALSE(store.getBool("MUSIC", true));
     EXPECT_EQ(store.getString("USER_LANG", ""), "id");
+}
+
+// Kept writes saved by an earlier version, whose file began with the app's name (the fixture was written
+// by that version: USER_LANG 1, volume 0.25, name "Budi", photoCounter removed), are still committed
+// once the app has named itself as it does at start-up; a header naming another app is damage. What is
+// kept aside today begins with a header that names no app.
+TEST(KeyValueStore, KeptWritesOfAnEarlierVersionAreCommitted) {
+    const engine::AppIdentity saved = engine::appIdentity();
+    engine::setAppIdentity({std::string(semba::settings::kAppShortName), std::string(semba::settings::kAppVersion)});
+    std::ifstream in(std::string(SEMBA_FIXTURE_DIR) + "/old-header.sqlite-kept", std::ios::binary);
+    const std::string fixture(std::istreambuf_iterator<char>(in), {});
+    ASSERT_TRUE(fixture.starts_with(std::string(semba::settings::kAppShortName) + "-kept-writes 1\n"));
+    const struct {
+        std::string bytes;
+        bool committed;
+    } cases[] = {{fixture, true}, {"other" + fixture.substr(fixture.find('-')), false}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string db = dir / "s.sqlite";
+        { KeyValueStore(db).setInt("photoCounter", 3); }
+        std::ofstream(db + KeyValueStore::kKeptSuffix, std::ios::binary) << c.bytes;
+        engine::logging::startCapture();
+        engine::logging::clearCaptured();
+        { KeyValueStore store(db); }
+        engine::logging::stopCapture();
+        EXPECT_EQ(logged("damaged"), !c.committed) << c.bytes.substr(0, 20);
+        KeyValueStore store(db);
+        EXPECT_EQ(store.getInt("USER_LANG", 0), c.committed ? 1 : 0);
+        EXPECT_EQ(store.getDouble("volume", 1), c.committed ? 0.25 : 1);
+        EXPECT_EQ(store.getString("name", ""), c.committed ? "Budi" : "");
+        EXPECT_EQ(store.getInt("photoCounter", 0), c.committed ? 0 : 3);
+    }
+
+    TempDir dir;
+    const std::string db = dir / "locked.sqlite";
+    KeyValueStore store(db);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.setInt("USER_LANG", 1);
+    std::ifstream kept(db + KeyValueStore::kKeptSuffix, std::ios::binary);
+    const std::string today(std::istreambuf_iterator<char>(kept), {});
+    EXPECT_TRUE(today.starts_with("kept-writes 1\n")) << today.substr(0, 20);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    engine::setAppIdentity(saved);
 }
 
 TEST(KeyValueStore, ADatabaseWhoseTableHasAnotherLayoutIsSetAside) {

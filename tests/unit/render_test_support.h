@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
@@ -38,10 +40,15 @@ inline engine::FrameBuffer render(engine::Node& root, int w, int h, engine::Colo
     return frame;
 }
 
+// With the environment variable SEMBA_UPDATE_GOLDEN=1 the expected pictures are (re)written instead.
 inline void expectGolden(const engine::FrameBuffer& frame, const std::string& name, engine::GoldenTolerance tol = {}) {
     std::string path = std::string(SEMBA_FIXTURE_DIR) + "/../golden/" + name + ".png";
-    auto result = engine::checkGolden(frame, path, "golden-output", name, tol);
-    EXPECT_TRUE(result.ok) << name << ": " << result.message;
+    const char* update = std::getenv("SEMBA_UPDATE_GOLDEN");
+    const auto mode =
+        update && std::string_view(update) == "1" ? engine::GoldenMode::WriteExpected : engine::GoldenMode::Compare;
+    auto result = engine::checkGolden(frame, path, "golden-output", name, tol, mode);
+    EXPECT_TRUE(result.ok) << name << ": " << result.message
+                           << " (SEMBA_UPDATE_GOLDEN=1 rewrites the expected pictures)";
 }
 
 // Channels of a premultiplied pixel.

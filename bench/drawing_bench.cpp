@@ -96,7 +96,7 @@ void fillBoard(Driver& driver) {
     gStickersPlaced = 0;
     for (Node* child : LumoGUI::runningScreen()->children())
         if (child->name() == "sticker") last = child, ++gStickersPlaced;
-    if (last) last->setPosition({512 + kMargin + 160, 420});
+    if (last) last->setPosition({512 + 160, 420});  // on the stage; the finger below is in the world
     driver.touchDown({512 + kMargin + 160, 420});
 }
 
@@ -124,7 +124,7 @@ void frames(benchmark::State& state, Run run) {
                 driver.touchMove({512 + kMargin + 160 * std::cos(a), 420 + 160 * std::sin(a)});
             } else if (run == Run::Fill && book && i % 6 == 0) {
                 const int shape = (i / 6) % book->shapes();
-                const Vec2 at = book->shapeSprite(shape)->position();
+                const Vec2 at = Driver::centreOf(*book->shapeSprite(shape));
                 driver.touchDown(at);
                 driver.touchUp(at);
             }

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "audio/lumo_audio.h"
-#include "core/global_var.h"
 #include "core/lumo_res.h"
 #include "core/play_state.h"
 #include "engine/action/actions.h"
@@ -15,113 +14,88 @@
 #include "engine/scene/particle_emitter.h"
 #include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
-#include "games/common/board_parts.h"
-#include "games/common/brush_stroke.h"
 #include "games/common/drawing_palette.h"
 #include "games/common/sparkle_trail.h"
 #include "games/common/strip_cell.h"
 #include "ui/screen_table.h"
 
 using namespace engine;
+namespace layout = coloring_book_layout;
 
 namespace {
 
-constexpr int kShapeCounts[SceneGameColoringBook::kPictures] = {22, 12, 11, 20, 9, 10};
-
-// Places of the shapes, picture by picture, before the (50, 30) offset and the margin.
-constexpr Vec2 kPlaces1[] = {{653, 387}, {738, 465}, {871, 305}, {839, 321}, {500, 425}, {677, 262},
-                             {673, 245}, {512, 286}, {507, 266}, {777, 232}, {566, 257}, {500, 498},
-                             {522, 327}, {521, 301}, {521, 298}, {500, 418}, {710, 266}, {532, 361},
-                             {399, 586}, {603, 586}, {400, 516}, {601, 513}};
-constexpr Vec2 kPlaces2[] = {{662, 373}, {789, 455}, {585, 415}, {585, 415}, {585, 354}, {481, 578},
-                             {687, 578}, {407, 195}, {230, 185}, {304, 227}, {471, 237}, {583, 473}};
-constexpr Vec2 kPlaces3[] = {{482, 345}, {629, 372}, {760, 475}, {483, 470}, {666, 309}, {519, 314},
-                             {484, 429}, {404, 565}, {563, 564}, {308, 211}, {482, 487}};
-constexpr Vec2 kPlaces4[] = {{559, 328}, {676, 338}, {719, 382}, {304, 215}, {406, 222}, {361, 222}, {390, 261},
-                             {579, 566}, {526, 452}, {539, 257}, {519, 246}, {592, 255}, {586, 239}, {548, 462},
-                             {544, 520}, {507, 502}, {524, 473}, {598, 351}, {637, 318}, {669, 294}};
-constexpr Vec2 kPlaces5[] = {{510, 428}, {688, 381}, {483, 561}, {444, 517}, {599, 329},
-                             {393, 206}, {242, 199}, {312, 234}, {450, 242}};
-constexpr Vec2 kPlaces6[] = {{658, 456}, {542, 307}, {662, 307}, {761, 300}, {553, 578},
-                             {456, 464}, {656, 470}, {469, 588}, {638, 585}, {555, 466}};
-constexpr const Vec2* kPlaces[SceneGameColoringBook::kPictures] = {kPlaces1, kPlaces2, kPlaces3,
-                                                                   kPlaces4, kPlaces5, kPlaces6};
-
 constexpr const char* kFolder = "gfx/SceneGameColoringBooks/";
-constexpr Size kCrayonView{470, 180}, kCrayonCell{75, 162};
-constexpr Size kPaintView{400, 180};
-constexpr float kCrayonStart = -1500, kPaintStart = -2400;
-constexpr float kCrayonRightStop = -2100, kPaintRightStop = -3720;
-constexpr float kArrowStep = 400;
-constexpr float kToolBand = 150;
 
 std::string lineArtPath(int picture) { return std::string(kFolder) + "Line" + std::to_string(picture) + ".png"; }
 
 }  // namespace
 
 int SceneGameColoringBook::shapeCount(int picture) {
-    return picture >= 1 && picture <= kPictures ? kShapeCounts[picture - 1] : 0;
+    return picture >= 1 && picture <= kPictures ? layout::kShapes[size_t(picture - 1)].count : 0;
 }
 
 Vec2 SceneGameColoringBook::shapePlace(int picture, int shape) {
     if (shape < 0 || shape >= shapeCount(picture)) return {};
-    const Vec2 p = kPlaces[picture - 1][shape];
-    return {p.x + 50, p.y + 30};
+    return layout::kShapes[size_t(picture - 1)].places[shape] + layout::kShapeOffset;
 }
 
 bool SceneGameColoringBook::init() {
-    if (!initScreen("SceneGameColoringBook")) return false;
-    const float m = _margin;
+    if (!initGame(GameId::Coloring, "SceneGameColoringBook")) return false;
     _picture = PlayState::current().coloringPicture;
     if (shapeCount(_picture) == 0) {
         log("coloring", "picture %d does not exist; showing picture 1", _picture);
         _picture = 1;
     }
     holdPictures({lineArtPath(_picture)});  // shown by the opening, decoded now under the fade
-    _currentColor = drawing::paletteColor(drawing::kStartColorIndex);
 
-    _background = drawing::addPicture(*this, "SceneGameColoringBooks/Background.png", {512 + m, 384}, 0, "background");
-    daftarGambar();
+    _background = drawing::addPicture(*this, "SceneGameColoringBooks/Background.png", layout::kBoardCentre,
+                                      layout::kBackgroundZ, "background");
+    listShapePaths();
     for (int i = 0; i < _shapeCount; ++i) {
         RefPtr<Sprite> shape = Sprite::create(_shapePaths[size_t(i)]);
         if (!shape) shape = Sprite::create();  // a missing picture (logged by the cache) takes no taps
         shape->setName("shape" + std::to_string(i + 1));
         shape->setVisible(false);
         _shapeSprites.push_back(shape.get());
-        addChild(shape, 1);
+        addChild(shape, layout::kShapeZ);
     }
-    setPosisi();
+    placeShapes();
 
-    auto sheet = RenderTexture::create(static_cast<int>(GlobalVar::winSize.width), 768, {255, 255, 255, 255});
-    sheet->setPosition(512 + m, 384);
-    sheet->setName("sheet");
-    _sheet = sheet.get();
-    addChild(sheet, 2);
-    if (auto brush = LumoRes::createSprite("SceneGameColoringBooks/dot10.png")) {
-        brush->setVisible(false);
-        brush->setName("brush");
-        _brush = brush.get();
-        addChild(brush, 2);
-    }
+    _sheet = drawing::addSheet(*this, {frameRect().size.width, layout::kSheetHeight}, layout::kBoardCentre,
+                               {255, 255, 255, 255}, layout::kSheetZ);
+    _brush = drawing::addBrush(*this, "SceneGameColoringBooks/dot10.png", layout::kSheetZ);
     auto lineArt = Sprite::create();
-    lineArt->setPosition(kLineArtPlace + Vec2(m, 0));
+    lineArt->setPosition(layout::kLineArtPlace);
     lineArt->setName("lineArt");
     _lineArt = lineArt.get();
-    addChild(lineArt, 2);
+    addChild(lineArt, layout::kSheetZ);
 
-    _panelButton = drawing::addPicture(*this, "SceneGameColoringBooks/PanelButton.png", {61, 378}, 3);
-    _panelCrayon = drawing::addPicture(*this, "SceneGameColoringBooks/PanelCrayon.png", {588 + m, 74}, 3);
+    _panelButton =
+        drawing::addPicture(*this, "SceneGameColoringBooks/PanelButton.png",
+                            {leftEdge() + layout::kPanelButton.x, layout::kPanelButton.y}, layout::kControlsZ);
+    _panelCrayon =
+        drawing::addPicture(*this, "SceneGameColoringBooks/PanelCrayon.png", layout::kPanelCrayon, layout::kControlsZ);
     addStrips();
+    addTools();
+    _sparkles = drawing::addSparkleTrail(*this, layout::kSparklesZ);
+    _capture.create(*this, *_pageMenu, {.flash = {255, 255, 255, 255}, .flashZ = 3, .copyName = "SembaColoring"},
+                    [this](MenuItem& item) { ButtonOkCallback(item); });
 
+    if (_crayonStrip) _crayonStrip->setVisible(false);
+    if (_paintStrip) _paintStrip->setVisible(false);
+    return true;
+}
+
+void SceneGameColoringBook::addTools() {
     // The screen's own menu is the tool menu; home, OK and the picker button sit in the page menu above.
     _pageMenu = drawing::addMenus(*this, *_menu);
     ButtonMenu& tools = *_menu;
-    _home = drawing::addButton(*_pageMenu, this, &SceneGameColoringBook::ButtonHomeCallback, "ButtonHome1.png", "home",
-                               {59, 696});
+    const float column = leftEdge() + layout::kColumnInset;
+    addHomeButton(layout::kColumnInset, layout::kHomeY, _pageMenu);
     _camera = drawing::addButton(tools, this, &SceneGameColoringBook::ButtonCameraCallback,
-                                 "SceneGameColoringBooks/ButtonCamera1.png", "camera", {59, 549});
+                                 "SceneGameColoringBooks/ButtonCamera1.png", "camera", {column, layout::kCameraY});
     _eraser = drawing::addButton(tools, this, &SceneGameColoringBook::ButtonEraserCallback,
-                                 "SceneGameColoringBooks/ButtonEraser1.png", "eraser", {59, 441});
+                                 "SceneGameColoringBooks/ButtonEraser1.png", "eraser", {column, layout::kEraserY});
     {
         std::vector<RefPtr<Button>> items;
         for (const char* picture : {"Button0.png", "Button1.png", "Button2.png"})
@@ -129,16 +103,21 @@ bool SceneGameColoringBook::init() {
                 items.push_back(item);
         if (items.size() == 3) {
             auto toggle = Toggle::create(items, [this](MenuItem& item) { ButtonDotCallback(item); });
-            toggle->setPosition(59, 333);
+            toggle->setPosition(column, layout::kDotY);
             toggle->setName("dotSize");
             _dot = toggle.get();
             tools.addChild(toggle);
         }
     }
     _delete = drawing::addButton(tools, this, &SceneGameColoringBook::ButtonDeleteCallback,
-                                 "SceneGameColoringBooks/ButtonDelete1.png", "clear", {59, 225});
-    _picker = drawing::addButton(*_pageMenu, this, &SceneGameColoringBook::ButtonPilihGambarCallback,
-                                 "SceneGameColoringBooks/ButtonPilihGambar1.png", "picker", {949 + 2 * m, 688});
+                                 "SceneGameColoringBooks/ButtonDelete1.png", "clear", {column, layout::kClearY});
+    if (auto picker = LumoRes::createButton("SceneGameColoringBooks/ButtonPilihGambar1.png",
+                                            [this](MenuItem&) { onBackPressed(); })) {
+        picker->setPosition(rightEdge() - layout::kPickerButton.x, layout::kPickerButton.y);
+        picker->setName("picker");
+        _picker = picker.get();
+        _pageMenu->addChild(picker);
+    }
     {
         auto brushItem = LumoRes::createButton("SceneGameColoringBooks/ButtonBrush1.png");
         auto crayonItem = LumoRes::createButton("SceneGameColoringBooks/ButtonCrayon1.png");
@@ -149,46 +128,36 @@ bool SceneGameColoringBook::init() {
             if (crayonDown) crayonItem->setPressedImage(crayonDown);
             auto toggle =
                 Toggle::create({brushItem, crayonItem}, [this](MenuItem& item) { ButtonSwitchCallback(item); });
-            toggle->setPosition(230 + m, 70);
+            toggle->setPosition(layout::kToolSwitch);
             toggle->setName("toolSwitch");
             _switch = toggle.get();
             tools.addChild(toggle);
         }
     }
-    _right = drawing::addButton(tools, this, &SceneGameColoringBook::ArahKananCallback,
-                                "SceneGameColoringBooks/ArahKanan1.png", "right", {979 + m, 74});
-    _left = drawing::addButton(tools, this, &SceneGameColoringBook::ArahKiriCallback,
-                               "SceneGameColoringBooks/ArahKiri1.png", "left", {310 + m, 74});
-
-    addSparkles();
-    _capture.create(*this, *_pageMenu, m, {.flash = {255, 255, 255, 255}, .flashZ = 3, .copyName = "SembaColoring"},
-                    [this](MenuItem& item) { ButtonOkCallback(item); });
-
-    if (_crayonStrip) _crayonStrip->setVisible(false);
-    if (_paintStrip) _paintStrip->setVisible(false);
-    return true;
+    _right = drawing::addButton(tools, this, &SceneGameColoringBook::ButtonRightCallback,
+                                "SceneGameColoringBooks/ArahKanan1.png", "right", layout::kRightArrow);
+    _left = drawing::addButton(tools, this, &SceneGameColoringBook::ButtonLeftCallback,
+                               "SceneGameColoringBooks/ArahKiri1.png", "left", layout::kLeftArrow);
 }
 
 void SceneGameColoringBook::addStrips() {
-    const float m = _margin;
-    drawing::addStrip(*this, this, {kCrayonView, {410 + m, -25}, "crayonStrip", kCrayonStart, 3}, _crayonStrip);
-    drawing::addStrip(*this, this, {kPaintView, {450 + m, -25}, "paintStrip", kPaintStart, 3}, _paintStrip);
+    drawing::addStrip(*this, this, layout::kCrayonStrip, _crayonStrip);
+    drawing::addStrip(*this, this, layout::kPaintStrip, _paintStrip);
 }
 
 drawing::Entrance SceneGameColoringBook::entrance() const {
-    return {
-        _panelButton,
-        {_panelCrayon, _right, _left},
-        {{_home, 0.1}, {_camera, 0.2}, {_picker, 0.3}, {_dot, 0.5}, {_delete, 0.6}, {_eraser, 0.7}, {_switch, 1.0}}};
+    return {_panelButton,
+            {_panelCrayon, _right, _left},
+            {{homeButton(), layout::kHomeWait},
+             {_camera, layout::kCameraWait},
+             {_picker, layout::kPickerWait},
+             {_dot, layout::kDotWait},
+             {_delete, layout::kClearWait},
+             {_eraser, layout::kEraserWait},
+             {_switch, layout::kSwitchWait}}};
 }
 
-void SceneGameColoringBook::addSparkles() {
-    auto sparkles = drawing::makeSparkleTrail();
-    _sparkles = sparkles.get();
-    addChild(sparkles, 100);
-}
-
-void SceneGameColoringBook::daftarGambar() {
+void SceneGameColoringBook::listShapePaths() {
     _shapeCount = shapeCount(_picture);
     for (int i = 0; i < _shapeCount; ++i) {
         char path[96];
@@ -197,19 +166,19 @@ void SceneGameColoringBook::daftarGambar() {
     }
 }
 
-void SceneGameColoringBook::setPosisi() {
+void SceneGameColoringBook::placeShapes() {
     for (int i = 0; i < _shapeCount && i < int(_shapeSprites.size()); ++i)
-        _shapeSprites[size_t(i)]->setPosition(shapePlace(_picture, i) + Vec2(_margin, 0));
+        _shapeSprites[size_t(i)]->setPosition(shapePlace(_picture, i));
 }
 
 void SceneGameColoringBook::onEnter() {
-    LumoScreen::onEnter();
+    GameScreen::onEnter();
     drawing::placeForEntrance(entrance());
     enterStage([this] { playOpening(); });
 }
 
 void SceneGameColoringBook::playOpening() {
-    if (!LumoAudio::isBackgroundMusicPlaying()) LumoAudio::playGameTheme();
+    playTheme();
     LumoAudio::playEffect("sfx/title_bermain1");
     _freeze = true;
     LumoRes::initSprite(_lineArt, lineArtPath(_picture), true);
@@ -224,7 +193,9 @@ void SceneGameColoringBook::afterOpening() {
 
 void SceneGameColoringBook::startPulse(Node* button) {
     if (!button) return;
-    auto pulse = repeatForever(sequence({scaleTo(0.5, 0.9f), scaleTo(0.5, 1), scaleTo(0.5, 0.9f), scaleTo(0.5, 1)}));
+    constexpr double t = layout::kPulseStep;
+    constexpr float low = layout::kPulseScale;
+    auto pulse = repeatForever(sequence({scaleTo(t, low), scaleTo(t, 1), scaleTo(t, low), scaleTo(t, 1)}));
     pulse->setTag(kPulseTag);
     button->runAction(pulse);
 }
@@ -258,13 +229,16 @@ bool SceneGameColoringBook::tapOnNonTransparent(int shape, Vec2 point) {
     return !isZeroPixel(image->pixels()[size_t(row) * size_t(w) + size_t(column)]);
 }
 
+bool SceneGameColoringBook::onPanels(Vec2 at) const {
+    return (_panelButton && _panelButton->boundingBox().contains(at)) ||
+           (_panelCrayon && _panelCrayon->boundingBox().contains(at));
+}
+
 bool SceneGameColoringBook::onTouchBegan(const Touch& touch) {
     if (_freeze) return false;
-    const Vec2 at = convertToNodeSpace(touch.location);
-    if ((_panelButton && _panelButton->boundingBox().contains(at)) ||
-        (_panelCrayon && _panelCrayon->boundingBox().contains(at)))
-        return false;
-    if (at.x <= kToolBand || at.y <= kToolBand) return true;
+    const Vec2 at = stagePoint(touch);
+    if (onPanels(at) || !_stroke.take(touch)) return false;
+    if (at.x <= leftEdge() + layout::kToolBand || at.y <= layout::kToolBand) return true;
     if (_paintMode) {
         const Color3B color = eraserActive() ? drawing::kWhite : _currentColor;
         for (int i = 0; i < int(_shapeSprites.size()); ++i) {
@@ -285,25 +259,19 @@ bool SceneGameColoringBook::onTouchBegan(const Touch& touch) {
 }
 
 void SceneGameColoringBook::onTouchMoved(const Touch& touch) {
-    if (_sparkles) {
-        _sparkles->setPosition(convertToNodeSpace(touch.location));
-        _sparkles->setEmissionRate(drawing::kSparkleRate);
-    }
-    const Vec2 at = convertToNodeSpace(touch.location);
-    if ((_panelButton && _panelButton->boundingBox().contains(at)) ||
-        (_panelCrayon && _panelCrayon->boundingBox().contains(at)))
-        return;
-    if (_paintMode || !_sheet || !_brush) return;
+    if (!_stroke.owns(touch)) return;
+    const Vec2 at = stagePoint(touch);
+    drawing::trailSparkles(_sparkles, at);
+    if (onPanels(at) || _paintMode || !_sheet || !_brush) return;
     drawing::paintStroke(*_sheet, *_brush, touch.previousLocation, touch.location, _currentColor);
 }
 
-void SceneGameColoringBook::onTouchEnded(const Touch&) {
-    if (_sparkles) _sparkles->setEmissionRate(0);
+void SceneGameColoringBook::onTouchEnded(const Touch& touch) {
+    if (_stroke.release(touch)) drawing::stopSparkles(_sparkles);
 }
 
-void SceneGameColoringBook::onKeyPressed(KeyCode key) {
-    if (key == KeyCode::Back) leave(TARGET_PICKER);
-}
+void SceneGameColoringBook::onHomePressed() { leave("menu", layout::kFade); }
+void SceneGameColoringBook::onBackPressed() { leave("coloring_pick", layout::kFade); }
 
 void SceneGameColoringBook::ButtonEraserCallback(MenuItem&) {
     if (_freeze) return;
@@ -362,14 +330,16 @@ void SceneGameColoringBook::ButtonDeleteCallback(MenuItem&) {
     for (Sprite* shape : _shapeSprites) shape->setColor(drawing::kWhite);
     if (_background) _background->setColor(drawing::kWhite);
     if (auto trash = LumoRes::createSprite("SceneGameColoringBooks/Sampah.png")) {
-        trash->setPosition(512 + _margin, 384);
+        trash->setPosition(layout::kBoardCentre);
         trash->setScale(0);
         trash->setName("trash");
-        const Vec2 target = _delete ? _delete->position() : Vec2(59, 225);
+        const Vec2 target = _delete ? _delete->position() : Vec2(leftEdge() + layout::kColumnInset, layout::kClearY);
         trash->runAction(
-            sequence({easeBackOut(scaleTo(0.3, 2)),
-                      together({easeBounceOut(jumpTo(0.5, target, 300, 1)), scaleTo(0.5, 0.5f)}), removeSelf()}));
-        addChild(trash, 15);
+            sequence({easeBackOut(scaleTo(layout::kTrashGrow, layout::kTrashScale)),
+                      together({easeBounceOut(jumpTo(layout::kTrashJump, target, layout::kTrashJumpHeight, 1)),
+                                scaleTo(layout::kTrashJump, layout::kTrashEndScale)}),
+                      removeSelf()}));
+        addChild(trash, layout::kTrashZ);
     }
 }
 
@@ -378,36 +348,33 @@ TableView* SceneGameColoringBook::shownStrip() const {
     return _paintStrip && _paintStrip->isVisible() ? _paintStrip : nullptr;
 }
 
-void SceneGameColoringBook::ArahKananCallback(MenuItem&) {
+void SceneGameColoringBook::ButtonRightCallback(MenuItem&) {
     if (_freeze) return;
     LumoAudio::playEffect("sfx/touch");
     TableView* strip = shownStrip();
     if (!strip) return;
-    const float stop = strip == _crayonStrip ? kCrayonRightStop : kPaintRightStop;
-    strip->reload();
-    strip->setContentOffset({std::max(strip->contentOffset().x - kArrowStep, stop), 0});
+    const float stop = strip == _crayonStrip ? layout::kCrayonRightStop : layout::kPaintRightStop;
+    drawing::scrollStrip(*strip, -layout::kArrowStep, stop);
 }
 
-void SceneGameColoringBook::ArahKiriCallback(MenuItem&) {
+void SceneGameColoringBook::ButtonLeftCallback(MenuItem&) {
     if (_freeze) return;
     LumoAudio::playEffect("sfx/touch");
-    TableView* strip = shownStrip();
-    if (!strip) return;
-    strip->reload();
-    strip->setContentOffset({std::min(strip->contentOffset().x + kArrowStep, 0.0f), 0});
+    if (TableView* strip = shownStrip()) drawing::scrollStrip(*strip, layout::kArrowStep, 0);
 }
 
 size_t SceneGameColoringBook::numberOfCells(TableView&) { return drawing::kPaletteSize; }
 
 Size SceneGameColoringBook::cellSize(TableView& table, size_t) {
-    return &table == _crayonStrip ? kCrayonCell : drawing::kBrushCellSize;
+    return &table == _crayonStrip ? layout::kCrayonStrip.cell : layout::kPaintStrip.cell;
 }
 
 RefPtr<TableViewCell> SceneGameColoringBook::cellAtIndex(TableView& table, size_t index) {
     if (&table != _crayonStrip) return drawing::brushCell(table, index, int(index) == _paintIndex);
     char path[96];
     std::snprintf(path, sizeof path, "gfx/SceneGameColoringBooks/Crayon%zu.png", index + 1);
-    return drawing::pictureCell(table, path, {37.5f, int(index) == _crayonIndex ? 55.0f : 25.0f});
+    return drawing::pictureCell(
+        table, path, {layout::kCrayonX, int(index) == _crayonIndex ? layout::kCrayonChosenY : layout::kCrayonOtherY});
 }
 
 void SceneGameColoringBook::cellTouched(TableView& table, TableViewCell& cell) {
@@ -428,76 +395,46 @@ void SceneGameColoringBook::cellTouched(TableView& table, TableViewCell& cell) {
         _paintIndex = index;
         _paintMode = true;
     }
-    const Vec2 offset = table.contentOffset();
-    table.reload();
-    table.setContentOffset(offset);
+    drawing::reloadInPlace(table);
 }
 
 void SceneGameColoringBook::ButtonCameraCallback(MenuItem&) {
     if (_freeze || _capture.started()) return;
     _capture.start({_camera, _eraser, _dot, _delete, _switch, _right, _left}, {_crayonStrip, _paintStrip});
-    runAction(sequence({call([this] { panelHide(); }), delay(0.5), call([this] { capturing(); }), delay(0.5),
-                        call([this] { panelBack(); })}));
+    _capture.runSteps([this] { slideControlsAway(); }, [this] { capturePicture(); }, [this] { bringControlsBack(); });
 }
 
 std::vector<drawing::CaptureMove> SceneGameColoringBook::panelMoves(bool back) const {
     constexpr float s = drawing::PictureCapture::kSlide;
+    constexpr Vec2 shift = layout::kCaptureShift;
     std::vector<drawing::CaptureMove> moves = {
-        {_panelCrayon, {0, -s}}, {_panelButton, {-s, 0}}, {_home, {-s, 0}},     {_camera, {-s, 0}}, {_eraser, {-s, 0}},
-        {_dot, {-s, 0}},         {_delete, {-s, 0}},      {_picker, {s, 0}},    {_switch, {0, -s}}, {_right, {0, -s}},
-        {_left, {0, -s}},        {_lineArt, {-50, -30}},  {_sheet, {-50, -30}},
+        {_panelCrayon, {0, -s}}, {_panelButton, {-s, 0}}, {homeButton(), {-s, 0}}, {_camera, {-s, 0}},
+        {_eraser, {-s, 0}},      {_dot, {-s, 0}},         {_delete, {-s, 0}},      {_picker, {s, 0}},
+        {_switch, {0, -s}},      {_right, {0, -s}},       {_left, {0, -s}},        {_lineArt, shift},
+        {_sheet, shift},
     };
-    for (Sprite* shape : _shapeSprites) moves.push_back({shape, {-50, -30}});
-    // Leaving, a strip moves when it is shown; coming back, the strip of the mode the switch shows.
-    const bool paint = _switch && _switch->selectedIndex() == 1;
-    for (TableView* strip : {_crayonStrip, _paintStrip}) {
-        if (!strip) continue;
-        const bool moves_ = back ? (strip == _paintStrip) == paint : strip->isVisible();
-        if (moves_) moves.push_back({strip, {0, -s}});
-    }
+    for (Sprite* shape : _shapeSprites) moves.push_back({shape, shift});
+    drawing::PictureCapture::addStripMove(moves, back, _crayonStrip, _paintStrip,
+                                          _switch && _switch->selectedIndex() == 1);
     return moves;
 }
 
-void SceneGameColoringBook::panelHide() {
+void SceneGameColoringBook::slideControlsAway() {
     for (Node* button : {static_cast<Node*>(_eraser), static_cast<Node*>(_dot)})
         if (button) button->stopAllActions();
     drawing::PictureCapture::move(panelMoves(false), 1);
 }
 
-void SceneGameColoringBook::capturing() { _capture.capture(); }
+void SceneGameColoringBook::capturePicture() { _capture.capture(); }
 
-void SceneGameColoringBook::panelBack() {
+void SceneGameColoringBook::bringControlsBack() {
     drawing::PictureCapture::move(panelMoves(true), -1);
-    runAction(sequence({delay(0.5), call([this] { closeAds(); })}));
+    runAction(sequence({delay(drawing::PictureCapture::kMove), call([this] { showSavedMessage(); })}));
 }
 
-void SceneGameColoringBook::closeAds() { _capture.showMessage(); }
+void SceneGameColoringBook::showSavedMessage() { _capture.showMessage(); }
 
-void SceneGameColoringBook::ButtonOkCallback(MenuItem&) { leave(TARGET_AGAIN); }
-void SceneGameColoringBook::ButtonHomeCallback(MenuItem&) { leave(TARGET_MENU); }
-void SceneGameColoringBook::ButtonPilihGambarCallback(MenuItem&) { leave(TARGET_PICKER); }
-
-void SceneGameColoringBook::leave(int target) {
-    if (_closingTarget != 0) return;  // already on its way out
-    _closingTarget = target;
-    playClosing();
-    LumoAudio::playEffect("sfx/touch");
-}
-
-void SceneGameColoringBook::playClosing() {
-    beginClosing();
-    if (_closingTarget == TARGET_MENU || _closingTarget == TARGET_PICKER) LumoAudio::stopBackgroundMusic(false);
-    afterClosing();
-}
-
-void SceneGameColoringBook::afterClosing() {
-    switch (_closingTarget) {
-        case TARGET_MENU: ScreenTable::go("menu", kFade); break;
-        case TARGET_PICKER: ScreenTable::go("coloring_pick", kFade); break;
-        case TARGET_AGAIN: ScreenTable::go("coloring", kFade); break;
-        default: break;
-    }
-}
+void SceneGameColoringBook::ButtonOkCallback(MenuItem&) { leave("coloring", layout::kFade, Music::KeepPlaying); }
 
 namespace {
 const bool registered = ScreenTable::add("coloring", [] { return SceneGameColoringBook::createScene(); });

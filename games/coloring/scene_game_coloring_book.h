@@ -7,7 +7,9 @@
 // The two modes are two separate pictures that keep their content across switches. The eraser colours
 // white in either mode; clear empties both. Each tool has its own strip of the 36 palette colours.
 // The camera saves the picture (games/common/picture_capture.h) and OK opens the book again on the
-// same picture. Main thread.
+// same picture. Home leaves for the menu; the picture-picker button and the back key for the picker.
+// A stroke belongs to the finger that started it. Positions and timings are in
+// scene_game_coloring_book_layout.h. Main thread.
 #pragma once
 
 #include <array>
@@ -16,48 +18,42 @@
 
 #include "engine/base/color.h"
 #include "engine/ui/table_view.h"
+#include "games/coloring/scene_game_coloring_book_layout.h"
 #include "games/common/board_parts.h"
+#include "games/common/brush_stroke.h"
+#include "games/common/game_screen.h"
 #include "games/common/picture_capture.h"
-#include "ui/lumo_screen.h"
 
 namespace engine {
-class Button;
-class MenuItem;
 class ParticleEmitter;
 class RenderTexture;
-class Scene;
 class Sprite;
 class Toggle;
 }  // namespace engine
 
-class SceneGameColoringBook : public LumoScreen, public engine::TableViewDataSource, public engine::TableViewDelegate {
+class SceneGameColoringBook : public GameScreen, public engine::TableViewDataSource, public engine::TableViewDelegate {
 public:
-    enum Target { TARGET_MENU = 1, TARGET_PICKER = 2, TARGET_AGAIN = 4 };
-    static constexpr int kPictures = 6;
-    static constexpr int kMaxShapes = 23;
+    static constexpr int kPictures = coloring_book_layout::kPictures;
+    static constexpr int kMaxShapes = coloring_book_layout::kMaxShapes;
     static constexpr int kPulseTag = 77;
-    static constexpr double kFade = 0.2;
+    static constexpr engine::Vec2 kLineArtPlace = coloring_book_layout::kLineArtPlace;
 
-    // Shapes of each picture and the place of shape i, before the margin: (x + 50 + m, y + 30).
+    // Shapes of each picture and the place of shape i, in stage coordinates.
     static int shapeCount(int picture);
     static engine::Vec2 shapePlace(int picture, int shape);
-    // Where the outlines sit, before the margin.
-    static constexpr engine::Vec2 kLineArtPlace{562, 414};
 
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneGameColoringBook>(); }
     static engine::RefPtr<SceneGameColoringBook> create() { return createScreen<SceneGameColoringBook>(); }
     bool init();
     void onEnter() override;
 
-    virtual void ButtonHomeCallback(engine::MenuItem& item);
     virtual void ButtonCameraCallback(engine::MenuItem& item);
     virtual void ButtonEraserCallback(engine::MenuItem& item);
     virtual void ButtonDotCallback(engine::MenuItem& item);
     virtual void ButtonDeleteCallback(engine::MenuItem& item);
-    virtual void ButtonPilihGambarCallback(engine::MenuItem& item);
     virtual void ButtonSwitchCallback(engine::MenuItem& item);
-    virtual void ArahKananCallback(engine::MenuItem& item);
-    virtual void ArahKiriCallback(engine::MenuItem& item);
+    virtual void ButtonRightCallback(engine::MenuItem& item);
+    virtual void ButtonLeftCallback(engine::MenuItem& item);
     virtual void ButtonOkCallback(engine::MenuItem& item);
 
     // Colour strips.
@@ -70,22 +66,17 @@ public:
     virtual bool tapOnNonTransparent(int shape, engine::Vec2 point);
     static bool isZeroPixel(uint32_t pixel) { return pixel == 0; }
 
-    void daftarGambar();
-    void setPosisi();
     void playOpening();
     void afterOpening();
-    void playClosing();
-    void afterClosing();
-    void unfreeze() { _freeze = false; }
-    void panelHide();
-    void capturing();
-    void panelBack();
-    void closeAds();
+    // The capture's steps (the camera press runs them in turn).
+    void slideControlsAway();
+    void capturePicture();
+    void bringControlsBack();
+    void showSavedMessage();
 
     bool onTouchBegan(const engine::Touch& touch) override;
     void onTouchMoved(const engine::Touch& touch) override;
     void onTouchEnded(const engine::Touch& touch) override;
-    void onKeyPressed(engine::KeyCode key) override;
 
     // State, for tests and tools.
     bool paintMode() const { return _paintMode; }
@@ -108,16 +99,23 @@ public:
     engine::Toggle* dotSize() const { return _dot; }
     const drawing::PictureCapture& capture() const { return _capture; }
 
+protected:
+    void onHomePressed() override;
+    void onBackPressed() override;
+
 private:
+    void listShapePaths();
+    void placeShapes();
+    void addTools();
     void addStrips();
     drawing::Entrance entrance() const;
-    void addSparkles();
     void startPulse(engine::Node* button);
     void stopPulse(engine::Node* button);
     void setBrushPicture();
+    // Whether a stage point lies on the left button panel or the colour panel.
+    bool onPanels(engine::Vec2 at) const;
     // The strip on screen (the crayon strip first), or null.
     engine::TableView* shownStrip() const;
-    void leave(int target);
     std::vector<drawing::CaptureMove> panelMoves(bool back) const;
 
     int _picture = 1;
@@ -125,8 +123,9 @@ private:
     int _shapeCount = 0;
     std::array<std::string, kMaxShapes> _shapePaths;
     std::vector<engine::Sprite*> _shapeSprites;
-    int _crayonIndex = 20, _paintIndex = 20;
-    engine::Color3B _currentColor{255, 153, 51};
+    int _crayonIndex = drawing::kStartColorIndex, _paintIndex = drawing::kStartColorIndex;
+    engine::Color3B _currentColor = drawing::paletteColor(drawing::kStartColorIndex);
+    drawing::StrokeFinger _stroke;
 
     engine::Sprite* _background = nullptr;
     engine::RenderTexture* _sheet = nullptr;
@@ -139,7 +138,6 @@ private:
     engine::ButtonMenu* _pageMenu = nullptr;
     engine::ParticleEmitter* _sparkles = nullptr;
 
-    engine::Button* _home = nullptr;
     engine::Button* _camera = nullptr;
     engine::Button* _eraser = nullptr;
     engine::Toggle* _dot = nullptr;

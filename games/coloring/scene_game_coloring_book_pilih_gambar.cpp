@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "audio/lumo_audio.h"
-#include "core/global_var.h"
 #include "core/lumo_res.h"
 #include "core/play_state.h"
 #include "engine/action/actions.h"
@@ -13,21 +12,21 @@
 #include "ui/screen_table.h"
 
 using namespace engine;
+namespace layout = picture_picker_layout;
 
 Vec2 SceneGameColoringBookPilihGambar::thumbnailPlace(int n) {
-    static constexpr float kX[] = {272, 512, 752};
-    return {kX[(n - 1) % 3], n <= 3 ? 470.0f : 260.0f};
+    const size_t column = size_t(n - 1) % layout::kColumnsX.size();
+    return {layout::kColumnsX[column], n <= int(layout::kColumnsX.size()) ? layout::kUpperRowY : layout::kLowerRowY};
 }
 
 bool SceneGameColoringBookPilihGambar::init() {
-    if (!initScreen("SceneGameColoringBookPilihGambar")) return false;
-    const float m = _margin;
+    if (!initGame(GameId::Coloring, "SceneGameColoringBookPilihGambar")) return false;
     if (auto background = LumoRes::createSprite("Background.png")) {
-        background->setPosition(512 + m, 384);
+        background->setPosition(layout::kBoardCentre);
         addChild(background, 0);
     }
     if (auto frame = LumoRes::createSprite("Box.png")) {
-        frame->setPosition(512 + m, 384);
+        frame->setPosition(layout::kBoardCentre);
         frame->setName("frame");
         _frame = frame.get();
         addChild(frame, 0);
@@ -35,32 +34,28 @@ bool SceneGameColoringBookPilihGambar::init() {
     const char* title = PlayState::current().language != 0 ? "SceneGameColoringBookPilihGambar/EN_TitleSelectImage.png"
                                                            : "SceneGameColoringBookPilihGambar/TitleSelectImage.png";
     if (auto sprite = LumoRes::createSprite(title)) {
-        sprite->setPosition(512 + m, 613);
+        sprite->setPosition(layout::kTitle);
         sprite->setName("title");
         _title = sprite.get();
         addChild(sprite, 0);
     }
-    for (int n = 1; n <= 6; ++n) {
+    for (int n = 1; n <= layout::kThumbnails; ++n) {
         char path[96];
         std::snprintf(path, sizeof path, "gfx/SceneGameColoringBookPilihGambar/Gambar%d.png", n);
         RefPtr<Sprite> thumbnail = Sprite::create(path);
         if (!thumbnail) continue;
-        thumbnail->setPosition(thumbnailPlace(n) + Vec2(m, 0));
+        thumbnail->setPosition(thumbnailPlace(n));
         thumbnail->setName("picture" + std::to_string(n));
         _thumbnails[size_t(n - 1)] = thumbnail.get();
         addChild(thumbnail, 0);
     }
-    if (auto close = LumoRes::createButton("ButtonClose1.png", [this](MenuItem& item) { ButtonCloseCallback(item); })) {
-        close->setPosition(890 + m, 633);
-        close->setName("close");
-        _close = close.get();
-        _menu->addChild(close);
-    }
+    _close =
+        addButton("ButtonClose1.png", "close", layout::kClose, [this](MenuItem& item) { ButtonCloseCallback(item); });
     return true;
 }
 
 void SceneGameColoringBookPilihGambar::onEnter() {
-    LumoScreen::onEnter();
+    GameScreen::onEnter();
     for (Node* node : {static_cast<Node*>(_close), static_cast<Node*>(_frame), static_cast<Node*>(_title)})
         if (node) node->setScale(0);
     for (Sprite* thumbnail : _thumbnails)
@@ -71,55 +66,44 @@ void SceneGameColoringBookPilihGambar::onEnter() {
 void SceneGameColoringBookPilihGambar::playOpening() {
     if (!LumoAudio::isBackgroundMusicPlaying()) LumoAudio::playMainTheme();
     LumoAudio::playEffect("sfx/title_pilih_gambar");
-    _freeze = true;
-    if (_close) _close->runAction(sequence({delay(0.34), easeBackOut(scaleTo(0.5, 1))}));
-    if (_frame) _frame->runAction(easeBackOut(scaleTo(0.5, 1)));
-    if (_title) _title->runAction(easeBackOut(scaleTo(0.25, 0.8f)));
-    static constexpr double kWaits[] = {0.1, 0.5, 0.2, 0.4, 0.6, 0.3};
+    _picksOpen = false;
+    if (_close) _close->runAction(sequence({delay(layout::kCloseWait), easeBackOut(scaleTo(layout::kGrow, 1))}));
+    if (_frame) _frame->runAction(easeBackOut(scaleTo(layout::kGrow, 1)));
+    if (_title) _title->runAction(easeBackOut(scaleTo(layout::kTitleGrow, layout::kTitleScale)));
     for (size_t i = 0; i < _thumbnails.size(); ++i)
-        if (_thumbnails[i]) _thumbnails[i]->runAction(sequence({delay(kWaits[i]), easeBackOut(scaleTo(0.5, 1))}));
-    runAction(sequence({delay(0.6), call([this] { afterOpening(); })}));
+        if (_thumbnails[i])
+            _thumbnails[i]->runAction(
+                sequence({delay(layout::kThumbnailWaits[i]), easeBackOut(scaleTo(layout::kGrow, 1))}));
+    runAction(sequence({delay(layout::kOpening), call([this] { afterOpening(); })}));
 }
 
-void SceneGameColoringBookPilihGambar::afterOpening() { _freeze = false; }
+void SceneGameColoringBookPilihGambar::afterOpening() { _picksOpen = true; }
 
 bool SceneGameColoringBookPilihGambar::onTouchBegan(const Touch& touch) {
-    if (_freeze) return false;
-    const Vec2 at = convertToNodeSpace(touch.location);
-    for (int n = 1; n <= 6; ++n) {
+    if (_freeze || !_picksOpen) return false;
+    const Vec2 at = stagePoint(touch);
+    for (int n = 1; n <= layout::kThumbnails; ++n) {
         Sprite* thumbnail = _thumbnails[size_t(n - 1)];
         if (!thumbnail || !thumbnail->boundingBox().contains(at)) continue;
-        _freeze = true;
-        _closingTarget = TARGET_BOOK;
-        PlayState::current().coloringPicture = n;
-        thumbnail->runAction(sequence({scaleTo(0.1, 0.9f), scaleTo(0.1, 1), call([this] { playClosing(); })}));
-        LumoAudio::playEffect("sfx/touch");
+        pick(n);
         break;
     }
     return true;
 }
 
-void SceneGameColoringBookPilihGambar::onKeyPressed(KeyCode key) {
-    if (key == KeyCode::Back && _close) ButtonCloseCallback(*_close);
-}
-
-void SceneGameColoringBookPilihGambar::ButtonCloseCallback(MenuItem&) {
-    _closingTarget = TARGET_CHOOSER;
-    playClosing();
+void SceneGameColoringBookPilihGambar::pick(int n) {
+    _picksOpen = false;
+    PlayState::current().coloringPicture = n;
+    // The press sounds at once; the book opens once the thumbnail has dipped and come back.
+    _thumbnails[size_t(n - 1)]->runAction(
+        sequence({scaleTo(layout::kPickStep, layout::kPickScale), scaleTo(layout::kPickStep, 1),
+                  call([this] { leave("coloring", layout::kFade, Music::Stop, Sound::None); })}));
     LumoAudio::playEffect("sfx/touch");
 }
 
-void SceneGameColoringBookPilihGambar::playClosing() {
-    if (_leaving) return;  // a pick and a close in the same moment leave once
-    _leaving = true;
-    beginClosing();
-    if (_closingTarget == TARGET_BOOK) LumoAudio::stopBackgroundMusic(false);
-    afterClosing();
-}
+void SceneGameColoringBookPilihGambar::ButtonCloseCallback(MenuItem&) { onBackPressed(); }
 
-void SceneGameColoringBookPilihGambar::afterClosing() {
-    ScreenTable::go(_closingTarget == TARGET_BOOK ? "coloring" : "chooser", kFade);
-}
+void SceneGameColoringBookPilihGambar::onBackPressed() { leave("chooser", layout::kFade, Music::KeepPlaying); }
 
 namespace {
 const bool registered =

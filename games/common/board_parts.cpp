@@ -1,5 +1,7 @@
 #include "games/common/board_parts.h"
 
+#include <algorithm>
+
 #include "engine/action/actions.h"
 #include "engine/action/ease.h"
 #include "engine/scene/sprite.h"
@@ -27,6 +29,18 @@ ButtonMenu* addMenus(Node& screen, ButtonMenu& tools) {
     page->setName("pageMenu");
     screen.addChild(page, 12);
     return page.get();
+}
+
+void reloadInPlace(TableView& strip) {
+    const Vec2 offset = strip.contentOffset();
+    strip.reload();
+    strip.setContentOffset(offset);
+}
+
+void scrollStrip(TableView& strip, float step, float stop) {
+    strip.reload();
+    const float x = strip.contentOffset().x + step;
+    strip.setContentOffset({step < 0 ? std::max(x, stop) : std::min(x, stop), 0});
 }
 
 void placeForEntrance(const Entrance& entrance) {

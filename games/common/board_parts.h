@@ -1,6 +1,6 @@
 // Pieces both drawing games build their screens from: buttons bound to a screen's member callbacks,
-// the colour and sticker strips, and the controls' entrance (the button panel from the left, the
-// colour panel and its arrows from below, the buttons growing in turn). Main thread.
+// the colour and sticker strips and their scrolling, and the controls' entrance (the button panel from
+// the left, the colour panel and its arrows from below, the buttons growing in turn). Main thread.
 #pragma once
 
 #include <functional>
@@ -10,6 +10,7 @@
 #include "core/lumo_res.h"
 #include "engine/ui/button_menu.h"
 #include "engine/ui/table_view.h"
+#include "games/common/strip_cell.h"
 
 namespace engine {
 class Sprite;
@@ -37,13 +38,6 @@ engine::Sprite* addPicture(engine::Node& screen, const char* picture, engine::Ve
 // the way back) above it at z 12, named "pageMenu".
 engine::ButtonMenu* addMenus(engine::Node& screen, engine::ButtonMenu& tools);
 
-struct StripDef {
-    engine::Size view;
-    engine::Vec2 at;  // lower-left corner
-    const char* name;
-    float offsetX = 0;
-    int z = 0;
-};
 // A horizontal strip on `screen` whose data source and delegate is `owner`. `slot` is set before the
 // first reload, so the owner can tell its strips apart while the cells are made.
 template <class Owner>
@@ -58,6 +52,11 @@ engine::TableView* addStrip(engine::Node& screen, Owner* owner, const StripDef& 
     screen.addChild(strip, def.z);
     return slot;
 }
+
+// Reloads a strip's cells (a new colour stands raised) and keeps it where it was scrolled to.
+void reloadInPlace(engine::TableView& strip);
+// An arrow's step: reloads the strip and scrolls it by `step`, no further than `stop` in that direction.
+void scrollStrip(engine::TableView& strip, float step, float stop);
 
 struct Entrance {
     engine::Node* leftPanel = nullptr;

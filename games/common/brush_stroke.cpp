@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/lumo_res.h"
 #include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
 
@@ -14,6 +15,24 @@ void stamp(engine::RenderTexture& sheet, engine::Sprite& brush, engine::Vec2 at)
     sheet.drawNode(brush);
 }
 }  // namespace
+
+engine::RenderTexture* addSheet(engine::Node& screen, engine::Size size, engine::Vec2 centre, engine::Color4B clear,
+                                int z) {
+    auto sheet = engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height), clear);
+    sheet->setPosition(centre);
+    sheet->setName("sheet");
+    screen.addChild(sheet, z);
+    return sheet.get();
+}
+
+engine::Sprite* addBrush(engine::Node& screen, const char* picture, int z) {
+    auto brush = LumoRes::createSprite(picture);
+    if (!brush) return nullptr;
+    brush->setVisible(false);
+    brush->setName("brush");
+    screen.addChild(brush, z);
+    return brush.get();
+}
 
 void paintDot(engine::RenderTexture& sheet, engine::Sprite& brush, engine::Vec2 at, engine::Color3B color) {
     brush.setColor(color);

@@ -18,7 +18,8 @@ bool Drag::press(const engine::Touch& touch) {
     held_ = thing;
     finger_ = touch.id;
     home_ = thing->position();
-    grab_ = handlers_.centreOnFinger ? Vec2{} : home_ - thing->parent()->convertToNodeSpace(touch.location);
+    const bool centred = handlers_.centreOnFinger || handlers_.centreOnMove;
+    grab_ = centred ? Vec2{} : home_ - thing->parent()->convertToNodeSpace(touch.location);
     if (handlers_.lifted) handlers_.lifted(*thing);
     if (handlers_.centreOnFinger) follow(touch.location);
     return true;

@@ -3,7 +3,8 @@
 //
 // The finger that picked the thing up owns it: other fingers neither move it nor change its home, and
 // while it is held no other finger can pick anything up. The thing keeps the offset at which it was
-// grabbed (or is centred on the finger when `centreOnFinger`). Points are world coordinates (touch
+// grabbed (or is centred on the finger when `centreOnFinger`, or from its first move when
+// `centreOnMove`). Points are world coordinates (touch
 // locations); the thing moves in its parent's space. cancel() sends a held thing home (the screen
 // leaves, the back key, a dialog); retire() is for the screen leaving the stage: from then on any use
 // is a misuse (logged, or an assert in debug builds) and does nothing. The handlers are set once by
@@ -33,6 +34,9 @@ public:
         // Optional: without it the thing is put back at once.
         std::function<void(engine::Node& thing, engine::Vec2 home)> goHome;
         bool centreOnFinger = false;
+        // Centred on the finger from its first move on rather than at the press: a press alone leaves
+        // the thing where it is.
+        bool centreOnMove = false;
     };
 
     void setHandlers(Handlers handlers) { handlers_ = std::move(handlers); }

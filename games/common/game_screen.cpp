@@ -58,13 +58,13 @@ void GameScreen::playTheme() {
     LumoAudio::playGameTheme();
 }
 
-void GameScreen::leave(const std::string& screen, double fade, Music music) {
+void GameScreen::leave(const std::string& screen, double fade, Music music, Sound sound) {
     if (_freeze || _ended) return;
     _ended = true;
     _drag.cancel();
     beginClosing();
     if (music == Music::Stop) LumoAudio::stopBackgroundMusic(false);
-    LumoAudio::playEffect("sfx/touch");
+    if (sound == Sound::Touch) LumoAudio::playEffect("sfx/touch");
     onLeaving(screen);
     ScreenTable::go(screen, fade);
 }

@@ -8,8 +8,8 @@
 // game is not frozen and no dialog is up.
 //
 // leave() ends the game towards another screen at most once: it freezes input, stops the game's
-// actions, timers and effects, cancels a drag, stops the music unless asked not to, plays the button
-// sound and goes through a fade. finish() ends the game on the results dialog with its id and stars; a
+// actions, timers and effects, cancels a drag, stops the music and plays the button sound (unless asked
+// not to) and goes through a fade. finish() ends the game on the results dialog with its id and stars; a
 // second finish, or a finish after leaving, is a misuse and does nothing. Main thread.
 #pragma once
 
@@ -44,6 +44,8 @@ public:
 
 protected:
     enum class Music { Stop, KeepPlaying };
+    // Whether leaving plays the button sound; a game whose own press already played it leaves quietly.
+    enum class Sound { Touch, None };
 
     // initScreen, and the game's own id (its line in the game table).
     bool initGame(GameId id, const std::string& analyticsName);
@@ -63,7 +65,7 @@ protected:
 
     // Starts the music the game's table line names: a game theme, anew or only when none plays.
     void playTheme();
-    void leave(const std::string& screen, double fade = kFade, Music music = Music::Stop);
+    void leave(const std::string& screen, double fade = kFade, Music music = Music::Stop, Sound sound = Sound::Touch);
     // Called by leave() after the game has stopped, before the next screen is made.
     virtual void onLeaving(const std::string& screen) {}
     void finish(int stars = 5);

@@ -6,6 +6,7 @@
 #include "core/global_var.h"
 #include "core/lumo_res.h"
 #include "core/lumo_user_data.h"
+#include "core/play_state.h"
 #include "engine/action/actions.h"
 #include "engine/action/ease.h"
 #include "engine/base/log.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/table_view.h"
+#include "ui/lumo_screen.h"
 
 using namespace engine;
 
@@ -24,7 +26,7 @@ namespace {
 constexpr int kOverlayZ = 10, kMessageZ = 11, kWhiteFlashZ = 100;
 constexpr float kMessageDrop = 500;
 
-Sprite* addHidden(Layer& screen, const std::string& name, Vec2 at, int z, const char* nodeName) {
+Sprite* addHidden(LumoScreen& screen, const std::string& name, Vec2 at, int z, const char* nodeName) {
     auto sprite = LumoRes::createSprite(name);
     if (!sprite) return nullptr;
     sprite->setPosition(at);
@@ -34,8 +36,16 @@ Sprite* addHidden(Layer& screen, const std::string& name, Vec2 at, int z, const 
     return sprite.get();
 }
 
-ColorLayer* addLayer(Layer& screen, Color4B color, int z, const char* name) {
-    auto layer = ColorLayer::create(color, GlobalVar::winSize);
+// A colour layer over the whole frame.
+RefPtr<ColorLayer> frameLayer(const LumoScreen& screen, Color4B color) {
+    const Rect frame = screen.frameRect();
+    auto layer = ColorLayer::create(color, frame.size);
+    layer->setPosition(frame.origin);
+    return layer;
+}
+
+ColorLayer* addLayer(LumoScreen& screen, Color4B color, int z, const char* name) {
+    auto layer = frameLayer(screen, color);
     layer->setOpacity(0);
     layer->setName(name);
     screen.addChild(layer, z);
@@ -43,21 +53,20 @@ ColorLayer* addLayer(Layer& screen, Color4B color, int z, const char* name) {
 }
 }  // namespace
 
-void PictureCapture::create(Layer& screen, ButtonMenu& pageMenu, float margin, Look look, MenuItem::Callback ok) {
+void PictureCapture::create(LumoScreen& screen, ButtonMenu& pageMenu, Look look, MenuItem::Callback ok) {
     screen_ = &screen;
     look_ = std::move(look);
-    margin_ = margin;
     const bool english = PlayState::current().language == LANG_EN;
     flash_ = addLayer(screen, look_.flash, look_.flashZ, "captureFlash");
     shade_ = addLayer(screen, {0, 0, 0, 150}, kOverlayZ, "captureShade");
-    frame_ = addHidden(screen, "Box.png", {512 + margin, 384}, kOverlayZ, "captureFrame");
+    frame_ = addHidden(screen, "Box.png", kFramePlace, kOverlayZ, "captureFrame");
     if (frame_) frame_->setScale(0.9f);
-    savedText_ = addHidden(screen, english ? "EN_TextSavedPicture.png" : "TextSavedPicture.png", {512 + margin, 434},
+    savedText_ = addHidden(screen, english ? "EN_TextSavedPicture.png" : "TextSavedPicture.png", kMessagePlace,
                            kMessageZ, "captureSaved");
-    notSavedText_ = addHidden(screen, english ? "EN_TextPictureNotSaved.png" : "TextPictureNotSaved.png",
-                              {512 + margin, 434}, kMessageZ, "captureNotSaved");
+    notSavedText_ = addHidden(screen, english ? "EN_TextPictureNotSaved.png" : "TextPictureNotSaved.png", kMessagePlace,
+                              kMessageZ, "captureNotSaved");
     if (auto button = LumoRes::createButton("ButtonOk1.png", std::move(ok))) {
-        button->setPosition(512 + margin, 242);
+        button->setPosition(kOkPlace);
         button->setScale(0);
         button->setName("ok");
         ok_ = button.get();
@@ -78,6 +87,21 @@ void PictureCapture::start(const std::vector<MenuItem*>& disable, const std::vec
     }
 }
 
+void PictureCapture::runSteps(std::function<void()> hide, std::function<void()> take, std::function<void()> back) {
+    if (!screen_) return;
+    screen_->runAction(
+        sequence({call(std::move(hide)), delay(kMove), call(std::move(take)), delay(kMove), call(std::move(back))}));
+}
+
+void PictureCapture::addStripMove(std::vector<CaptureMove>& moves, bool back, TableView* first, TableView* second,
+                                  bool secondShown) {
+    for (TableView* strip : {first, second}) {
+        if (!strip) continue;
+        const bool moving = back ? (strip == second) == secondShown : strip->isVisible();
+        if (moving) moves.push_back({strip, {0, -kSlide}});
+    }
+}
+
 void PictureCapture::move(const std::vector<CaptureMove>& moves, float sign) {
     for (const CaptureMove& m : moves)
         if (m.node) m.node->runAction(moveBy(kMove, m.offset * sign));
@@ -85,8 +109,8 @@ void PictureCapture::move(const std::vector<CaptureMove>& moves, float sign) {
 
 bool PictureCapture::capture() {
     if (!screen_) return false;
-    const int width = static_cast<int>(GlobalVar::winSize.width), height = static_cast<int>(GlobalVar::winSize.height);
-    auto picture = RenderTexture::create(width, height);
+    const Size frame = screen_->frameRect().size;
+    auto picture = RenderTexture::create(static_cast<int>(frame.width), static_cast<int>(frame.height));
     picture->begin();
     picture->drawNode(*screen_);
     picture->end();
@@ -96,7 +120,7 @@ bool PictureCapture::capture() {
     saved_ = picture->saveToFile(kCaptureFile);
     if (saved_) {
         LumoUserData::SaveIntData(kPhotoCounterKey, counter + 1);
-        auto white = ColorLayer::create({255, 255, 255, 255}, GlobalVar::winSize);
+        auto white = frameLayer(*screen_, {255, 255, 255, 255});
         white->setName("captureWhite");
         const std::string copyName = look_.copyName;
         white->runAction(

@@ -1,13 +1,16 @@
 // The picture capture behind the camera button of the drawing games.
 //
-// A game screen owns one PictureCapture. At creation it makes the hidden overlays: the flash layer,
-// the shade layer, the message frame, the two messages (saved / not saved, in the current language) and
-// the OK button (scale 0) in the screen's page menu. The screen keeps the timing and its own tables of
+// A game screen owns one PictureCapture. At creation it makes the hidden overlays on the screen, which
+// stands on the stage: the flash and shade layers over the whole frame, the message frame and the two
+// messages (saved / not saved, in the current language) at the stage's centre, and the OK button
+// (scale 0) in the screen's page menu. The screen keeps the timing and its own tables of
 // controls; this object does the shared work:
 //   start()    the camera press: disables the given buttons, turns touch off on the given strips, plays
 //              the button sound and lights the flash layer at opacity 25 (it fades out from 0.5 s).
+//   runSteps() the camera press's timing on the screen: the controls slide away at once, the picture is
+//              taken 0.5 s later and the controls come back 0.5 s after that.
 //   move()     slides a list of nodes by their offsets in 0.5 s (the controls leaving and coming back).
-//   capture()  draws the screen layer into a picture of the window size and saves it as
+//   capture()  draws the screen layer into a picture of the frame's size and saves it as
 //              "_tmpCaptured.png" in the writable directory (written whole, or not at all). When it was
 //              written: "photoCounter" + 1 is stored, a white flash fades out over the screen and then
 //              the host is asked to copy the file under the game's copy name. When it could not be
@@ -16,6 +19,7 @@
 // Main thread.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,9 +27,10 @@
 #include "engine/base/math.h"
 #include "engine/ui/button_menu.h"
 
+class LumoScreen;
+
 namespace engine {
 class ColorLayer;
-class Layer;
 class Node;
 class Sprite;
 class TableView;
@@ -51,12 +56,19 @@ public:
     static constexpr float kSlide = 200;
     static constexpr double kMove = 0.5;
 
-    // Makes the overlays on `screen` and the OK button in `pageMenu` at (512 + margin, 242).
-    void create(engine::Layer& screen, engine::ButtonMenu& pageMenu, float margin, Look look,
-                engine::MenuItem::Callback ok);
+    // Where the frame and the messages stand, and the OK button (stage coordinates).
+    static constexpr engine::Vec2 kFramePlace{512, 384}, kMessagePlace{512, 434}, kOkPlace{512, 242};
+
+    // Makes the overlays on `screen` and the OK button in `pageMenu`.
+    void create(LumoScreen& screen, engine::ButtonMenu& pageMenu, Look look, engine::MenuItem::Callback ok);
 
     void start(const std::vector<engine::MenuItem*>& disable, const std::vector<engine::TableView*>& strips);
+    void runSteps(std::function<void()> hide, std::function<void()> take, std::function<void()> back);
     static void move(const std::vector<CaptureMove>& moves, float sign);
+    // The strip move of a screen with two strips, one per mode: leaving, the strip that is shown moves;
+    // coming back, the strip of the mode the screen's switch shows (`secondShown`).
+    static void addStripMove(std::vector<CaptureMove>& moves, bool back, engine::TableView* first,
+                             engine::TableView* second, bool secondShown);
     // Answers whether the file was written.
     bool capture();
     void showMessage();
@@ -71,9 +83,8 @@ public:
     engine::Button* okButton() const { return ok_; }
 
 private:
-    engine::Layer* screen_ = nullptr;
+    LumoScreen* screen_ = nullptr;
     Look look_;
-    float margin_ = 0;
     engine::ColorLayer* flash_ = nullptr;
     engine::ColorLayer* shade_ = nullptr;
     engine::Sprite* frame_ = nullptr;

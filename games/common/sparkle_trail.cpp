@@ -23,4 +23,20 @@ engine::RefPtr<engine::ParticleEmitter> makeSparkleTrail() {
     return sparkles;
 }
 
+engine::ParticleEmitter* addSparkleTrail(engine::Node& screen, int z) {
+    auto sparkles = makeSparkleTrail();
+    screen.addChild(sparkles, z);
+    return sparkles.get();
+}
+
+void trailSparkles(engine::ParticleEmitter* sparkles, engine::Vec2 at) {
+    if (!sparkles) return;
+    sparkles->setPosition(at);
+    sparkles->setEmissionRate(kSparkleRate);
+}
+
+void stopSparkles(engine::ParticleEmitter* sparkles) {
+    if (sparkles) sparkles->setEmissionRate(0);
+}
+
 }  // namespace drawing

@@ -14,6 +14,17 @@ inline constexpr int kCellPictureTag = 1;
 
 inline constexpr engine::Size kBrushCellSize{120, 180};
 
+// A horizontal strip of a drawing game: its view, lower-left corner and cell size, its node name, the
+// scroll offset it starts at and its z-order.
+struct StripDef {
+    engine::Size view;
+    engine::Vec2 at;
+    engine::Size cell;
+    const char* name;
+    float offsetX = 0;
+    int z = 0;
+};
+
 // A cell of a paint-brush strip: brush `index` + 1 of the 36 colours, the selected one standing higher.
 engine::RefPtr<engine::TableViewCell> brushCell(engine::TableView& table, size_t index, bool selected);
 

@@ -1,8 +1,11 @@
 // The sticker book: a free play board on one of five farm backgrounds. In brush mode the finger paints
 // into a transparent sheet over the background in the 36 palette colours, with a looping drawing sound
 // while it moves; in sticker mode a tap on the strip pops one of ten farm stickers in at a random spot,
-// and the finger drags the topmost sticker under it. Clear empties the board (the background stays);
-// the camera saves the picture (games/common/picture_capture.h) and OK opens a fresh board. Main thread.
+// and the finger drags the topmost sticker under it (through the game's drag: the finger that picked a
+// sticker up owns it, its centre follows that finger from the first move, and it stays where it is let
+// go). One finger at a time paints or drags; the others are ignored until it lifts. Clear empties the
+// board (the background stays); the camera saves the picture (games/common/picture_capture.h) and OK
+// opens a fresh board. Positions and timings are in scene_game_sticker_books_layout.h. Main thread.
 #pragma once
 
 #include <vector>
@@ -10,39 +13,35 @@
 #include "engine/base/color.h"
 #include "engine/ui/table_view.h"
 #include "games/common/board_parts.h"
+#include "games/common/brush_stroke.h"
+#include "games/common/game_screen.h"
 #include "games/common/picture_capture.h"
-#include "ui/lumo_screen.h"
+#include "games/stickers/scene_game_sticker_books_layout.h"
 
 namespace engine {
-class Button;
-class MenuItem;
 class ParticleEmitter;
 class RenderTexture;
-class Scene;
 class Sprite;
 class Toggle;
 }  // namespace engine
 
-class SceneGameStickerBooks : public LumoScreen, public engine::TableViewDataSource, public engine::TableViewDelegate {
+class SceneGameStickerBooks : public GameScreen, public engine::TableViewDataSource, public engine::TableViewDelegate {
 public:
-    enum Target { TARGET_MENU = 0, TARGET_CHOOSER = 2, TARGET_AGAIN = 3 };
-    static constexpr int kFirstBackground = 1, kLastBackground = 5;
-    static constexpr int kStickers = 10;
-    static constexpr float kStickerScales[kStickers] = {1.0f, 0.5f, 0.8f, 0.5f, 0.5f, 0.5f, 0.8f, 0.8f, 0.5f, 0.8f};
+    static constexpr int kFirstBackground = sticker_book_layout::kFirstBackground;
+    static constexpr int kLastBackground = sticker_book_layout::kLastBackground;
+    static constexpr int kStickers = sticker_book_layout::kStickers;
 
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneGameStickerBooks>(); }
     static engine::RefPtr<SceneGameStickerBooks> create() { return createScreen<SceneGameStickerBooks>(); }
     bool init();
     void onEnter() override;
 
-    virtual void ButtonHomeCallback(engine::MenuItem& item);
     virtual void ButtonCameraCallback(engine::MenuItem& item);
-    virtual void ButtonBackCallback(engine::MenuItem& item);
-    virtual void ButtonPilihanCallback(engine::MenuItem& item);
-    virtual void ButtonBGCallback(engine::MenuItem& item);
+    virtual void ButtonModeCallback(engine::MenuItem& item);
+    virtual void ButtonBackgroundCallback(engine::MenuItem& item);
     virtual void ButtonDeleteCallback(engine::MenuItem& item);
-    virtual void PanelBrushArahKananCallback(engine::MenuItem& item);
-    virtual void PanelBrushArahKiriCallback(engine::MenuItem& item);
+    virtual void ButtonRightCallback(engine::MenuItem& item);
+    virtual void ButtonLeftCallback(engine::MenuItem& item);
     virtual void ButtonOkCallback(engine::MenuItem& item);
 
     size_t numberOfCells(engine::TableView& table) override;
@@ -53,18 +52,15 @@ public:
     void clear();
     void playOpening();
     void afterOpening();
-    void playClosing();
-    void afterClosing();
-    void unfreeze() { _freeze = false; }
-    void panelHide();
-    void capturing();
-    void panelBack();
-    void closeAds();
+    // The capture's steps (the camera press runs them in turn).
+    void slideControlsAway();
+    void capturePicture();
+    void bringControlsBack();
+    void showSavedMessage();
 
     bool onTouchBegan(const engine::Touch& touch) override;
     void onTouchMoved(const engine::Touch& touch) override;
     void onTouchEnded(const engine::Touch& touch) override;
-    void onKeyPressed(engine::KeyCode key) override;
 
     // State, for tests and tools.
     bool brushEnabled() const { return _brushEnabled; }
@@ -72,7 +68,9 @@ public:
     int brushColorIndex() const { return _brushIndex; }
     engine::Color3B currentColor() const { return _currentColor; }
     const std::vector<engine::Sprite*>& stickers() const { return _stickers; }
-    int selectedSticker() const { return _selected; }
+    // The index of the sticker being dragged, -1 when none.
+    int selectedSticker() const;
+    const Drag& stickerDrag() const { return _drag; }
     int drawSound() const { return _drawSound; }
     engine::Sprite* background() const { return _background; }
     engine::RenderTexture* sheet() const { return _sheet; }
@@ -81,22 +79,30 @@ public:
     engine::Toggle* modeSwitch() const { return _switch; }
     const drawing::PictureCapture& capture() const { return _capture; }
 
+protected:
+    void onHomePressed() override;
+    void onBackPressed() override;
+    void onLeaving(const std::string& screen) override;
+
 private:
+    void addTools();
     void addStrips();
     drawing::Entrance entrance() const;
+    // The topmost sticker under a stage point while the sticker strip is shown, or null.
+    engine::Sprite* stickerAt(engine::Vec2 at) const;
+    // Whether a stage point lies off the button column and the bottom panel, where painting happens.
+    bool onBoard(engine::Vec2 at) const;
     void placeSticker(int cell);
-    void leave(int target);
     void stopDrawSound();
     std::vector<drawing::CaptureMove> panelMoves(bool back) const;
 
     bool _brushEnabled = true;
     int _backgroundNumber = kFirstBackground;
-    int _brushIndex = 20;
-    engine::Color3B _currentColor{255, 153, 51};
+    int _brushIndex = drawing::kStartColorIndex;
+    engine::Color3B _currentColor = drawing::paletteColor(drawing::kStartColorIndex);
     std::vector<engine::Sprite*> _stickers;
-    int _selected = -1;
+    drawing::StrokeFinger _stroke;
     int _drawSound = -1;
-    bool _leaving = false;
 
     engine::Sprite* _background = nullptr;
     engine::RenderTexture* _sheet = nullptr;
@@ -108,8 +114,6 @@ private:
     engine::ButtonMenu* _pageMenu = nullptr;
     engine::ParticleEmitter* _sparkles = nullptr;
 
-    engine::Button* _home = nullptr;
-    engine::Button* _back = nullptr;
     engine::Button* _camera = nullptr;
     engine::Button* _bg = nullptr;
     engine::Toggle* _switch = nullptr;

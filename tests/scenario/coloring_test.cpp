@@ -42,8 +42,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         if (IsSkipped()) return;
-        GlobalVar::relativeSize = {kMargin, 0};
-        GlobalVar::winSize = {1024 + 2 * kMargin, 768};
+        setFrameWidth(1024 + 2 * kMargin);
     }
     void open(int picture) {
         PlayState::current().coloringPicture = picture;
@@ -106,8 +105,8 @@ TEST_F(Coloring, PickerOpensFrozenThenAPickOpensTheBookOnThatPicture) {
     auto* picker = running<SceneGameColoringBookPilihGambar>();
     ASSERT_NE(picker, nullptr);
     EXPECT_TRUE(hostCalled("logEvent v4_SceneGameColoringBookPilihGambar"));
-    EXPECT_EQ(picker->thumbnail(4)->position(), Vec2(272 + kMargin, 260));
-    const Vec2 fourth = picker->thumbnail(4)->position();
+    EXPECT_EQ(picker->thumbnail(4)->position(), Vec2(272, 260));
+    const Vec2 fourth = picker->thumbnail(4)->position() + Vec2(kMargin, 0);
     driver->runFor(0.4);
     driver->tap(fourth);  // frozen during the opening: nothing happens
     EXPECT_EQ(PlayState::current().coloringPicture, 1);
@@ -117,9 +116,10 @@ TEST_F(Coloring, PickerOpensFrozenThenAPickOpensTheBookOnThatPicture) {
     driver->tap(fourth);
     EXPECT_EQ(PlayState::current().coloringPicture, 4);
     EXPECT_EQ(screen_test::plays("sfx/touch"), 1);
-    driver->tap(picker->thumbnail(1)->position());  // a second pick is refused
+    driver->tap(picker->thumbnail(1)->position() + Vec2(kMargin, 0));  // a second pick is refused
     EXPECT_EQ(PlayState::current().coloringPicture, 4);
     driver->runFor(0.5);
+    EXPECT_EQ(screen_test::plays("sfx/touch"), 1);  // the press sounded; leaving for the book did not again
     book = running<SceneGameColoringBook>();
     ASSERT_NE(book, nullptr);
     EXPECT_EQ(book->picture(), 4);
@@ -130,7 +130,7 @@ TEST_F(Coloring, PickerOpensFrozenThenAPickOpensTheBookOnThatPicture) {
     EXPECT_NE(LumoAudio::musicId(), mainTheme);
     EXPECT_EQ(book->shapes(), 20);
     EXPECT_EQ(book->shapePath(19), "gfx/SceneGameColoringBooks/Line4Shape20.png");
-    EXPECT_EQ(book->shapeSprite(0)->position(), Vec2(559 + 50 + kMargin, 328 + 30));
+    EXPECT_EQ(book->shapeSprite(0)->position(), Vec2(559 + 50, 328 + 30));
 }
 
 TEST_F(Coloring, PickerCloseAndBackKeyLeaveForTheChooserEvenWhileOpening) {
@@ -182,6 +182,31 @@ TEST_F(Coloring, CrayonDragLaysDotsAlongThePathInTheColourAndSize) {
     EXPECT_EQ(sheetAt({140, 600}), drawing::kWhite);
 }
 
+TEST_F(Coloring, TheFingerThatStartedAStrokeOwnsItAndOtherFingersDrawNothingUntilItLifts) {
+    open(1);
+    const Color3B orange = drawing::paletteColor(20);
+    driver->touchDown({400 + kMargin, 300}, 0);
+    driver->touchDown({400 + kMargin, 500}, 1);
+    driver->touchMove({700 + kMargin, 500}, 1);
+    driver->touchMove({700 + kMargin, 300}, 0);
+    driver->step();
+    EXPECT_EQ(sheetAt({550 + kMargin, 300}), orange);
+    EXPECT_EQ(sheetAt({400 + kMargin, 500}), drawing::kWhite);  // neither the second finger's press
+    EXPECT_EQ(sheetAt({550 + kMargin, 500}), drawing::kWhite);  // nor its moves
+    EXPECT_EQ(sheetAt({550 + kMargin, 400}), drawing::kWhite);  // nor a line between the fingers
+    driver->touchUp({700 + kMargin, 500}, 1);
+    driver->touchMove({700 + kMargin, 350}, 0);  // the first finger still draws after the other lifted
+    driver->touchUp({700 + kMargin, 350}, 0);
+    driver->step();
+    EXPECT_EQ(sheetAt({700 + kMargin, 340}), orange);
+    // Once it has lifted, the next finger down owns the next stroke.
+    driver->touchDown({400 + kMargin, 600}, 1);
+    driver->touchMove({700 + kMargin, 600}, 1);
+    driver->touchUp({700 + kMargin, 600}, 1);
+    driver->step();
+    EXPECT_EQ(sheetAt({550 + kMargin, 600}), orange);
+}
+
 TEST_F(Coloring, PaintTapTintsOnlyTheShapeUnderTheFingerReachingThroughTransparentCorners) {
     open(1);
     toPaintMode();
@@ -222,7 +247,7 @@ TEST_F(Coloring, HitTestStaysInsideTheShapePicture) {
     EXPECT_FALSE(book->tapOnNonTransparent(-1, {1, 1}));
     EXPECT_FALSE(book->tapOnNonTransparent(book->shapes(), {1, 1}));
     // The centre of the pig's body is opaque.
-    const Vec2 body = book->shapeSprite(0)->convertToNodeSpace(book->shapeSprite(0)->position());
+    const Vec2 body = book->shapeSprite(0)->convertToNodeSpace(Driver::centreOf(*book->shapeSprite(0)));
     EXPECT_TRUE(book->tapOnNonTransparent(0, body));
 }
 
@@ -323,10 +348,10 @@ TEST_F(ColoringCapture, SavesTheBoardWithoutTheControlsCountsItAndTheHostCopiesI
     EXPECT_FALSE(book->capture().notSavedMessage()->isVisible());
     EXPECT_FLOAT_EQ(book->capture().okButton()->scale(), 1);
     // The controls are back, and the tool buttons stay off so that no second capture can start.
-    EXPECT_EQ(item("camera")->position(), Vec2(59, 549));
+    EXPECT_EQ(item("camera")->position(), Vec2(59 - kMargin, 549));  // 59 from the frame's left edge
     EXPECT_FALSE(item("camera")->isEnabled());
     EXPECT_TRUE(item("home")->isEnabled());
-    EXPECT_EQ(book->lineArt()->position(), SceneGameColoringBook::kLineArtPlace + Vec2(kMargin, 0));
+    EXPECT_EQ(book->lineArt()->position(), SceneGameColoringBook::kLineArtPlace);
 
     // OK opens the book again on the same picture with an empty board, the music going on.
     press("ok");

@@ -28,8 +28,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         if (IsSkipped()) return;
-        GlobalVar::relativeSize = {kMargin, 0};
-        GlobalVar::winSize = {1024 + 2 * kMargin, 768};
+        setFrameWidth(1024 + 2 * kMargin);
         driver->runScene(SceneGameStickerBooks::createScene());
         book = running<SceneGameStickerBooks>();
         ASSERT_NE(book, nullptr);
@@ -104,21 +103,21 @@ TEST_F(Stickers, PlacingStickersTurnsTheBrushOffAndADragMovesOnlyTheTopmostOne) 
     driver->runFor(0.3);
     EXPECT_FLOAT_EQ(book->stickers()[0]->scale(), 0.8f);
     EXPECT_FLOAT_EQ(book->stickers()[1]->scale(), 1.0f);
-    for (Sprite* s : book->stickers()) {
+    for (Sprite* s : book->stickers()) {  // around the frame's centre, (512, 384) on the stage
         const Vec2 p = s->position();
-        EXPECT_TRUE(p.x >= 612 - 400 && p.x <= 612 + 400 && p.y >= 184 && p.y <= 584) << p.x << "," << p.y;
+        EXPECT_TRUE(p.x >= 512 - 400 && p.x <= 512 + 400 && p.y >= 184 && p.y <= 584) << p.x << "," << p.y;
     }
     // Put both at one spot: the later one lies on top and is the one the finger takes.
-    book->stickers()[0]->setPosition({500 + kMargin, 400});
-    book->stickers()[1]->setPosition({520 + kMargin, 410});
+    book->stickers()[0]->setPosition({500, 400});
+    book->stickers()[1]->setPosition({520, 410});
     driver->touchDown({510 + kMargin, 405});
     EXPECT_EQ(book->selectedSticker(), 1);
     driver->touchMove({700 + kMargin, 300});
     driver->step();
     driver->touchUp({700 + kMargin, 300});
     driver->step();
-    EXPECT_EQ(book->stickers()[1]->position(), Vec2(700 + kMargin, 300));
-    EXPECT_EQ(book->stickers()[0]->position(), Vec2(500 + kMargin, 400));
+    EXPECT_EQ(book->stickers()[1]->position(), Vec2(700, 300));  // its centre where the finger was lifted
+    EXPECT_EQ(book->stickers()[0]->position(), Vec2(500, 400));
     EXPECT_EQ(book->selectedSticker(), -1);
     EXPECT_EQ(drawLoops(), 0);  // dragging a sticker is not painting
     EXPECT_EQ(sheetAt({600 + kMargin, 350}) >> 24, 0u);
@@ -129,7 +128,41 @@ TEST_F(Stickers, PlacingStickersTurnsTheBrushOffAndADragMovesOnlyTheTopmostOne) 
     EXPECT_TRUE(book->brushEnabled());
     EXPECT_EQ(book->brushColorIndex(), 20);
     EXPECT_EQ(book->brushStrip()->contentOffset().x, -2400);
-    EXPECT_EQ(book->stickers()[1]->position(), Vec2(700 + kMargin, 300));
+    EXPECT_EQ(book->stickers()[1]->position(), Vec2(700, 300));
+}
+
+TEST_F(Stickers, ASecondFingerNeitherMovesTheHeldStickerNorItsHomeNorPicksAnotherOne) {
+    press("modeSwitch");
+    tapCell(book->stickerStrip(), 0);
+    tapCell(book->stickerStrip(), 2);
+    driver->runFor(0.3);
+    ASSERT_EQ(book->stickers().size(), 2u);
+    Sprite* held = book->stickers()[0];
+    Sprite* other = book->stickers()[1];
+    held->setPosition({300, 400});
+    other->setPosition({700, 300});
+    driver->touchDown({310 + kMargin, 405}, 0);
+    EXPECT_EQ(book->selectedSticker(), 0);
+    EXPECT_EQ(held->position(), Vec2(300, 400));  // a press alone leaves it where it is
+    driver->touchMove({400 + kMargin, 450}, 0);
+    EXPECT_EQ(held->position(), Vec2(400, 450));  // from the first move its centre follows the finger
+    // A second finger on the other sticker and across the board picks nothing and moves nothing.
+    driver->touchDown({700 + kMargin, 300}, 1);
+    driver->touchMove({200 + kMargin, 250}, 1);
+    driver->step();
+    EXPECT_EQ(book->selectedSticker(), 0);
+    EXPECT_EQ(held->position(), Vec2(400, 450));
+    EXPECT_EQ(other->position(), Vec2(700, 300));
+    EXPECT_EQ(book->stickerDrag().home(), Vec2(300, 400));
+    EXPECT_EQ(book->stickerDrag().finger(), 0);
+    driver->touchUp({200 + kMargin, 250}, 1);  // nor does its lift drop the sticker
+    EXPECT_EQ(book->selectedSticker(), 0);
+    driver->touchMove({450 + kMargin, 500}, 0);
+    driver->touchUp({450 + kMargin, 500}, 0);
+    driver->step();
+    EXPECT_EQ(book->selectedSticker(), -1);
+    EXPECT_EQ(held->position(), Vec2(450, 500));  // it stays where the first finger let it go
+    EXPECT_EQ(other->position(), Vec2(700, 300));
 }
 
 TEST_F(Stickers, ClearRemovesEveryStickerAndThePaintAndKeepsTheBackground) {
@@ -142,7 +175,7 @@ TEST_F(Stickers, ClearRemovesEveryStickerAndThePaintAndKeepsTheBackground) {
     tapCell(book->stickerStrip(), 2);
     ASSERT_EQ(book->stickers().size(), 2u);
     Sprite* gone = book->stickers()[0];
-    const Vec2 where = gone->position();
+    const Vec2 where = gone->position() + Vec2(kMargin, 0);
     press("clear");
     EXPECT_EQ(screen_test::plays("sfx/sobek"), 1);
     EXPECT_TRUE(book->stickers().empty());

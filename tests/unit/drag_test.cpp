@@ -81,6 +81,18 @@ TEST_F(DragTest, CancelSendsTheThingHomeThroughTheHandler) {
     EXPECT_FALSE(drag.move(finger(3, {10, 10})));
 }
 
+TEST_F(DragTest, CentredFromTheFirstMoveAPressAloneLeavesTheThingInPlace) {
+    drag.setHandlers({.pick = [this](Vec2) -> Node* { return sticker.get(); },
+                      .dropped = [](Node&, Vec2) { return true; },
+                      .centreOnMove = true});
+    ASSERT_TRUE(drag.press(finger(0, {310, 205})));
+    EXPECT_EQ(sticker->position(), Vec2(200, 200));
+    drag.move(finger(0, {420, 300}));
+    EXPECT_EQ(sticker->position(), Vec2(320, 300));  // its centre under the finger, in the board's space
+    drag.lift(finger(0, {420, 300}));
+    EXPECT_EQ(sticker->position(), Vec2(320, 300));
+}
+
 TEST_F(DragTest, UseAfterTheScreenLeftIsAMisuse) {
     drag.retire();
     EXPECT_DEBUG_DEATH(EXPECT_FALSE(drag.press(finger(0, {300, 200}))), "misuse");

@@ -24,6 +24,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/driver.h"
+#include "games/puzzle/scene_game_magic_puzzle_layout.h"
 #include "tests/unit/temp_dir.h"
 #include "ui/screen_table.h"
 
@@ -60,8 +61,9 @@ void frames(benchmark::State& state, bool puzzle) {
         AppDelegate::setFirstScreen(puzzle ? "puzzle" : "bench_empty");
         AppDelegate::instance()->applicationDidFinishLaunching();
         driver.step(kOpeningFrames);
-        // The first animal of the row, carried in wide loops over the columns.
-        const Vec2 pick{180 + kMargin, 70};
+        // The first animal of the row (its stage place, on the frame), carried in wide loops over the
+        // columns.
+        const Vec2 pick{puzzle_layout::kRowX + kMargin, puzzle_layout::kRowY};
         driver.touchDown(pick);
         if (puzzle) {
             Node* carried = driver.findByName("dragged");

@@ -3,69 +3,40 @@
 #include <string>
 
 #include "audio/lumo_audio.h"
-#include "core/play_state.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
+#include "core/play_state.h"
 #include "engine/action/actions.h"
 #include "engine/action/ease.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
+#include "screens/scene_dialog_game_layout.h"
 #include "ui/screen_table.h"
 
 using namespace engine;
+using namespace chooser_layout;
 
 namespace {
-constexpr const char* kLabelFont = "fonts/Simply Rounded Bold.ttf";
-
-struct Game {
-    const char* screen;
-    const char* labelIn;
-    const char* labelOther;
-    Vec2 at;       // before the side margin
-    double popIn;  // wait before the button scales in
-};
-// Indexed by game number - 1: the left column pops in first, then the right one, then the middle.
-constexpr Game kGamesTable[SceneDialogGame::kGames] = {
-    {"coloring_pick", "Buku Mewarnai", "Coloring Books", {300, 490}, 0.44},
-    {"stickers", "Buku Stiker", "Sticker Books", {512, 490}, 0.64},
-    {"memory", "Tebak Gambar", "Memory Game", {724, 490}, 0.54},
-    {"puzzle", "Puzzle Ajaib", "Magic Puzzle", {300, 260}, 0.44},
-    {"maze", "Labirin", "Maze", {512, 260}, 0.64},
-    {"daycare", "Merawat Hewan", "Day Care", {724, 260}, 0.54},
-};
-
 RefPtr<Action> popIn(double duration) { return easeBackOut(scaleTo(duration, 1)); }
 }  // namespace
 
-const char* SceneDialogGame::screenOf(int target) {
-    if (target >= 1 && target <= kGames) return kGamesTable[target - 1].screen;
-    return "menu";
-}
-
-const char* SceneDialogGame::labelOf(int number, int language) {
-    if (number < 1 || number > kGames) return "";
-    const Game& g = kGamesTable[number - 1];
-    return language == LANG_IN ? g.labelIn : g.labelOther;
-}
-
 bool SceneDialogGame::init() {
     if (!initScreen("SceneDialogGame")) return false;
-    const float m = _margin;
     const int language = PlayState::current().language;
 
     if (auto background = LumoRes::createSprite("Background.png")) {
-        background->setPosition(512 + m, 384);
+        background->setPosition(kBackground);
         addChild(background);
     }
     if (auto board = LumoRes::createSprite("Box.png")) {
-        board->setPosition(512 + m, 384);
+        board->setPosition(kBoard);
         board->setName("board");
         _board = board.get();
         addChild(board);
     }
     const std::string title = std::string("DialogGame/") + (language == LANG_EN ? "EN_" : "") + "TitleDialogGame.png";
     if (auto sprite = LumoRes::createSprite(title)) {
-        sprite->setPosition(512 + m, 663);
+        sprite->setPosition(kTitle);
         sprite->setName("title");
         _title = sprite.get();
         addChild(sprite);
@@ -76,26 +47,27 @@ bool SceneDialogGame::init() {
     if (closeNormal && closePressed) {
         auto close =
             Button::create(closeNormal, closePressed, nullptr, [this](MenuItem& b) { ButtonCloseCallback(b); });
-        close->setPosition(891 + m, 633);
+        close->setPosition(kClose);
         close->setName("close");
         _buttonClose = close.get();
         _menu->addChild(close);
     }
-    for (int number = 1; number <= kGames; ++number) {
-        const Game& g = kGamesTable[number - 1];
-        const std::string picture = "DialogGame/ButtonGame" + std::to_string(number) + "A.png";
-        auto button = LumoRes::createButton(picture, [this, number](MenuItem& b) { ButtonGameCallback(b, number); });
+    for (int slot = 1; slot <= GameTable::kChooserSlots; ++slot) {
+        const GameEntry* entry = GameTable::atSlot(slot);
+        if (!entry) continue;
+        const std::string picture = "DialogGame/ButtonGame" + std::to_string(slot) + "A.png";
+        auto button = LumoRes::createButton(picture, [this, slot](MenuItem& b) { ButtonGameCallback(b, slot); });
         if (!button) continue;
-        button->setPosition(g.at.x + m, g.at.y);
-        button->setName("game" + std::to_string(number));
-        _buttonGame[number - 1] = button.get();
+        button->setPosition(kSlots[slot - 1].at);
+        button->setName("game" + std::to_string(slot));
+        _buttonGame[slot - 1] = button.get();
         _menu->addChild(button);
-        auto label = LumoRes::createLabelTTF(labelOf(number, language), kLabelFont, 26, {176, 80}, TextHAlign::Center,
-                                             TextVAlign::Center);
+        auto label = LumoRes::createLabelTTF(entry->label(language), kLabelFont, kLabelSize, kLabelBox,
+                                             TextHAlign::Center, TextVAlign::Center);
         label->setOverflow(TextOverflow::ResizeHeight);
         label->setTextColor({0, 0, 0, 255});
         label->setName("label");
-        GlobalVar::addChildFromParent(label.get(), button.get(), 0.0f, -button->contentSize().height / 2 - 20);
+        GlobalVar::addChildFromParent(label.get(), button.get(), 0.0f, -button->contentSize().height / 2 - kLabelBelow);
     }
     return true;
 }
@@ -113,11 +85,11 @@ void SceneDialogGame::playOpening() {
     _freeze = true;
     if (!LumoAudio::isBackgroundMusicPlaying()) LumoAudio::playMainTheme();
     LumoAudio::playEffect("sfx/title_pilih_bermain");
-    if (_board) _board->runAction(popIn(0.5));
-    if (_title) _title->runAction(popIn(0.25));
-    if (_buttonClose) _buttonClose->runAction(sequence({delay(0.34), popIn(0.5)}));
-    for (int i = 0; i < kGames; ++i)
-        if (_buttonGame[i]) _buttonGame[i]->runAction(sequence({delay(kGamesTable[i].popIn), popIn(0.5)}));
+    if (_board) _board->runAction(popIn(kBoardPopIn));
+    if (_title) _title->runAction(popIn(kTitlePopIn));
+    if (_buttonClose) _buttonClose->runAction(sequence({delay(kClosePopInWait), popIn(kButtonPopIn)}));
+    for (int i = 0; i < GameTable::kChooserSlots; ++i)
+        if (_buttonGame[i]) _buttonGame[i]->runAction(sequence({delay(kSlots[i].popIn), popIn(kButtonPopIn)}));
     _freeze = false;
 }
 
@@ -129,19 +101,24 @@ void SceneDialogGame::leave(int target) {
 }
 
 void SceneDialogGame::ButtonCloseCallback(MenuItem&) { leave(TARGET_MENU); }
-void SceneDialogGame::ButtonGameCallback(MenuItem&, int number) { leave(number); }
+void SceneDialogGame::ButtonGameCallback(MenuItem&, int slot) { leave(slot); }
 
 void SceneDialogGame::playClosing() {
     beginClosing();
-    // The main theme runs on into the menu and the coloring picture picker.
-    if (_closingTarget > TARGET_COLORING) LumoAudio::stopBackgroundMusic(false);
+    // The main theme runs on into the menu and into a game whose slot keeps it.
+    const bool keepsMusic = _closingTarget == TARGET_MENU || kSlots[_closingTarget - 1].keepsMusic;
+    if (!keepsMusic) LumoAudio::stopBackgroundMusic(false);
     afterClosing();
 }
 
 void SceneDialogGame::afterClosing() {
-    PlayState::current().result.game = GameId(_closingTarget);
-    if (_closingTarget == TARGET_DAYCARE) PlayState::current().dayCare.restart();
-    ScreenTable::go(screenOf(_closingTarget), 0);
+    const GameEntry* entry = GameTable::atSlot(_closingTarget);
+    if (!entry) {
+        ScreenTable::go("menu", 0);
+        return;
+    }
+    PlayState::current().startGameAfresh();
+    ScreenTable::go(entry->screen, 0);
 }
 
 void SceneDialogGame::onKeyPressed(KeyCode key) {

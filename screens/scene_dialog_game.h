@@ -1,12 +1,15 @@
 // The game chooser: a board with six big game buttons, each named underneath in the current
 // language, and a close button back to the main menu (the back key does the same).
 //
-// Choosing a game stores its button number (1 to 6) in int(PlayState::current().result.game) and opens the game
+// The chooser shows the games of the game table (ui/game_table.h) on their slots, with their labels;
+// its own layout is in scene_dialog_game_layout.h, in stage coordinates. Choosing a game starts it
+// afresh (PlayState::startGameAfresh: the day care begins at its first stage) and opens its screen
 // through the screen table at once, without a fade. The coloring book keeps the main theme playing;
-// every other game stops it. The day care always starts with its progress flags cleared. Main thread.
+// every other game stops it. Main thread.
 #pragma once
 
 #include "engine/base/ref.h"
+#include "ui/game_table.h"
 #include "ui/lumo_screen.h"
 
 namespace engine {
@@ -18,37 +21,24 @@ class Sprite;
 
 class SceneDialogGame : public LumoScreen {
 public:
-    // The closing target doubles as the game number.
-    enum Target {
-        TARGET_MENU = 0,
-        TARGET_COLORING = 1,
-        TARGET_STICKERS = 2,
-        TARGET_MEMORY = 3,
-        TARGET_PUZZLE = 4,
-        TARGET_MAZE = 5,
-        TARGET_DAYCARE = 6,
-    };
-    static constexpr int kGames = 6;
+    // The closing target: the menu, or the chooser slot (1 to 6) of the game chosen.
+    static constexpr int TARGET_MENU = 0;
 
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneDialogGame>(); }
     static engine::RefPtr<SceneDialogGame> create() { return createScreen<SceneDialogGame>(); }
     bool init();
     void onEnter() override;
+    bool standsOnStage() const override { return true; }
 
     void playOpening();
     void playClosing();
     void afterClosing();
 
     void ButtonCloseCallback(engine::MenuItem& button);
-    // The button of game `number` (1 to 6).
-    void ButtonGameCallback(engine::MenuItem& button, int number);
+    // The button of the game on chooser slot `slot` (1 to 6).
+    void ButtonGameCallback(engine::MenuItem& button, int slot);
 
     void onKeyPressed(engine::KeyCode key) override;
-
-    // The screen-table name a target leads to.
-    static const char* screenOf(int target);
-    // The label under game `number` in `language`.
-    static const char* labelOf(int number, int language);
 
 private:
     void leave(int target);
@@ -56,5 +46,5 @@ private:
     engine::Sprite* _board = nullptr;
     engine::Sprite* _title = nullptr;
     engine::Button* _buttonClose = nullptr;
-    engine::Button* _buttonGame[kGames] = {};
+    engine::Button* _buttonGame[GameTable::kChooserSlots] = {};
 };

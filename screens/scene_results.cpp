@@ -10,33 +10,49 @@
 #include "engine/action/ease.h"
 #include "engine/base/log.h"
 #include "engine/platform/director.h"
+#include "engine/scene/color_layer.h"
 #include "engine/scene/sprite.h"
+#include "ui/game_table.h"
 #include "ui/screen_table.h"
+#include "ui/stage.h"
 
 using namespace engine;
 
 int SceneResults::ID_GENDER = 0;
 
 namespace {
+// The layout, in stage coordinates: the glow, the panel and the character at the centre, the panel and
+// the character dropping in from kDrop above, the buttons side by side below.
+constexpr Vec2 kCentre{512, 384};
 constexpr float kDrop = 1000;
+constexpr float kButtonY = 110;
+constexpr float kHomeX = 450, kReplayX = 574;
 
 struct StarPiece {
-    Vec2 at;  // before the side margin
+    Vec2 at;
     float scale;
 };
 constexpr StarPiece kPieces[SceneResults::kStarPieces] = {
     {{692, 554}, 0.75f}, {{752, 184.5f}, 1.0f}, {{312, 614}, 0.4f}, {{262, 285}, 0.6f}};
+// A piece floats kFloat above and below its place, each way over one of these times (drawn once).
+constexpr float kFloat = 20;
 constexpr double kFloatTimes[] = {0.8, 1.0, 1.2, 1.4, 1.6};
+
+constexpr bool piecesWithinStage() {
+    for (const StarPiece& p : kPieces)
+        if (p.at.x < 0 || p.at.x > stage::kSize.width || p.at.y - kFloat < 0 || p.at.y + kFloat > stage::kSize.height)
+            return false;
+    return true;
+}
+static_assert(piecesWithinStage(), "the star pieces float on the stage");
+static_assert(kHomeX < kCentre.x && kReplayX > kCentre.x, "home on the left of the centre, replay on the right");
 }  // namespace
 
-const char* SceneResults::screenOf(int target) {
-    switch (target) {
-        case 1: return "memory";
-        case 2: return "daycare";
-        case 3: return "maze";
-        case 4: return "puzzle";
-        default: return "menu";
-    }
+const char* SceneResults::replayScreen() {
+    const GameId game = PlayState::current().result.game;
+    // Shown without a game (a tool or the monkey opens it over any screen): the replay goes home.
+    const GameEntry* entry = game == GameId::None ? nullptr : GameTable::find(game);
+    return entry ? entry->screen : "menu";
 }
 
 RefPtr<SceneResults> SceneResults::create() {
@@ -46,8 +62,6 @@ RefPtr<SceneResults> SceneResults::create() {
 
 bool SceneResults::init() {
     if (!initScreen("SceneResults")) return false;
-    const float m = _margin;
-    const Vec2 centre{512 + m, 384};
     PlayState::current().result.stars = kResultValue;
     if (ID_GENDER == 1) {
         ID_GENDER = 0;
@@ -58,7 +72,7 @@ bool SceneResults::init() {
     }
 
     if (auto glow = LumoRes::createSprite("DialogResults/GlowResult.png")) {
-        glow->setPosition(centre);
+        glow->setPosition(kCentre);
         glow->setName("glow");
         _glow = glow.get();
         addChild(glow);
@@ -66,18 +80,18 @@ bool SceneResults::init() {
     for (int k = 0; k < kStarPieces; ++k) {
         auto piece = LumoRes::createSprite("DialogResults/BintangPretelan.png");
         if (!piece) continue;
-        const Vec2 at{kPieces[k].at.x + m, kPieces[k].at.y};
+        const Vec2 at = kPieces[k].at;
         const double d = kFloatTimes[GlobalVar::getRandom(0, 4)];
         piece->setPosition(at);
         piece->setScale(0);
         piece->setName("starPiece" + std::to_string(k + 1));
-        piece->runAction(repeatForever(
-            sequence({easeSineInOut(moveTo(d, at + Vec2(0, 20))), easeSineInOut(moveTo(d, at - Vec2(0, 20)))})));
+        piece->runAction(repeatForever(sequence(
+            {easeSineInOut(moveTo(d, at + Vec2(0, kFloat))), easeSineInOut(moveTo(d, at - Vec2(0, kFloat)))})));
         piece->runAction(sequence({delay(k * 0.2), easeBackOut(scaleTo(0.4, kPieces[k].scale))}));
         addChild(piece);
     }
     if (auto panel = LumoRes::createSprite("DialogResults/PanelResultBintang.png")) {
-        panel->setPosition(centre);
+        panel->setPosition(kCentre);
         panel->setName("panel");
         panel->runAction(
             repeatForever(sequence({easeSineInOut(scaleTo(1.3, 1.05f)), easeSineInOut(scaleTo(1.3, 0.95f))})));
@@ -88,7 +102,7 @@ bool SceneResults::init() {
     std::snprintf(path, sizeof path, "gfx/DialogResults/%s_Result%d.png", _characterName.c_str(),
                   PlayState::current().result.stars);
     if (auto character = Sprite::create(path)) {
-        character->setPosition(centre);
+        character->setPosition(kCentre);
         character->setName("character");
         _character = character.get();
         addChild(character);
@@ -109,13 +123,14 @@ bool SceneResults::init() {
         void (SceneResults::*callback)(MenuItem&);
         Button** slot;
     };
-    const Item items[] = {{"ButtonHome1.png", "home", 450, &SceneResults::ButtonHomeCallback, &_buttonHome},
-                          {"ButtonReplay1.png", "replay", 574, &SceneResults::ButtonReplayCallback, &_buttonReplay}};
+    const Item items[] = {
+        {"ButtonHome1.png", "home", kHomeX, &SceneResults::ButtonHomeCallback, &_buttonHome},
+        {"ButtonReplay1.png", "replay", kReplayX, &SceneResults::ButtonReplayCallback, &_buttonReplay}};
     for (const Item& item : items) {
         auto callback = item.callback;
         auto button = LumoRes::createButton(item.picture, [this, callback](MenuItem& b) { (this->*callback)(b); });
         if (!button) continue;
-        button->setPosition(item.x + m, 110);
+        button->setPosition(item.x, kButtonY);
         button->setName(item.name);
         *item.slot = button.get();
         _menu->addChild(button);
@@ -124,10 +139,17 @@ bool SceneResults::init() {
     return true;
 }
 
+void SceneResults::onEnter() {
+    LumoDialog::onEnter();
+    // The dialog manager lays the dimming layer at the dialog's origin, which on the stage is the
+    // stage's: it is moved to the frame's origin so that it dims the whole frame.
+    for (const auto& child : children())
+        if (child->localZOrder() < 0 && dynamic_cast<ColorLayer*>(child.get())) child->setPosition(frameRect().origin);
+}
+
 void SceneResults::playOpening() {
     _freeze = true;
     LumoAudio::playEffect("sfx/cringresult");
-    const float m = _margin;
     if (_glow) {
         _glow->setScale(0);
         _glow->runAction(sequence({delay(0.5), scaleTo(0.2, 1)}));
@@ -135,7 +157,7 @@ void SceneResults::playOpening() {
     }
     for (Sprite* s : {_panel, _character}) {
         if (!s) continue;
-        s->setPosition(512 + m, 384 + kDrop);
+        s->setPosition(kCentre + Vec2(0, kDrop));
         s->runAction(easeBackOut(moveBy(0.5, {0, -kDrop})));
     }
     for (Button* b : {_buttonHome, _buttonReplay}) {
@@ -159,8 +181,8 @@ void SceneResults::leave(int target) {
     LumoAudio::playEffect("sfx/touch");
 }
 
-void SceneResults::ButtonHomeCallback(MenuItem&) { leave(0); }
-void SceneResults::ButtonReplayCallback(MenuItem&) { leave(int(PlayState::current().result.game)); }
+void SceneResults::ButtonHomeCallback(MenuItem&) { leave(TARGET_HOME); }
+void SceneResults::ButtonReplayCallback(MenuItem&) { leave(TARGET_REPLAY); }
 
 void SceneResults::playClosing() {
     _freeze = true;
@@ -173,11 +195,13 @@ void SceneResults::playClosing() {
     LumoAudio::stopAllEffects();
     LumoGUI::resetState();
     stopAllActions();
-    if (PlayState::current().result.game == GameId(2)) PlayState::current().dayCare.restart();
+    // The game is over whichever way the child goes: what it carried between its screens (the day
+    // care's stages) starts over, and a replay starts it afresh.
+    PlayState::current().startGameAfresh();
     afterClosing();
 }
 
-void SceneResults::afterClosing() { ScreenTable::go(screenOf(_closingTarget), kFade); }
+void SceneResults::afterClosing() { ScreenTable::go(_closingTarget == TARGET_REPLAY ? replayScreen() : "menu", kFade); }
 
 void SceneResults::onKeyPressed(KeyCode key) {
     if (key != KeyCode::Back || !LumoGUI::isShowing("results") || !_buttonReplay) return;

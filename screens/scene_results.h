@@ -1,16 +1,16 @@
 // The results dialog ("results"): a panel drops in with a cheering child (a girl and a boy take turns from
 // one results screen to the next), a result banner, floating star pieces and a spinning glow, while
-// applause and a spoken praise play. Home leads to the main menu, replay (and the back key, while this
-// is the current dialog) to the game in int(PlayState::current().result.game).
+// applause and a spoken praise play. Home leads to the main menu; replay (and the back key, while this
+// is the current dialog) starts the game it follows again, afresh: the screen of that game's line in the
+// game table (ui/game_table.h), found by PlayState::current().result.game (the menu when no game is
+// set).
 //
-// A game shows it with, in this order:
-//     int(PlayState::current().result.game) = <1 memory cards, 2 day care, 3 maze, 4 magic puzzle>;
-//     PlayState::current().result.stars = 5;
-//     LumoGUI::showDialog(this, "results");
-// after its own playClosing (freeze, actions and effects stopped). The dialog never closes through
-// closeDialog: leaving replaces the whole scene (game and dialog) with a 0.5 s fade, after forgetting
-// the dialog state (LumoGUI::resetState), so no continuation runs. Every picture and the praise are
-// those of the result value 4, which replaces whatever the game stored. Main thread.
+// A game shows it through GameScreen::finish (games/common/game_screen.h), which stores the game's id
+// and stars in PlayState::current().result and shows the dialog over the stopped game. The dialog stands
+// on the stage. It never closes through closeDialog: leaving replaces the whole scene (game and
+// dialog) with a 0.5 s fade, after forgetting the dialog state (LumoGUI::resetState), so no
+// continuation runs. Every picture and the praise are those of the result value 4, which replaces
+// whatever the game stored. Main thread.
 #pragma once
 
 #include <string>
@@ -32,8 +32,12 @@ public:
     static constexpr int kStarPieces = 4;
     static constexpr double kFade = 0.5;
 
+    enum Target { TARGET_HOME = 0, TARGET_REPLAY = 1 };
+
     static engine::RefPtr<SceneResults> create();
     bool init();
+    bool standsOnStage() const override { return true; }
+    void onEnter() override;
 
     void playOpening();
     void playClosing();
@@ -44,8 +48,8 @@ public:
 
     void onKeyPressed(engine::KeyCode key) override;
 
-    // The screen-table name a closing target leads to (0 main menu, 1 to 4 the games).
-    static const char* screenOf(int target);
+    // The screen the replay button leads to: the game the results follow, or the menu without one.
+    static const char* replayScreen();
     const std::string& characterName() const { return _characterName; }
 
 private:

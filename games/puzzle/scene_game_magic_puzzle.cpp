@@ -13,34 +13,24 @@
 #include "engine/scene/clip_node.h"
 #include "engine/scene/progress_bar.h"
 #include "engine/scene/sprite.h"
-#include "engine/ui/button_menu.h"
 #include "ui/game_table.h"
 #include "ui/lumo_gui.h"
 #include "ui/screen_table.h"
 
 using namespace engine;
+using namespace puzzle_layout;
 
 namespace {
-constexpr const char* kAnimalSounds[SceneGameMagicPuzzle::kAnimalKinds] = {
-    "sfx/benda_kelinci", "sfx/benda_ikan",  "sfx/benda_anjing",     "sfx/benda_burung",
-    "sfx/benda_domba",   "sfx/benda_ayam",  "sfx/benda_anak_bebek", "sfx/benda_sapi",
-    "sfx/benda_babi",    "sfx/benda_bebek", "sfx/benda_kuda",       "sfx/benda_katak",
-};
-// The row's largest picture: bigger animals are shrunk to fit it.
-constexpr float kRowFitWidth = 158, kRowFitHeight = 121;
-// The row's clipping window, in the screen's space before the side margin.
-constexpr Rect kRowWindow{55, -27, 870, 230};
 constexpr int kGaugeActionTag = 7;
-constexpr float kGaugeFull = 100;
 
 std::string animalPicture(int n, char kind) {
     char path[64];
-    std::snprintf(path, sizeof path, "gfx/SceneGameMagicPuzzle/Hewan%d%c.png", n, kind);
+    std::snprintf(path, sizeof path, kAnimalPicture, n, kind);
     return path;
 }
 
-// A sprite of a picture path; an empty sprite (and the cache's log line) when the picture is missing, so
-// the game is still dealt in full.
+// A sprite of an animal's picture; an empty sprite (and the cache's log line) when the picture is
+// missing, so the game is still dealt in full.
 RefPtr<Sprite> animalSprite(int n, char kind) {
     auto sprite = Sprite::create(animalPicture(n, kind));
     return sprite ? sprite : Sprite::create();
@@ -57,33 +47,32 @@ float rowFit(Size size) {
 const char* SceneGameMagicPuzzle::animalSound(int n) { return n >= 1 && n <= kAnimalKinds ? kAnimalSounds[n - 1] : ""; }
 
 bool SceneGameMagicPuzzle::init() {
-    if (!initScreen("SceneGameMagicPuzzle")) return false;
-    const float m = _margin;
+    if (!initGame(GameId::Puzzle, "SceneGameMagicPuzzle")) return false;
     // The row and the columns are dealt in the opening and swapped as animals are matched: every
     // animal's two pictures are decoded now, under the fade.
     std::vector<std::string> animals;
     for (int n = 1; n <= kAnimalKinds; ++n)
-        for (char kind : {'A', 'B'}) animals.push_back(animalPicture(n, kind));
+        for (char kind : {kSilhouetteKind, kColouredKind}) animals.push_back(animalPicture(n, kind));
     holdPictures(animals);
 
     if (auto background = LumoRes::createSprite("SceneGameMagicPuzzle/Background.png")) {
-        background->setPosition(512 + m, 384);
+        background->setPosition(kBackground);
         addChild(background, 0);
     }
-    for (float x : {256.f, 513.f, 771.f}) {
+    for (float x : kFrameX) {
         if (auto frame = LumoRes::createSprite("SceneGameMagicPuzzle/BackgroundSiluet.png")) {
-            frame->setPosition(x + m, 507);
-            frame->setScaleY(2);
+            frame->setPosition(x, kFrameY);
+            frame->setScaleY(kFrameScaleY);
             frame->setName("frame");
             addChild(frame, 0);
         }
     }
     if (auto panel = LumoRes::createSprite("SceneGameMagicPuzzle/PanelGambarB.png")) {
-        panel->setPosition(512 + m, 73);
+        panel->setPosition(kPanel);
         addChild(panel, 2);
     }
     if (auto empty = LumoRes::createSprite("SceneGameMagicPuzzle/PengukurKosong.png")) {
-        empty->setPosition(512 + m, 158);
+        empty->setPosition(kGauge);
         addChild(empty, 2);
     }
     if (auto full = LumoRes::createSprite("SceneGameMagicPuzzle/PengukurPenuh.png")) {
@@ -91,12 +80,12 @@ bool SceneGameMagicPuzzle::init() {
         gauge->setMidpoint({0, 0});
         gauge->setBarChangeRate({1, 0});
         gauge->setPercentage(0);
-        gauge->setPosition(512 + m, 158);
+        gauge->setPosition(kGauge);
         gauge->setName("gauge");
         _gauge = gauge.get();
         addChild(gauge, 2);
     }
-    auto clip = ClipNode::create(Rect(kRowWindow.origin + Vec2(m, 0), kRowWindow.size));
+    auto clip = ClipNode::create(kRowWindow);
     clip->setName("row");
     _clip = clip.get();
     addChild(clip, 2);
@@ -105,73 +94,65 @@ bool SceneGameMagicPuzzle::init() {
     dragged->setVisible(false);
     dragged->setName("dragged");
     _dragged = dragged.get();
-    addChild(dragged, 2);
+    addChild(dragged, kRestingZ);
 
-    if (auto home = LumoRes::createButton("ButtonHome1.png", [this](MenuItem& b) { ButtonHomeCallback(b); })) {
-        home->setPosition(70, 700);
-        home->setName("home");
-        _buttonHome = home.get();
-        _menu->addChild(home);
-    }
-    if (auto back = LumoRes::createButton("ButtonBack1.png", [this](MenuItem& b) { ButtonBackCallback(b); })) {
-        back->setPosition(954 + 2 * m, 700);
-        back->setName("back");
-        _buttonBack = back.get();
-        _menu->addChild(back);
-    }
+    addHomeButton();
+    addBackButton();
+    _drag.setHandlers({
+        .pick = [this](Vec2 world) { return pickAnimal(world); },
+        .dropped = [this](Node&, Vec2 world) { return dropOnSilhouette(world); },
+        .goHome = [this](Node&, Vec2) { returnAnimal(); },
+        .centreOnFinger = true,
+    });
     return true;
 }
 
 void SceneGameMagicPuzzle::onEnter() {
-    LumoScreen::onEnter();
-    if (_buttonHome) _buttonHome->setPosition(-80, 850);
-    if (_buttonBack) _buttonBack->setPosition(1104 + 2 * _margin, 850);
+    GameScreen::onEnter();
+    hideCornerButtons();
     enterStage([this] { playOpening(); });
 }
 
 void SceneGameMagicPuzzle::playOpening() {
     _freeze = true;
-    LumoAudio::playGameTheme();
+    playTheme();
     LumoAudio::playEffect("sfx/title_bermain5");
-    if (_buttonHome) _buttonHome->runAction(sequence({delay(0.5), easeBackOut(moveTo(0.5, {70, 700}))}));
-    if (_buttonBack) _buttonBack->runAction(sequence({delay(0.5), easeBackOut(moveTo(0.5, {954 + 2 * _margin, 700}))}));
-    schedule([this](float dt) { moveDown(dt); }, "moveDown", kScrollInterval);
+    playCornerEntrance();
+    schedule([this](float dt) { scrollColumns(dt); }, "scrollColumns", kScrollInterval);
     schedule([this](float dt) { checkProgress(dt); }, "checkProgress", 1.0f / 60);
-    generateHewan();
+    dealAnimals();
     _freeze = false;
 }
 
-void SceneGameMagicPuzzle::generateHewan() {
-    const float m = _margin;
+void SceneGameMagicPuzzle::dealAnimals() {
     for (int i = 0; i < kPairs; ++i) {
+        // Two pairs in a row never show the same animal.
         int n = GlobalVar::getRandom(1, kAnimalKinds);
         while (n == _lastAnimal) n = GlobalVar::getRandom(1, kAnimalKinds);
 
-        auto silhouette = animalSprite(n, 'A');
+        auto silhouette = animalSprite(n, kSilhouetteKind);
         silhouette->setTag(n);
-        _siluet[i] = silhouette.get();
+        _silhouettes[i] = silhouette.get();
         addChild(silhouette, 0);
 
-        auto animal = animalSprite(n, 'B');
+        auto animal = animalSprite(n, kColouredKind);
         animal->setTag(n);
         animal->setAnchorPoint({0.5f, 0.5f});
-        animal->setPosition(180 + kRowStep * i + m, kRowY);
-        // The row pops in: each animal grows from nothing to its fitted size.
+        animal->setPosition(kRowX + kRowStep * i, kRowY);
         animal->setScale(0);
-        animal->runAction(sequence({delay(0.5), easeBackOut(scaleTo(1.0, rowFit(animal->contentSize())))}));
-        _hewan[i] = animal.get();
+        animal->runAction(
+            sequence({delay(kRowPopInWait), easeBackOut(scaleTo(kRowPopIn, rowFit(animal->contentSize())))}));
+        _animals[i] = animal.get();
         _clip->addChild(animal);
 
         _lastAnimal = n;
     }
-    // Three columns of ten, the first column in the middle, then right, then left.
-    const float columns[] = {512, 769, 255};
     for (int i = 0; i < kPairs; ++i)
-        _siluet[i]->setPosition(columns[i / kColumnSize] + m, kColumnBottom + kColumnStep * (i % kColumnSize));
+        _silhouettes[i]->setPosition(kColumnX[i / kColumnSize], kColumnBottom + kColumnStep * (i % kColumnSize));
 }
 
-void SceneGameMagicPuzzle::moveDown(float) {
-    for (Sprite* s : _siluet) {
+void SceneGameMagicPuzzle::scrollColumns(float) {
+    for (Sprite* s : _silhouettes) {
         if (!s) continue;
         s->runAction(moveBy(kScrollInterval, {0, -kScrollStep}));
         if (s->position().y < kWrapBelow) {
@@ -183,80 +164,79 @@ void SceneGameMagicPuzzle::moveDown(float) {
 }
 
 void SceneGameMagicPuzzle::checkProgress(float) {
-    if (!_gauge || _gauge->percentage() != kPointsPerMatch * kPairs) return;
+    constexpr float kLastPoints = kPointsPerMatch * kPairs;
+    if (!_gauge || _gauge->percentage() != kLastPoints) return;
     _gauge->stopActionByTag(kGaugeActionTag);
-    _gauge->runAction(progressFromTo(0.2, kPointsPerMatch * kPairs, kGaugeFull));
+    _gauge->runAction(progressFromTo(kGaugeTopUp, kLastPoints, kGaugeFull));
     unschedule("checkProgress");
-    _closingTarget = TARGET_RESULTS;
-    runAction(sequence({delay(1.0), call([this] { playClosing(); })}));
+    runAction(sequence({delay(kResultsWait), call([this] { finish(); })}));
 }
 
 bool SceneGameMagicPuzzle::onTouchBegan(const Touch& touch) {
     if (_freeze) return false;
+    // The whole touch holds the flag: a second finger is refused until this one lifts.
     _freeze = true;
-    const Vec2 at = convertToNodeSpace(touch.location);
+    _drag.press(touch);
+    return true;
+}
+
+Node* SceneGameMagicPuzzle::pickAnimal(Vec2 world) {
+    const Vec2 at = stagePoint(world);
     // Animals the clipping window hides cannot be picked up.
-    if (!_clip->stencilRect().contains(at)) return true;
+    if (!_clip->stencilRect().contains(at)) return nullptr;
     for (int i = 0; i < kPairs; ++i) {
-        Sprite* animal = _hewan[i];
+        Sprite* animal = _animals[i];
         if (!animal || !animal->isVisible() || !animal->boundingBox().contains(at)) continue;
-        _dragging = true;
         _dragged->setSpriteFrame(animal->spriteFrame());
         _dragged->setPictureName(animal->pictureName());
         _dragged->setTag(animal->tag());
-        _dragged->setLocalZOrder(99);
+        _dragged->setLocalZOrder(kDraggedZ);
         _dragged->setScale(1.0f);
-        _dragged->setPosition(at);
         _dragged->setVisible(true);
         _draggedIndex = i;
         animal->setVisible(false);
         LumoAudio::playEffect("sfx/touch");
-        break;
+        return _dragged;
     }
-    return true;
+    return nullptr;
 }
 
-void SceneGameMagicPuzzle::onTouchMoved(const Touch& touch) {
-    if (_dragging) _dragged->setPosition(convertToNodeSpace(touch.location));
-}
+void SceneGameMagicPuzzle::onTouchMoved(const Touch& touch) { _drag.move(touch); }
 
 void SceneGameMagicPuzzle::onTouchEnded(const Touch& touch) {
-    if (_dragging) {
-        const Vec2 at = convertToNodeSpace(touch.location);
-        Sprite* target = nullptr;
-        for (Sprite* s : _siluet) {
-            if (s && s->boundingBox().contains(at) && s->tag() == _dragged->tag() && s->position().y >= kLowestDrop) {
-                target = s;
-                break;
-            }
-        }
-        if (target)
-            match(target);
-        else
-            returnAnimal();
-    }
-    _dragging = false;
-    // A touch that outlives the start of closing must not wake the screen up again.
-    if (!_leaving) _freeze = false;
+    _drag.lift(touch);
+    // A touch that outlives the end of the game must not wake the screen up again.
+    if (!hasEnded()) _freeze = false;
     _dragged->setVisible(false);
-    _dragged->setLocalZOrder(2);
+    _dragged->setLocalZOrder(kRestingZ);
+}
+
+bool SceneGameMagicPuzzle::dropOnSilhouette(Vec2 world) {
+    const Vec2 at = stagePoint(world);
+    for (Sprite* s : _silhouettes) {
+        if (s && s->boundingBox().contains(at) && s->tag() == _dragged->tag() && s->position().y >= kLowestDrop) {
+            match(s);
+            return true;
+        }
+    }
+    return false;
 }
 
 void SceneGameMagicPuzzle::match(Sprite* silhouette) {
     const int n = silhouette->tag();
-    LumoGUI::showPartikel(this, silhouette->position(), 12, {50, 50});
+    LumoGUI::showPartikel(this, silhouette->position(), kBurstParticles, kBurstSpread);
     silhouette->setOpacity(0);
-    silhouette->setScale(1.3f);
-    LumoRes::initSprite(silhouette, animalPicture(n, 'B'), true);
-    silhouette->runAction(together({easeBackInOut(scaleTo(0.3, 1.0f)), fadeIn(0.2)}));
+    silhouette->setScale(kMatchScale);
+    LumoRes::initSprite(silhouette, animalPicture(n, kColouredKind), true);
+    silhouette->runAction(together({easeBackInOut(scaleTo(kMatchSettle, 1.0f)), fadeIn(kMatchFadeIn)}));
     silhouette->setTag(kMatchedTag);
     for (int i = _draggedIndex + 1; i < kPairs; ++i)
-        if (_hewan[i]) _hewan[i]->runAction(moveBy(0.2, {-kRowStep, 0}));
+        if (_animals[i]) _animals[i]->runAction(moveBy(kRowSlide, {-kRowStep, 0}));
     ++_matches;
     if (_gauge) {
         // A new match takes the gauge over from an animation still running.
         _gauge->stopActionByTag(kGaugeActionTag);
-        auto fill = progressTo(0.5, kPointsPerMatch * _matches);
+        auto fill = progressTo(kGaugeFill, kPointsPerMatch * _matches);
         fill->setTag(kGaugeActionTag);
         _gauge->runAction(fill);
     }
@@ -266,46 +246,12 @@ void SceneGameMagicPuzzle::match(Sprite* silhouette) {
 
 void SceneGameMagicPuzzle::returnAnimal() {
     LumoAudio::playEffect("sfx/bendabalik");
-    Sprite* animal = _hewan[_draggedIndex];
+    Sprite* animal = _animals[_draggedIndex];
     animal->setVisible(true);
     animal->setScale(0);
-    animal->runAction(together({easeBackOut(scaleTo(0.3, 1.0f)), easeSineInOut(jumpBy(0.3, {0, 0}, 10, 1))}));
+    animal->runAction(
+        together({easeBackOut(scaleTo(kReturn, 1.0f)), easeSineInOut(jumpBy(kReturn, {0, 0}, kReturnJump, 1))}));
     LumoAudio::playEffect("sfx/PanelBintang");
-}
-
-void SceneGameMagicPuzzle::onKeyPressed(KeyCode key) {
-    if (key != KeyCode::Back || _freeze || LumoGUI::anyDialogUp()) return;
-    if (_buttonHome) ButtonHomeCallback(*_buttonHome);
-}
-
-void SceneGameMagicPuzzle::leave(int target) {
-    if (_freeze) return;
-    _closingTarget = target;
-    playClosing();
-    LumoAudio::playEffect("sfx/touch");
-}
-
-void SceneGameMagicPuzzle::ButtonHomeCallback(MenuItem&) { leave(TARGET_MENU); }
-void SceneGameMagicPuzzle::ButtonBackCallback(MenuItem&) { leave(TARGET_CHOOSER); }
-
-void SceneGameMagicPuzzle::playClosing() {
-    _leaving = true;
-    beginClosing();
-    LumoAudio::stopBackgroundMusic(false);
-    afterClosing();
-}
-
-void SceneGameMagicPuzzle::afterClosing() {
-    switch (_closingTarget) {
-        case TARGET_MENU: ScreenTable::go("menu", kFade); break;
-        case TARGET_CHOOSER: ScreenTable::go("chooser", kFade); break;
-        case TARGET_RESULTS:
-            PlayState::current().result.game = GameId(4);
-            PlayState::current().result.stars = 5;
-            LumoGUI::showDialog(this, "results");
-            break;
-        default: break;
-    }
 }
 
 namespace {

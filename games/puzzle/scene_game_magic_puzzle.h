@@ -3,46 +3,35 @@
 // animal onto the silhouette of the same animal: the silhouette turns coloured with a burst of stars,
 // the animal's name is spoken, the rest of the row slides left and the gauge gains three points. A
 // wrong drop sends the animal back to its place. Thirty animals are dealt; after the thirtieth match
-// the gauge fills to the end and the results dialog opens.
+// the gauge fills to the end and the game finishes on the results dialog.
 //
-// Only one finger acts at a time: the input-freeze flag is held from touch began to touch ended. The
-// back key acts as the home button. Main thread.
+// The game stands on the stage; its layout and timings are in scene_game_magic_puzzle_layout.h. The
+// animal is carried by the game's drag (games/common/drag.h): picking one up hides it in the row and
+// shows the dragged copy under the finger, a drop off its silhouette sends it home to the row. Only one
+// finger acts at a time: the input-freeze flag is held from touch began to touch ended, so a second
+// finger is refused. The back key acts as the home button. Main thread.
 #pragma once
 
 #include <array>
 
 #include "engine/base/ref.h"
-#include "ui/lumo_screen.h"
+#include "games/common/game_screen.h"
+#include "games/puzzle/scene_game_magic_puzzle_layout.h"
 
 namespace engine {
 class ClipNode;
-class MenuItem;
 class ProgressBar;
 class Scene;
 class Sprite;
 }  // namespace engine
 
-class SceneGameMagicPuzzle : public LumoScreen {
+class SceneGameMagicPuzzle : public GameScreen {
 public:
-    enum Target { TARGET_MENU = 0, TARGET_CHOOSER = 1, TARGET_RESULTS = 2 };
-    static constexpr int kAnimalKinds = 12;
-    static constexpr int kPairs = 30;
-    static constexpr int kColumnSize = 10;
+    static constexpr int kAnimalKinds = puzzle_layout::kAnimalKinds;
+    static constexpr int kPairs = puzzle_layout::kPairs;
     // The tag of a silhouette that has been matched (it can never be matched again).
     static constexpr int kMatchedTag = 100;
-    static constexpr float kRowY = 70;
-    static constexpr float kRowStep = 170;
-    static constexpr float kColumnStep = 145;
-    static constexpr float kColumnBottom = 410;
-    // A silhouette lower than this lies behind the bottom panel and takes no drop.
-    static constexpr float kLowestDrop = 190;
-    // Every scroll step moves the columns this far down; a silhouette below kWrapBelow goes back up.
-    static constexpr float kScrollStep = 100;
-    static constexpr float kScrollInterval = 0.8f;
-    static constexpr float kWrapBelow = 100;
-    static constexpr float kWrapBy = 1465;
-    static constexpr float kPointsPerMatch = 3;
-    static constexpr double kFade = 0.5;
+    static_assert(kMatchedTag > kAnimalKinds, "a matched silhouette's tag is no animal's");
 
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneGameMagicPuzzle>(); }
     static engine::RefPtr<SceneGameMagicPuzzle> create() { return createScreen<SceneGameMagicPuzzle>(); }
@@ -53,47 +42,46 @@ public:
     void onEnter() override;
 
     void playOpening();
-    void playClosing();
-    void afterClosing();
-    void unfreeze() { _freeze = false; }
-    void generateHewan();
-    void moveDown(float dt);
+    // Deals the thirty pairs: the row of coloured animals and the three columns of silhouettes.
+    void dealAnimals();
+    // Every scroll interval: the columns start their next step down; the lowest go back up.
+    void scrollColumns(float dt);
+    // Every frame: once the last match's points show, the gauge tops up and the results follow.
     void checkProgress(float dt);
-
-    virtual void ButtonHomeCallback(engine::MenuItem& button);
-    virtual void ButtonBackCallback(engine::MenuItem& button);
 
     bool onTouchBegan(const engine::Touch& touch) override;
     void onTouchMoved(const engine::Touch& touch) override;
     void onTouchEnded(const engine::Touch& touch) override;
-    void onKeyPressed(engine::KeyCode key) override;
 
-    bool isDragging() const { return _dragging; }
+    bool isDragging() const { return _drag.isHolding(); }
+    const Drag& drag() const { return _drag; }
     int draggedIndex() const { return _draggedIndex; }
     int matches() const { return _matches; }
-    engine::Sprite* silhouette(int i) const { return _siluet[i]; }
-    engine::Sprite* animal(int i) const { return _hewan[i]; }
+    engine::Sprite* silhouette(int i) const { return _silhouettes[i]; }
+    engine::Sprite* animal(int i) const { return _animals[i]; }
     engine::Sprite* draggedCopy() const { return _dragged; }
     engine::ProgressBar* gauge() const { return _gauge; }
     engine::ClipNode* rowWindow() const { return _clip; }
 
+protected:
+    void onBackKey() override { onHomePressed(); }
+
 private:
-    void leave(int target);
+    // The drag's handlers: the row animal under a point becomes the dragged copy; a drop matches it or
+    // sends it home.
+    engine::Node* pickAnimal(engine::Vec2 world);
+    bool dropOnSilhouette(engine::Vec2 world);
     // Ends a drop on a matching silhouette.
     void match(engine::Sprite* silhouette);
     // Sends the dragged animal back to its place in the row.
     void returnAnimal();
 
-    bool _dragging = false;
-    bool _leaving = false;
     int _draggedIndex = -1;
     int _lastAnimal = -1;
     int _matches = 0;
-    std::array<engine::Sprite*, kPairs> _siluet{};
-    std::array<engine::Sprite*, kPairs> _hewan{};
+    std::array<engine::Sprite*, kPairs> _silhouettes{};
+    std::array<engine::Sprite*, kPairs> _animals{};
     engine::Sprite* _dragged = nullptr;
     engine::ProgressBar* _gauge = nullptr;
     engine::ClipNode* _clip = nullptr;
-    engine::MenuItem* _buttonHome = nullptr;
-    engine::MenuItem* _buttonBack = nullptr;
 };

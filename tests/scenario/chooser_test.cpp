@@ -1,5 +1,5 @@
-// The game chooser: its opening order, the labels and title of each language, each button's screen,
-// the theme rule and the day-care flags, and the back key.
+// The game chooser: its opening order, the labels and title of each language, each slot's game from
+// the game table, the theme rule, the games started afresh, and the back key.
 #include <gtest/gtest.h>
 
 #include <typeinfo>
@@ -26,8 +26,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         if (IsSkipped()) return;
-        GlobalVar::relativeSize = {100, 0};
-        GlobalVar::winSize = {1224, 768};
+        setFrameWidth(1224);  // a side margin of 100
     }
     void open(int language) {
         PlayState::current().language = language;
@@ -36,6 +35,9 @@ protected:
         chooser = running<SceneDialogGame>();
         ASSERT_NE(chooser, nullptr);
     }
+    // What the six slots show, as the player sees them.
+    static constexpr const char* kSlotScreens[GameTable::kChooserSlots] = {"coloring_pick", "stickers", "memory",
+                                                                           "puzzle",        "maze",     "daycare"};
     Node* game(int n) const { return chooser->menu()->childByName("game" + std::to_string(n)); }
     static void setDayCareFlags(bool on) {
         PlayState::current().dayCare.towelled = PlayState::current().dayCare.soaped =
@@ -64,17 +66,20 @@ TEST_F(Chooser, OpensLeftColumnThenRightThenMiddleWithTheLabelsOfItsLanguage) {
         SCOPED_TRACE(c.language);
         open(c.language);
         EXPECT_EQ(dynamic_cast<Sprite*>(driver->find("title"))->pictureName(), c.title);
-        for (int n = 1; n <= SceneDialogGame::kGames; ++n) {
+        for (int n = 1; n <= GameTable::kChooserSlots; ++n) {
             auto* label = dynamic_cast<Label*>(game(n)->childByName("label"));
             ASSERT_NE(label, nullptr);
-            EXPECT_EQ(label->string(), SceneDialogGame::labelOf(n, c.language));
+            EXPECT_EQ(label->string(), GameTable::atSlot(n)->label(c.language));
             EXPECT_FLOAT_EQ(label->position().y, -20);  // its centre 20 below the bottom edge of the button
         }
         EXPECT_EQ(dynamic_cast<Label*>(game(3)->childByName("label"))->string(), c.memoryLabel);
     }
-    EXPECT_EQ(game(1)->position(), Vec2(300 + 100, 490));
-    EXPECT_EQ(game(5)->position(), Vec2(512 + 100, 260));
-    EXPECT_EQ(driver->find("close")->position(), Vec2(891 + 100, 633));
+    // Stage places; on the frame, 100 further right.
+    EXPECT_EQ(game(1)->position(), Vec2(300, 490));
+    EXPECT_EQ(game(5)->position(), Vec2(512, 260));
+    EXPECT_EQ(driver->find("close")->position(), Vec2(891, 633));
+    EXPECT_EQ(Driver::centreOf(*driver->find("close")), Vec2(891 + 100, 633));
+    EXPECT_EQ(Driver::centreOf(*driver->find("board")), Vec2(512 + 100, 384));
     // Which elements have started to grow, moments after each wait has passed (0.1 s after entering).
     struct Moment {
         double at;
@@ -89,7 +94,7 @@ TEST_F(Chooser, OpensLeftColumnThenRightThenMiddleWithTheLabelsOfItsLanguage) {
     for (const Moment& m : moments) {
         driver->runFor(m.at - now);
         now = m.at;
-        for (int n = 0; n <= SceneDialogGame::kGames; ++n) {
+        for (int n = 0; n <= GameTable::kChooserSlots; ++n) {
             Node* node = n == 0 ? driver->find("close") : game(n);
             const bool grown = std::find(m.grown.begin(), m.grown.end(), n) != m.grown.end();
             EXPECT_EQ(node->scale() > 0, grown) << "at " << m.at << " element " << n;
@@ -97,14 +102,14 @@ TEST_F(Chooser, OpensLeftColumnThenRightThenMiddleWithTheLabelsOfItsLanguage) {
     }
     EXPECT_FLOAT_EQ(driver->find("board")->scale(), 1);  // 0.5 s
     driver->runFor(0.6);
-    for (int n = 1; n <= SceneDialogGame::kGames; ++n) EXPECT_FLOAT_EQ(game(n)->scale(), 1);
+    for (int n = 1; n <= GameTable::kChooserSlots; ++n) EXPECT_FLOAT_EQ(game(n)->scale(), 1);
     EXPECT_GE(plays("title_pilih_bermain"), 1);
     EXPECT_TRUE(LumoAudio::isBackgroundMusicPlaying());
     EXPECT_TRUE(hostCalled("logEvent v4_SceneDialogGame"));
 }
 
-TEST_F(Chooser, EachGameOpensAtOnceAndOnlyTheColoringBookKeepsTheMainTheme) {
-    for (int n = 1; n <= SceneDialogGame::kGames; ++n) {
+TEST_F(Chooser, EachGameStartsAfreshAtOnceAndOnlyTheColoringBookKeepsTheMainTheme) {
+    for (int n = 1; n <= GameTable::kChooserSlots; ++n) {
         SCOPED_TRACE(n);
         LumoAudio::stopBackgroundMusic(false);
         LumoAudio::playMainTheme();
@@ -113,13 +118,14 @@ TEST_F(Chooser, EachGameOpensAtOnceAndOnlyTheColoringBookKeepsTheMainTheme) {
         open(LANG_IN);
         driver->runFor(1.3);
         ASSERT_TRUE(driver->tapNode("game" + std::to_string(n)));
-        EXPECT_EQ(int(PlayState::current().result.game), n);
         EXPECT_EQ(AudioPlayer::get().state(theme) == AudioPlayer::State::Playing, n == 1);
-        EXPECT_EQ(anyDayCareFlag(), n != SceneDialogGame::TARGET_DAYCARE);
+        // Every game starts afresh: the day care at its first stage.
+        EXPECT_FALSE(anyDayCareFlag());
         // No fade: the game's own screen runs at once.
         Scene* scene = Director::get().runningScene();
         ASSERT_EQ(dynamic_cast<TransitionFade*>(scene), nullptr);
-        const std::string name = SceneDialogGame::screenOf(n);
+        const std::string name = kSlotScreens[n - 1];
+        EXPECT_EQ(name, GameTable::atSlot(n)->screen);
         Layer* screen = LumoGUI::runningScreen();
         ASSERT_NE(screen, nullptr);
         ASSERT_FALSE(ScreenTable::isStandIn(name));
@@ -133,6 +139,7 @@ TEST_F(Chooser, EachGameOpensAtOnceAndOnlyTheColoringBookKeepsTheMainTheme) {
 TEST_F(Chooser, TheBackKeyAndTheCloseButtonReturnToTheMenuWithItsOpening) {
     for (bool key : {true, false}) {
         SCOPED_TRACE(key);
+        setDayCareFlags(true);
         open(LANG_IN);
         driver->runFor(1.0);
         if (key)
@@ -140,12 +147,13 @@ TEST_F(Chooser, TheBackKeyAndTheCloseButtonReturnToTheMenuWithItsOpening) {
         else
             ASSERT_TRUE(driver->tapNode("close"));
         EXPECT_EQ(plays("sfx/touch"), key ? 1 : 2);
-        EXPECT_EQ(int(PlayState::current().result.game), 0);
+        EXPECT_TRUE(anyDayCareFlag()) << "leaving for the menu starts no game";
         auto* menu = running<SceneMenu>();
         ASSERT_NE(menu, nullptr);
         driver->runFor(1.0);
         EXPECT_FLOAT_EQ(menu->menu()->childByName("game")->scale(), 1);
     }
+    setDayCareFlags(false);
 }
 
 }  // namespace

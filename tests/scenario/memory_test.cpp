@@ -104,7 +104,8 @@ TEST_F(MemoryCards, AWholeGameFromTheMenuEndsOnTheResultsWithFiveStarsHandedOver
     ASSERT_NE(running<SceneDialogGame>(), nullptr);
     driver->runFor(1.3);
     ASSERT_TRUE(driver->tapNode("game3"));
-    EXPECT_EQ(int(PlayState::current().result.game), 3);
+    // The chooser only starts the game: its id is handed over when it finishes.
+    EXPECT_EQ(PlayState::current().result.game, GameId::None);
     game = running<SceneGameMemory>();
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(hostCalled("logEvent v4_SceneGameMemory"));

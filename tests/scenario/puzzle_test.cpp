@@ -21,7 +21,7 @@ using screen_test::ScreenTest;
 
 namespace {
 
-constexpr float kM = 100;  // side margin of the test screen
+constexpr float kM = 100;  // side margin of the test device (1224 wide): world x = stage x + kM
 using Puzzle = SceneGameMagicPuzzle;
 
 std::string picture(int n, char kind) {
@@ -37,8 +37,7 @@ protected:
     void SetUp() override {
         ScreenTest::SetUp();
         if (IsSkipped()) return;
-        GlobalVar::relativeSize = {kM, 0};
-        GlobalVar::winSize = {1024 + 2 * kM, 768};
+        setFrameWidth(1024 + 2 * kM);
         driver->runScene(Puzzle::createScene());
         game = running<Puzzle>();
         ASSERT_NE(game, nullptr);
@@ -89,7 +88,7 @@ protected:
         driver->runUntil([&] { return game->animal(i)->numberOfRunningActions() == 0; }, 1);
         Sprite* target = waitForSilhouette(game->animal(i)->tag());
         if (!target) return nullptr;
-        dragOnto(game->animal(i)->position(), *target);
+        dragOnto(Driver::centreOf(*game->animal(i)), *target);
         driver->step();
         return target;
     }
@@ -108,10 +107,13 @@ TEST_F(MagicPuzzle, DealsThirtyPairsIntoThreeColumnsAndARow) {
     EXPECT_FALSE(driver->logged("SALAH"));
     EXPECT_EQ(screen_test::plays("ux_music_gameplay"), 1);
     EXPECT_EQ(screen_test::plays("title_bermain5"), 1);
-    EXPECT_EQ(game->menu()->childByName("home")->position(), Vec2(70, 700));
-    EXPECT_EQ(game->menu()->childByName("back")->position(), Vec2(954 + 2 * kM, 700));
+    // The corner buttons hug the frame's edges: 70 in from each.
+    EXPECT_EQ(game->menu()->childByName("home")->position(), Vec2(-kM + 70, 700));
+    EXPECT_EQ(game->menu()->childByName("back")->position(), Vec2(1024 + kM - 70, 700));
+    EXPECT_EQ(Driver::centreOf(*game->menu()->childByName("home")), Vec2(70, 700));
+    EXPECT_EQ(Driver::centreOf(*game->menu()->childByName("back")), Vec2(954 + 2 * kM, 700));
     EXPECT_FLOAT_EQ(game->gauge()->percentage(), 0);
-    EXPECT_EQ(game->rowWindow()->stencilRect(), Rect(55 + kM, -27, 870, 230));
+    EXPECT_EQ(game->rowWindow()->stencilRect(), Rect(55, -27, 870, 230));
 
     // Silhouettes as dealt (the columns have not moved yet within their first step: read the x, and
     // the y relative to the first of each column).
@@ -124,10 +126,10 @@ TEST_F(MagicPuzzle, DealsThirtyPairsIntoThreeColumnsAndARow) {
         EXPECT_EQ(s->tag(), a->tag());
         EXPECT_EQ(s->pictureName(), picture(s->tag(), 'A'));
         EXPECT_EQ(a->pictureName(), picture(a->tag(), 'B'));
-        EXPECT_FLOAT_EQ(s->position().x, columns[i / 10] + kM);
+        EXPECT_FLOAT_EQ(s->position().x, columns[i / 10]);
         const float columnTop = game->silhouette(i / 10 * 10)->position().y;
         EXPECT_FLOAT_EQ(s->position().y - columnTop, 145 * (i % 10));
-        EXPECT_EQ(a->position(), Vec2(180 + 170 * i + kM, 70));
+        EXPECT_EQ(a->position(), Vec2(180 + 170 * i, 70));
         EXPECT_FLOAT_EQ(a->scale(), 1);  // the pictures fit the row's box as drawn
         if (i > 0) { EXPECT_NE(a->tag(), game->animal(i - 1)->tag()) << "two pairs in a row show one animal"; }
         kinds.insert(a->tag());
@@ -167,7 +169,7 @@ TEST_F(MagicPuzzle, ADropOnTheMatchingSilhouetteScores) {
     Sprite* target = waitForSilhouette(tag);
     ASSERT_NE(target, nullptr);
     const float secondX = game->animal(1)->position().x;
-    dragOnto(game->animal(0)->position(), *target, false);
+    dragOnto(Driver::centreOf(*game->animal(0)), *target, false);
     EXPECT_TRUE(game->isDragging());
     EXPECT_TRUE(game->isFrozen());
     EXPECT_EQ(screen_test::plays("sfx/touch"), 1);
@@ -194,7 +196,7 @@ TEST_F(MagicPuzzle, ADropOnTheMatchingSilhouetteScores) {
     EXPECT_FALSE(burstShown());
     EXPECT_FLOAT_EQ(target->scale(), 1);
     EXPECT_FLOAT_EQ(game->animal(1)->position().x, secondX - 170);
-    EXPECT_FLOAT_EQ(game->animal(29)->position().x, 180 + 170 * 28 + kM);
+    EXPECT_FLOAT_EQ(game->animal(29)->position().x, 180 + 170 * 28);
     EXPECT_FLOAT_EQ(game->gauge()->percentage(), 3);
     EXPECT_EQ(game->matches(), 1);
 }
@@ -210,14 +212,14 @@ TEST_F(MagicPuzzle, WrongDropsGoBackToTheRow) {
         EXPECT_FALSE(game->draggedCopy()->isVisible());
         driver->runFor(0.4);
         EXPECT_FLOAT_EQ(game->animal(0)->scale(), 1);
-        EXPECT_EQ(game->animal(0)->position(), Vec2(180 + kM, 70));
+        EXPECT_EQ(game->animal(0)->position(), Vec2(180, 70));
     };
     {
         SCOPED_TRACE("on another animal's silhouette");
         Sprite* other = waitForSilhouette([&](const Sprite& s) { return s.tag() != tag && reachable(s); });
         ASSERT_NE(other, nullptr);
         const int returns = screen_test::plays("bendabalik");
-        dragOnto(game->animal(0)->position(), *other);
+        dragOnto(Driver::centreOf(*game->animal(0)), *other);
         expectBack(returns);
     }
     {
@@ -226,14 +228,14 @@ TEST_F(MagicPuzzle, WrongDropsGoBackToTheRow) {
             [&](const Sprite& s) { return s.tag() == tag && s.position().y > 150 && s.position().y < 185; });
         ASSERT_NE(low, nullptr);
         const int returns = screen_test::plays("bendabalik");
-        dragOnto(game->animal(0)->position(), *low);
+        dragOnto(Driver::centreOf(*game->animal(0)), *low);
         ASSERT_LT(low->position().y, 190);
         expectBack(returns);
     }
     {
         SCOPED_TRACE("on empty sky");
         const int returns = screen_test::plays("bendabalik");
-        driver->touchDown(game->animal(0)->position());
+        driver->touchDown(Driver::centreOf(*game->animal(0)));
         driver->step();
         driver->touchMove({60 + kM, 400});
         driver->step();
@@ -261,14 +263,14 @@ TEST_F(MagicPuzzle, WrongDropsGoBackToTheRow) {
     ASSERT_GE(second, 0);
     Sprite* target = waitForSilhouette(game->animal(first)->tag());
     ASSERT_NE(target, nullptr);
-    dragOnto(game->animal(first)->position(), *target);
+    dragOnto(Driver::centreOf(*game->animal(first)), *target);
     driver->step();
     ASSERT_EQ(target->tag(), Puzzle::kMatchedTag);
     const int matches = game->matches();
     driver->runFor(0.3);
     ASSERT_TRUE(reachable(*target));
     const int returns = screen_test::plays("bendabalik");
-    dragOnto(game->animal(second)->position(), *target);
+    dragOnto(Driver::centreOf(*game->animal(second)), *target);
     EXPECT_EQ(screen_test::plays("bendabalik"), returns + 1);
     EXPECT_EQ(game->matches(), matches);
     EXPECT_TRUE(game->animal(second)->isVisible());
@@ -285,24 +287,43 @@ TEST_F(MagicPuzzle, OneFingerAtATimeAndOnlyWhatTheWindowShows) {
     driver->step();
     EXPECT_FALSE(game->isFrozen());
 
-    driver->touchDown(game->animal(0)->position(), 0);
+    // The first finger picks the first animal up; the copy is centred on it.
+    const Vec2 first = Driver::centreOf(*game->animal(0)), second = Driver::centreOf(*game->animal(1));
+    driver->touchDown(first + Vec2(10, 5), 0);
     driver->step();
     ASSERT_TRUE(game->isDragging());
-    driver->touchDown(game->animal(1)->position(), 1);
+    EXPECT_EQ(game->draggedCopy()->position(), Vec2(180 + 10, 70 + 5));
+    const Vec2 home = game->drag().home();
+    // A second finger neither picks up another animal, nor moves the one held, nor its home.
+    driver->touchDown(second, 1);
+    driver->step();
+    driver->touchMove({600 + kM, 500}, 1);
     driver->step();
     EXPECT_EQ(game->draggedIndex(), 0);
+    EXPECT_EQ(game->drag().finger(), 0);
     EXPECT_TRUE(game->animal(1)->isVisible());
+    EXPECT_EQ(game->draggedCopy()->position(), Vec2(180 + 10, 70 + 5));
+    EXPECT_EQ(game->drag().home(), home);
+    EXPECT_EQ(game->animal(0)->position(), Vec2(180, 70));
+    // Only the first finger carries it.
     driver->touchMove({300 + kM, 300}, 0);
     driver->step();
-    EXPECT_EQ(game->draggedCopy()->position(), Vec2(300 + kM, 300));
-    driver->touchUp(game->animal(1)->position(), 1);
+    EXPECT_EQ(game->draggedCopy()->position(), Vec2(300, 300));
+    driver->touchUp(second, 1);
     driver->step();
     EXPECT_TRUE(game->isDragging());
+    EXPECT_TRUE(game->isFrozen());
+    // Dropped on empty sky, it goes back to its own place in the row.
     driver->touchUp({300 + kM, 300}, 0);
     driver->step();
     EXPECT_FALSE(game->isDragging());
+    EXPECT_FALSE(game->isFrozen());
     EXPECT_TRUE(game->animal(0)->isVisible());
+    driver->runFor(0.4);  // its small jump in place
+    EXPECT_EQ(game->animal(0)->position(), Vec2(180, 70));
+    EXPECT_EQ(game->animal(1)->position(), Vec2(180 + 170, 70));
     EXPECT_EQ(screen_test::plays("sfx/touch"), 1);
+    EXPECT_EQ(screen_test::plays("bendabalik"), 1);
 }
 
 TEST_F(MagicPuzzle, ThirtyMatchesFillTheGaugeAndOpenTheResults) {
@@ -312,7 +333,7 @@ TEST_F(MagicPuzzle, ThirtyMatchesFillTheGaugeAndOpenTheResults) {
         Sprite* target = matchFirstInRow();
         ASSERT_NE(target, nullptr);
         ASSERT_EQ(target->tag(), Puzzle::kMatchedTag);
-        EXPECT_EQ(game->animal(round)->position(), Vec2(180 + kM, 70));
+        EXPECT_EQ(game->animal(round)->position(), Vec2(180, 70));
     }
     EXPECT_EQ(game->matches(), 30);
     EXPECT_FALSE(LumoGUI::anyDialogUp());
@@ -323,7 +344,7 @@ TEST_F(MagicPuzzle, ThirtyMatchesFillTheGaugeAndOpenTheResults) {
     EXPECT_FALSE(LumoGUI::anyDialogUp());
     ASSERT_TRUE(driver->runUntil([&] { return LumoGUI::isShowing("results"); }, 1.5));
     EXPECT_NEAR(driver->time() - at90, 1.0, 2 * Driver::kFrame);
-    EXPECT_EQ(int(PlayState::current().result.game), 4);
+    EXPECT_EQ(PlayState::current().result.game, GameId::Puzzle);
     EXPECT_TRUE(game->isFrozen());
     EXPECT_FALSE(LumoAudio::isBackgroundMusicPlaying());
     EXPECT_EQ(screen_test::plays("sfx/star"), 30);

@@ -1,9 +1,11 @@
 // The results dialog over a game screen: the characters taking turns, the one result value whatever
 // the game stored, the layout after the opening, its sounds, the touches it keeps from the game, and
-// the ways out (home, replay, the back key only while it is the current dialog, the day-care flags).
+// the ways out (home, replay of the game it follows from the game table, the back key only while it is
+// the current dialog, the game started afresh).
 #include <gtest/gtest.h>
 
 #include "core/play_state.h"
+#include "engine/scene/color_layer.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
 #include "games/memory/scene_game_memory.h"
@@ -18,11 +20,11 @@ using screen_test::ScreenTest;
 
 namespace {
 
-// A game screen that counts the touches it gets.
-class GameScreen : public LumoScreen {
+// A screen under the dialog that counts the touches it gets.
+class CountingScreen : public LumoScreen {
 public:
-    static RefPtr<GameScreen> create() { return createScreen<GameScreen>(); }
-    bool init() { return initScreen("GameScreen"); }
+    static RefPtr<CountingScreen> create() { return createScreen<CountingScreen>(); }
+    bool init() { return initScreen("CountingScreen"); }
     bool onTouchBegan(const Touch& t) override {
         ++touches;
         return true;
@@ -32,23 +34,22 @@ public:
 
 class Results : public ScreenTest {
 protected:
-    GameScreen* game = nullptr;
+    CountingScreen* game = nullptr;
 
     void SetUp() override {
         ScreenTest::SetUp();
         if (IsSkipped()) return;
-        GlobalVar::relativeSize = {100, 0};
-        GlobalVar::winSize = {1224, 768};
+        setFrameWidth(1224);  // a side margin of 100
         SceneResults::ID_GENDER = 0;
     }
-    SceneResults* show(int game_number, int stars) {
+    SceneResults* show(GameId followed, int stars) {
         auto scene = Scene::create();
-        auto screen = GameScreen::create();
+        auto screen = CountingScreen::create();
         game = screen.get();
         scene->addChild(screen, 0, LumoScreen::kScreenTag);
         driver->runScene(scene);
         driver->step();
-        PlayState::current().result.game = GameId(game_number);
+        PlayState::current().result.game = followed;
         PlayState::current().result.stars = stars;
         LumoGUI::showDialog(game, "results");
         return dynamic_cast<SceneResults*>(LumoGUI::openDialog());
@@ -72,7 +73,7 @@ TEST_F(Results, TheGirlAndTheBoyTakeTurnsAndEveryPictureIsThatOfValueFour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         PlayState::current().language = c.language;
-        SceneResults* results = show(1, c.stored);
+        SceneResults* results = show(GameId::Memory, c.stored);
         ASSERT_NE(results, nullptr);
         EXPECT_EQ(PlayState::current().result.stars, 4);
         EXPECT_EQ(LumoGUI::shownDialog(), "results");
@@ -92,10 +93,19 @@ TEST_F(Results, TheGirlAndTheBoyTakeTurnsAndEveryPictureIsThatOfValueFour) {
         EXPECT_EQ(plays("result4.ogg"), praise + 1);
         EXPECT_EQ(LumoAudio::dialogMusicId(), -1);  // no dialog music
         driver->runFor(0.6);
-        EXPECT_EQ(character->position(), Vec2(612, 384));
-        EXPECT_EQ(results->childByName("panel")->position(), Vec2(612, 384));
-        EXPECT_EQ(results->menu()->childByName("home")->position(), Vec2(550, 110));
-        EXPECT_EQ(results->menu()->childByName("replay")->position(), Vec2(674, 110));
+        // Stage places; on the frame, 100 further right.
+        EXPECT_EQ(character->position(), Vec2(512, 384));
+        EXPECT_EQ(Driver::centreOf(*character), Vec2(612, 384));
+        EXPECT_EQ(results->childByName("panel")->position(), Vec2(512, 384));
+        EXPECT_EQ(results->menu()->childByName("home")->position(), Vec2(450, 110));
+        EXPECT_EQ(results->menu()->childByName("replay")->position(), Vec2(574, 110));
+        EXPECT_EQ(Driver::centreOf(*results->menu()->childByName("replay")), Vec2(674, 110));
+        // The dimming behind the dialog starts at the frame's left edge, not at the stage's.
+        const Node* dim = nullptr;
+        for (const auto& child : results->children())
+            if (dynamic_cast<const ColorLayer*>(child.get())) dim = child.get();
+        ASSERT_NE(dim, nullptr);
+        EXPECT_EQ(dim->convertToWorldSpace({0, 0}), Vec2(0, 0));
         EXPECT_FLOAT_EQ(results->menu()->childByName("replay")->scale(), 1);
         const float pieceScales[] = {0.75f, 1.0f, 0.4f, 0.6f};
         for (int k = 0; k < SceneResults::kStarPieces; ++k)
@@ -110,15 +120,19 @@ TEST_F(Results, TheGirlAndTheBoyTakeTurnsAndEveryPictureIsThatOfValueFour) {
 TEST_F(Results, HomeAndReplayLeaveWithAFadeAndTheBackKeyReplaysOnlyWhileTheResultsAreCurrent) {
     struct Case {
         const char* name;
-        int game;
+        GameId game;
         enum { Home, Replay, BackKey, BackKeyUnderAnotherDialog } press;
         const char* next;  // null: stays
     };
-    const Case cases[] = {{"home", 1, Case::Home, "menu"},
-                          {"replay memory", 1, Case::Replay, "memory"},
-                          {"back key", 1, Case::BackKey, "memory"},
-                          {"replay day care", 2, Case::Replay, "daycare"},
-                          {"back key under another dialog", 1, Case::BackKeyUnderAnotherDialog, nullptr}};
+    const Case cases[] = {{"home", GameId::Memory, Case::Home, "menu"},
+                          {"replay memory", GameId::Memory, Case::Replay, "memory"},
+                          {"back key", GameId::Memory, Case::BackKey, "memory"},
+                          {"replay day care", GameId::DayCare, Case::Replay, "daycare"},
+                          {"home from the day care", GameId::DayCare, Case::Home, "menu"},
+                          {"replay maze", GameId::Maze, Case::Replay, "maze"},
+                          {"replay magic puzzle", GameId::Puzzle, Case::Replay, "puzzle"},
+                          {"replay without a game", GameId::None, Case::Replay, "menu"},
+                          {"back key under another dialog", GameId::Memory, Case::BackKeyUnderAnotherDialog, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PlayState::current().dayCare.towelled = PlayState::current().dayCare.teethBrushed =
@@ -144,9 +158,9 @@ TEST_F(Results, HomeAndReplayLeaveWithAFadeAndTheBackKeyReplaysOnlyWhileTheResul
         EXPECT_NE(dynamic_cast<TransitionFade*>(Director::get().runningScene()), nullptr);
         EXPECT_FALSE(LumoGUI::anyDialogUp());
         EXPECT_EQ(LumoGUI::openDialog(), nullptr);
-        EXPECT_EQ(PlayState::current().dayCare.towelled || PlayState::current().dayCare.teethBrushed ||
-                      PlayState::current().dayCare.backFromTeeth,
-                  c.game != 2);
+        // The game is over whichever way: the day care's stages start over.
+        EXPECT_FALSE(PlayState::current().dayCare.towelled || PlayState::current().dayCare.teethBrushed ||
+                     PlayState::current().dayCare.backFromTeeth);
         EXPECT_EQ(plays("sfx/touch"), 1 + static_cast<int>(&c - cases));
         driver->runFor(0.6);
         Layer* next = LumoGUI::runningScreen();

@@ -15,6 +15,7 @@
 #include "promo/lumo_cross_ads.h"
 #include "screens/scene_menu.h"
 #include "services/feedback_service.h"
+#include "services/host_bridge.h"
 #include "ui/lumo_gui.h"
 #include "ui/screen_table.h"
 
@@ -57,13 +58,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // follows the visible area.
     RenderSystem::setDesignRule(kDesignRule);
     Size visible = director.visibleSize();
-    GlobalVar::winSize = visible;
-    GlobalVar::relativeSize = stage::offset();
-    engine::log("main", "visible %.2f x %.2f, side margin %.2f", visible.width, visible.height,
-                GlobalVar::relativeSize.x);
+    engine::log("main", "visible %.2f x %.2f, side margin %.2f", visible.width, visible.height, stage::offset().x);
     LumoAudio::setMaxStream(kMaxSoundStreams);
     LumoUserData::init();
-    const std::string package = GlobalVar::jniGetPackageName();
+    const std::string package = HostBridge::get().getPackageName();
     engine::log("main", "package %s", package.c_str());
     LumoCrossAds::initWithPackageName(package);
     // The menu asks whether the exit dialog with promotion can be shown; the menu does not know the

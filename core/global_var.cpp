@@ -22,9 +22,6 @@
 using engine::Node;
 using engine::Vec2;
 
-engine::Size GlobalVar::winSize{1024, 768};
-engine::Vec2 GlobalVar::relativeSize{0, 0};
-
 namespace {
 constexpr std::array<const char*, 14> kCodes = {"IN", "EN", "PT", "VI", "ES", "FR",     "KO",
                                                 "JA", "RU", "AR", "MS", "TH", "ZH_rHK", "ZH_rTW"};
@@ -184,8 +181,6 @@ void GlobalVar::layerCleanup(Node* layer) {
 
 int GlobalVar::getRandom(int a, int b) { return engine::randomInt(a, b); }
 
-void GlobalVar::jniShowRate() { HostBridge::get().showRate(); }
-
 void GlobalVar::jniCopyScreenshot(const std::string& name) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -195,12 +190,6 @@ void GlobalVar::jniCopyScreenshot(const std::string& name) {
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     HostBridge::get().copyFileToSD(engine::FileService::get().writablePath() + "_tmpCaptured.png", file);
 }
-
-std::string GlobalVar::jniGetPackageName() { return HostBridge::get().getPackageName(); }
-std::string GlobalVar::jniGetDeviceModel() { return HostBridge::get().getDeviceModel(); }
-std::string GlobalVar::jniGetDeviceOSVersion() { return HostBridge::get().getDeviceOSVersion(); }
-bool GlobalVar::jniHasInternet() { return HostBridge::get().hasInternetAccess(); }
-int GlobalVar::jniGetDeviceCapabilityCode() { return HostBridge::get().getDeviceCapabilityCode(); }
 
 void GlobalVar::jniShowUrl(const std::string& url) {
     if (!engine::LinkOpener::open(url)) engine::log("GlobalVar", "cannot open %s", url.c_str());

@@ -1,7 +1,8 @@
-// Shared state and helpers of every screen: visible size and side margin, the current language and
-// its codes, the results hand-over, layout helpers, random numbers and the host calls.
+// Shared helpers of every screen: the language (kept in the play state and the store) and its codes,
+// layout helpers, random numbers, the saved picture's copy through the host bridge, links and leaving
+// the app. The host's other services are called on the host bridge itself (services/host_bridge.h).
 //
-// Plain process-wide variables, used on the main thread only; nothing here owns engine objects.
+// No state of its own; main thread only.
 #pragma once
 
 #include <string>
@@ -18,9 +19,6 @@ class Sprite;
 
 class GlobalVar {
 public:
-    static engine::Size winSize;
-    static engine::Vec2 relativeSize;
-
     // Language ("USER_LANG", "SET_LANG" in the store).
     static int getLanguage();
     // The code of a language id; -1 = the current (stored) language; unknown ids give "EN".
@@ -50,15 +48,8 @@ public:
     // Uniform integer from a to b, both included, from the engine's shared random engine.
     static int getRandom(int a, int b);
 
-    // Host calls.
-    static void jniShowRate();
     // Asks the host to copy "<writable path>_tmpCaptured.png" under "<name>-YMD-hms.png".
     static void jniCopyScreenshot(const std::string& name);
-    static std::string jniGetPackageName();
-    static std::string jniGetDeviceModel();
-    static std::string jniGetDeviceOSVersion();
-    static bool jniHasInternet();
-    static int jniGetDeviceCapabilityCode();
     // Not host calls: the link opener opens the address; the maker's social page; leaving the app.
     static void jniShowUrl(const std::string& url);
     static void jniShowFB();

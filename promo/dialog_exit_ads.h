@@ -35,7 +35,6 @@ public:
 
     static engine::RefPtr<DialogExitAds> create() { return createScreen<DialogExitAds>(); }
     bool init();
-    bool standsOnStage() const override { return true; }
 
     void playOpening();
     void afterOpening() { _freeze = false; }

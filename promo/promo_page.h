@@ -27,7 +27,6 @@ public:
     static constexpr const char* kFailedTitle = "Connection Failed";
     static constexpr const char* kFailedText = "Could not connect to server.\nCheck your internet connection";
 
-    bool standsOnStage() const override { return true; }
     void onEnter() override;
     bool onTouchBegan(const engine::Touch& touch) override;
 

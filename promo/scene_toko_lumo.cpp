@@ -10,6 +10,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/ui/web_view.h"
 #include "services/app_settings.h"
+#include "services/host_bridge.h"
 #include "ui/screen_table.h"
 
 using namespace engine;
@@ -26,7 +27,7 @@ RefPtr<Action> jellyLoop(double firstWait, double secondWait) {
 }  // namespace
 
 std::string SceneTokoLumo::address() {
-    return AppSettings::get().storeServerUrl + "/" + WebClient::percentEncode(GlobalVar::jniGetPackageName()) +
+    return AppSettings::get().storeServerUrl + "/" + WebClient::percentEncode(HostBridge::get().getPackageName()) +
            "/android" + (PlayState::current().language != LANG_IN ? "?lang=en" : "?lang=id");
 }
 

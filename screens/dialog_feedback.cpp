@@ -13,6 +13,7 @@
 #include "engine/ui/text_input.h"
 #include "services/app_settings.h"
 #include "services/feedback_service.h"
+#include "services/host_bridge.h"
 #include "services/lumo_analytics.h"
 
 using namespace engine;
@@ -147,14 +148,14 @@ void DialogFeedback::ButtonKirimCallback(MenuItem&) {
     LumoAnalytics::addParameter("item_category", "action");
     LumoAnalytics::logEvent("v4_send_feedback_inside_app");
     FeedbackService::send({
-        {"app_package", GlobalVar::jniGetPackageName()},
+        {"app_package", HostBridge::get().getPackageName()},
         {"app_version", AppSettings::get().appVersion},
         {"app_language", GlobalVar::getLanguageCode(PlayState::current().language)},
-        {"device_model", GlobalVar::jniGetDeviceModel()},
+        {"device_model", HostBridge::get().getDeviceModel()},
         {"device_series", "-"},
         {"device_language", GlobalVar::getLanguageCode(-1)},
         {"platform", "android"},
-        {"os_version", GlobalVar::jniGetDeviceOSVersion()},
+        {"os_version", HostBridge::get().getDeviceOSVersion()},
         {"rating", std::to_string(STAR_COUNT)},
         {"name", _name->text()},
         {"email", _email->text()},

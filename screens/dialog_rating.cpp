@@ -10,6 +10,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/ui/button_menu.h"
 #include "screens/dialog_feedback.h"
+#include "services/host_bridge.h"
 #include "services/lumo_analytics.h"
 #include "ui/grown_up_check.h"
 
@@ -96,7 +97,7 @@ void DialogRating::decide() {
         return;
     }
     // The rating page leaves the app: it opens after the close, once a grown-up has passed the check.
-    playClosing([] { GrownUpCheck::ask(LumoGUI::runningScreen(), [] { GlobalVar::jniShowRate(); }); });
+    playClosing([] { GrownUpCheck::ask(LumoGUI::runningScreen(), [] { HostBridge::get().showRate(); }); });
 }
 
 namespace {

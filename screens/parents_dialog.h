@@ -19,7 +19,6 @@ class ParentsDialog : public LumoDialog {
 public:
     static constexpr double kOpeningTime = 0.25;
 
-    bool standsOnStage() const override { return true; }
     void playOpening();
     void afterOpening() { _freeze = false; }
     void unfreeze() { _freeze = false; }

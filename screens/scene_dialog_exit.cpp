@@ -5,6 +5,7 @@
 #include "core/lumo_res.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/button_menu.h"
+#include "services/host_bridge.h"
 #include "ui/grown_up_check.h"
 
 using namespace engine;
@@ -45,7 +46,7 @@ void SceneDialogExit::ButtonLaterCallback(MenuItem&) {
 void SceneDialogExit::ButtonReviewCallback(MenuItem&) {
     if (_freeze) return;
     LumoAudio::playEffect("sfx/touch");
-    GrownUpCheck::ask(this, [] { GlobalVar::jniShowRate(); });
+    GrownUpCheck::ask(this, [] { HostBridge::get().showRate(); });
 }
 
 void SceneDialogExit::playClosing() {

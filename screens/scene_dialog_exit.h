@@ -18,7 +18,6 @@ class SceneDialogExit : public LumoDialog {
 public:
     static engine::RefPtr<SceneDialogExit> create() { return createScreen<SceneDialogExit>(); }
     bool init();
-    bool standsOnStage() const override { return true; }
 
     void playOpening() { _freeze = false; }
     void afterOpening() { _freeze = false; }

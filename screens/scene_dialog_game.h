@@ -28,7 +28,6 @@ public:
     static engine::RefPtr<SceneDialogGame> create() { return createScreen<SceneDialogGame>(); }
     bool init();
     void onEnter() override;
-    bool standsOnStage() const override { return true; }
 
     void playOpening();
     void playClosing();

@@ -33,7 +33,6 @@ public:
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneMenu>(); }
     static engine::RefPtr<SceneMenu> create() { return createScreen<SceneMenu>(); }
     bool init();
-    bool standsOnStage() const override { return true; }
     void onEnter() override;
 
     void playOpening();

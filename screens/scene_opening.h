@@ -30,7 +30,6 @@ public:
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneOpening>(); }
     static engine::RefPtr<SceneOpening> create() { return createScreen<SceneOpening>(); }
     bool init();
-    bool standsOnStage() const override { return true; }
 
     bool onTouchBegan(const engine::Touch& touch) override;
     void onTouchEnded(const engine::Touch& touch) override;

@@ -36,7 +36,6 @@ public:
 
     static engine::RefPtr<SceneResults> create();
     bool init();
-    bool standsOnStage() const override { return true; }
     void onEnter() override;
 
     void playOpening();

@@ -10,6 +10,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/ui/button_menu.h"
 #include "services/app_settings.h"
+#include "services/host_bridge.h"
 #include "services/lumo_analytics.h"
 #include "ui/grown_up_check.h"
 #include "ui/lumo_gui.h"
@@ -196,7 +197,7 @@ void SceneSettings::ButtonMoreCallback(MenuItem&) {
 void SceneSettings::ButtonMerchCallback(MenuItem&) {
     if (_freeze) return;
     // Without a connection the button only rebuilds the screen, which needs no check.
-    if (!GlobalVar::jniHasInternet()) {
+    if (!HostBridge::get().hasInternetAccess()) {
         leave(TARGET_RELOAD);
         return;
     }

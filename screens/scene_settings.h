@@ -27,7 +27,6 @@ public:
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneSettings>(); }
     static engine::RefPtr<SceneSettings> create() { return createScreen<SceneSettings>(); }
     bool init();
-    bool standsOnStage() const override { return true; }
     void onEnter() override;
 
     void playOpening();

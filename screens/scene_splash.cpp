@@ -18,6 +18,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
 #include "services/app_settings.h"
+#include "services/host_bridge.h"
 #include "services/lumo_analytics.h"
 #include "ui/screen_table.h"
 
@@ -38,7 +39,7 @@ bool SceneSplash::init() {
         if (resourcesChanged()) LumoUserData::SaveBoolData("assetLoaded", false);
     }
     LumoAudio::preloadEffect(kLogoSound, true);
-    bool lowEnd = GlobalVar::jniGetDeviceCapabilityCode() == 1 && LumoRes::USING_DOUBLE_RESOURCES;
+    bool lowEnd = HostBridge::get().getDeviceCapabilityCode() == 1 && LumoRes::USING_DOUBLE_RESOURCES;
     _gfx = lowEnd ? "splash/sd_gfx/" : "splash/hd_gfx/";
     buildLogo();
     buildLines();
@@ -54,10 +55,10 @@ bool SceneSplash::init() {
 }
 
 void SceneSplash::sendReports() {
-    if (!GlobalVar::jniHasInternet()) return;
+    if (!HostBridge::get().hasInternetAccess()) return;
     const AppSettings& settings = AppSettings::get();
     const WebClient::Query query = {
-        {"key", settings.contentServerKey}, {"platform", "android"}, {"package", GlobalVar::jniGetPackageName()}};
+        {"key", settings.contentServerKey}, {"platform", "android"}, {"package", HostBridge::get().getPackageName()}};
     KeyValueStore& store = KeyValueStore::get();
     if (store.getBool("f_st", true)) {
         store.setBool("f_st", false);

@@ -36,7 +36,6 @@ public:
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneSplash>(); }
     static engine::RefPtr<SceneSplash> create() { return createScreen<SceneSplash>(); }
     bool init();
-    bool standsOnStage() const override { return true; }
 
     void update(float dt) override;
 

@@ -51,7 +51,6 @@ public:
     ~Lagu8OldMacDonaldHadAFarm() override;
 
     bool init();
-    bool standsOnStage() const override { return true; }
     void onEnter() override;
     void onExit() override;
     bool onTouchBegan(const engine::Touch& touch) override;

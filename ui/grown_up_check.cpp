@@ -33,7 +33,6 @@ constexpr double kRecentPassSeconds = 3;
 
 class GrownUpCheckDialog : public LumoDialog {
 public:
-    bool standsOnStage() const override { return true; }
     bool init() {
         if (!initScreen("dialog_grown_up_check")) return false;
         _passed = std::move(gPassed);

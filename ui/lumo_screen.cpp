@@ -24,12 +24,7 @@ bool LumoScreen::initScreen(const std::string& analyticsName) {
     dispatcher.addListener(keys, this);
     _freeze = false;
     _closingTarget = 0;
-    if (standsOnStage()) {
-        setPosition(stage::offset());
-        _margin = 0;
-    } else {
-        _margin = GlobalVar::relativeSize.x;
-    }
+    setPosition(stage::offset());
     _menu = engine::ButtonMenu::create();
     _menu->setPosition(0, 0);
     addChild(_menu, 1);
@@ -49,11 +44,7 @@ engine::Button* LumoScreen::addButton(const std::string& picture, const std::str
 float LumoScreen::leftEdge() const { return frameRect().minX(); }
 float LumoScreen::rightEdge() const { return frameRect().maxX(); }
 
-engine::Rect LumoScreen::frameRect() const {
-    engine::Rect frame = stage::frame();
-    if (!standsOnStage()) frame.origin = {0, 0};
-    return frame;
-}
+engine::Rect LumoScreen::frameRect() const { return stage::frame(); }
 
 void LumoScreen::enterStage(std::function<void()> opening) {
     runAction(engine::sequence({engine::delay(kEnterStageDelay), engine::call(std::move(opening))}));

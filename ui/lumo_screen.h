@@ -51,9 +51,6 @@ public:
     // A point in world coordinates (a touch) in this screen's stage coordinates.
     engine::Vec2 stagePoint(engine::Vec2 world) const { return convertToNodeSpace(world); }
     engine::Vec2 stagePoint(const engine::Touch& touch) const { return convertToNodeSpace(touch.location); }
-    // Transitional: a screen whose tables are written in stage coordinates answers true, and initScreen
-    // stands it at the margin. Screens that still add the margin by hand answer false.
-    virtual bool standsOnStage() const { return false; }
     void setFrozen(bool on) { _freeze = on; }
     int closingTarget() const { return _closingTarget; }
     engine::ButtonMenu* menu() const { return _menu.get(); }
@@ -85,7 +82,6 @@ protected:
 
     bool _freeze = false;
     int _closingTarget = 0;
-    float _margin = 0;
     engine::RefPtr<engine::ButtonMenu> _menu;
     std::vector<engine::RefPtr<engine::Texture>> _heldPictures;
 };

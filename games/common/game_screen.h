@@ -33,7 +33,6 @@ public:
     // How far out and up the corner buttons wait before their entrance.
     static constexpr float kCornerOut = 150;
 
-    bool standsOnStage() const override { return true; }
     GameId gameId() const { return _game; }
     bool hasEnded() const { return _ended; }
     engine::Button* homeButton() const { return _home; }

@@ -18,6 +18,7 @@
 #include "engine/testing/driver.h"
 #include "promo/lumo_cross_ads.h"
 #include "screen_test_support.h"
+#include "ui/stage.h"
 
 using namespace engine;
 
@@ -57,10 +58,13 @@ TEST_F(Launch, VisibleSizeAndSideMarginFollowTheDeviceShape) {
         RenderSystem::install(c.frame);
         AppDelegate::libraryInit();
         ASSERT_TRUE(AppDelegate::instance()->applicationDidFinishLaunching());
-        EXPECT_NEAR(GlobalVar::winSize.width, c.width, 0.01) << c.frame.width << "x" << c.frame.height;
-        EXPECT_EQ(GlobalVar::winSize.height, 768);
-        EXPECT_NEAR(GlobalVar::relativeSize.x, c.margin, 0.01);
-        EXPECT_EQ(GlobalVar::relativeSize.y, 0);
+        EXPECT_NEAR(Director::get().visibleSize().width, c.width, 0.01) << c.frame.width << "x" << c.frame.height;
+        EXPECT_EQ(Director::get().visibleSize().height, 768);
+        EXPECT_NEAR(stage::offset().x, c.margin, 0.01);
+        EXPECT_EQ(stage::offset().y, 0);
+        // The first screen stands on that stage.
+        ASSERT_NE(LumoGUI::runningScreen(), nullptr);
+        EXPECT_NEAR(LumoGUI::runningScreen()->position().x, c.margin, 0.01);
         EXPECT_EQ(AudioPlayer::get().maxStreams(), 15);
         EXPECT_TRUE(EncryptManager::getInstance().enabled());
         ASSERT_NE(Director::get().runningScene(), nullptr);

@@ -19,7 +19,6 @@ class SceneHelloBarn : public LumoScreen {
 public:
     static RefPtr<Scene> createScene() { return LumoScreen::createScene<SceneHelloBarn>(); }
     static RefPtr<SceneHelloBarn> create() { return createScreen<SceneHelloBarn>(); }
-    bool standsOnStage() const override { return true; }
     bool init() {
         if (!initScreen("SceneHelloBarn")) return false;
         if (auto background = LumoRes::createSprite("Background.png")) {

@@ -68,8 +68,6 @@ protected:
         host = bridge.get();
         HostBridge::install(std::move(bridge));
         driver = std::make_unique<engine::Driver>();
-        GlobalVar::winSize = {1024, 768};
-        GlobalVar::relativeSize = {0, 0};
         PlayState::current().language = LANG_IN;
         freshAudio.renew();
         LumoRes::respath.clear();
@@ -89,17 +87,12 @@ protected:
         engine::FileService::get().setWritablePath(oldWritable_);
         engine::KeyValueStore::reset();
         AppSettings::reset();
-        GlobalVar::relativeSize = {0, 0};
         LumoRes::respath.clear();
     }
 
     // The device's visible width (768 high): screens made from now on stand on a stage with a side
     // margin of (width - 1024) / 2.
-    static void setFrameWidth(float width) {
-        engine::Director::get().setVisibleArea({0, 0}, {width, 768});
-        GlobalVar::winSize = {width, 768};
-        GlobalVar::relativeSize = {(width - 1024) / 2, 0};
-    }
+    static void setFrameWidth(float width) { engine::Director::get().setVisibleArea({0, 0}, {width, 768}); }
 
     // The running screen layer, as its class (null when another screen runs).
     template <class Screen>

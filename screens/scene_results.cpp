@@ -10,7 +10,6 @@
 #include "engine/action/ease.h"
 #include "engine/base/log.h"
 #include "engine/platform/director.h"
-#include "engine/scene/color_layer.h"
 #include "engine/scene/sprite.h"
 #include "ui/game_table.h"
 #include "ui/screen_table.h"
@@ -137,14 +136,6 @@ bool SceneResults::init() {
     }
     playOpening();
     return true;
-}
-
-void SceneResults::onEnter() {
-    LumoDialog::onEnter();
-    // The dialog manager lays the dimming layer at the dialog's origin, which on the stage is the
-    // stage's: it is moved to the frame's origin so that it dims the whole frame.
-    for (const auto& child : children())
-        if (child->localZOrder() < 0 && dynamic_cast<ColorLayer*>(child.get())) child->setPosition(frameRect().origin);
 }
 
 void SceneResults::playOpening() {

@@ -36,7 +36,6 @@ public:
 
     static engine::RefPtr<SceneResults> create();
     bool init();
-    void onEnter() override;
 
     void playOpening();
     void playClosing();

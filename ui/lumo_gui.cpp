@@ -193,10 +193,8 @@ void LumoGUI::showDialog(Node* parent, const std::string& name, Show how) {
 
 void LumoGUI::addBasicUI(Node* layer, bool animate) {
     if (!layer) return;
-    // The dim covers the whole frame: a layer on the stage has the frame's left edge at -m, one that
-    // is not (a dialog not yet on the stage) at 0.
-    auto* screen = dynamic_cast<LumoScreen*>(layer);
-    const engine::Rect frame = screen ? screen->frameRect() : stage::frame();
+    // The dim covers the whole frame; the layer stands on the stage, where the frame's left edge is -m.
+    const engine::Rect frame = stage::frame();
     auto dimLayer = engine::ColorLayer::create({0, 0, 0, 255}, frame.size);
     dimLayer->setPosition(frame.origin);
     dimLayer->setOpacity(0);

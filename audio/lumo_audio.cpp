@@ -21,7 +21,6 @@
 using engine::AudioPlayer;
 
 namespace {
-LumoAudio* gCurrent = nullptr;
 constexpr size_t kMaxPath = 1023;
 constexpr size_t kMaxMelodyFile = 64 * 1024;
 constexpr size_t kMaxMelodyNotes = 4096;
@@ -44,13 +43,8 @@ int start(const std::string& path, bool loop) {
 
 LumoAudio& LumoAudio::current() {
     static LumoAudio unowned;
-    return gCurrent ? *gCurrent : unowned;
-}
-
-LumoAudio::Use::Use(LumoAudio& audio) : mine_(&audio), previous_(gCurrent) { gCurrent = &audio; }
-
-LumoAudio::Use::~Use() {
-    if (gCurrent == mine_) gCurrent = previous_;
+    LumoAudio* owned = engine::Current<LumoAudio>::get();
+    return owned ? *owned : unowned;
 }
 
 int LumoAudio::musicId() { return current().musicId_; }

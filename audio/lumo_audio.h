@@ -14,25 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/current.h"
+
 namespace engine {
 class Node;
 }
 
 class LumoAudio {
 public:
-    // Makes an audio manager current for this object's lifetime, then puts the earlier one back (unless
-    // another has been made current since).
-    class Use {
-    public:
-        explicit Use(LumoAudio& audio);
-        ~Use();
-        Use(const Use&) = delete;
-        Use& operator=(const Use&) = delete;
-
-    private:
-        LumoAudio* mine_;
-        LumoAudio* previous_;
-    };
+    // Makes an audio manager current for this object's lifetime (engine/base/current.h).
+    using Use = engine::Current<LumoAudio>::Use;
 
     // What is playing now (read by screens that follow the music, and by tests): the background
     // music's id, the dialog music's id, the effects and voices started and not yet finished.

@@ -1,18 +1,7 @@
 #include "core/play_state.h"
 
-namespace {
-PlayState* gCurrent = nullptr;
-
-PlayState& unowned() {
-    static PlayState state;
-    return state;
-}
-}  // namespace
-
-PlayState& PlayState::current() { return gCurrent ? *gCurrent : unowned(); }
-
-PlayState::Use::Use(PlayState& state) : mine_(&state), previous_(gCurrent) { gCurrent = &state; }
-
-PlayState::Use::~Use() {
-    if (gCurrent == mine_) gCurrent = previous_;
+PlayState& PlayState::current() {
+    static PlayState unowned;
+    PlayState* owned = engine::Current<PlayState>::get();
+    return owned ? *owned : unowned;
 }

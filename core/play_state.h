@@ -7,6 +7,8 @@
 // needs no set-up. Main thread only.
 #pragma once
 
+#include "engine/base/current.h"
+
 // The languages the host can report; the app itself switches between Indonesian and English.
 enum LANG_ID {
     LANG_IN = 0,
@@ -70,17 +72,6 @@ public:
 
     static PlayState& current();
 
-    // Makes a state current for this object's lifetime, then puts the earlier one back (unless another
-    // has been made current since).
-    class Use {
-    public:
-        explicit Use(PlayState& state);
-        ~Use();
-        Use(const Use&) = delete;
-        Use& operator=(const Use&) = delete;
-
-    private:
-        PlayState* mine_;
-        PlayState* previous_;
-    };
+    // Makes a state current for this object's lifetime (engine/base/current.h).
+    using Use = engine::Current<PlayState>::Use;
 };

@@ -41,8 +41,6 @@ bool playsDialogMusic(const std::string& name) {
     return it == factories().end() || it->second.music == LumoGUI::DialogMusic::Theme;
 }
 
-DialogStack* gCurrent = nullptr;
-
 // Where the world's origin lies in `parent`'s space, leaving scale aside: a holder placed there lines a
 // dialog up with the frame, whether its parent stands on the stage or not.
 engine::Vec2 worldOriginIn(const Node* parent) {
@@ -64,13 +62,8 @@ void fadeAway(Node* node, int depth) {
 
 DialogStack& DialogStack::current() {
     static DialogStack unowned;
-    return gCurrent ? *gCurrent : unowned;
-}
-
-DialogStack::Use::Use(DialogStack& stack) : mine_(&stack), previous_(gCurrent) { gCurrent = &stack; }
-
-DialogStack::Use::~Use() {
-    if (gCurrent == mine_) gCurrent = previous_;
+    DialogStack* owned = engine::Current<DialogStack>::get();
+    return owned ? *owned : unowned;
 }
 
 void DialogStack::backToLower() { _current = std::exchange(_below, std::string()); }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/current.h"
 #include "engine/base/math.h"
 #include "engine/base/ref.h"
 #include "engine/scene/scene.h"
@@ -90,19 +91,8 @@ public:
     DialogStack(const DialogStack&) = delete;
     DialogStack& operator=(const DialogStack&) = delete;
 
-    // Makes a stack current for this object's lifetime, then puts the earlier one back (unless another
-    // has been made current since).
-    class Use {
-    public:
-        explicit Use(DialogStack& stack);
-        ~Use();
-        Use(const Use&) = delete;
-        Use& operator=(const Use&) = delete;
-
-    private:
-        DialogStack* mine_;
-        DialogStack* previous_;
-    };
+    // Makes a stack current for this object's lifetime (engine/base/current.h).
+    using Use = engine::Current<DialogStack>::Use;
 
 private:
     friend class LumoGUI;

@@ -26,6 +26,11 @@ bool GameTable::add(const GameEntry& entry) {
     return true;
 }
 
+bool GameTable::add(const GameEntry& entry, ScreenTable::Factory firstScreen) {
+    ScreenTable::add(entry.screen, std::move(firstScreen));
+    return add(entry);
+}
+
 const GameEntry* GameTable::find(GameId id) {
     auto it = table().find(static_cast<int>(id));
     if (it != table().end()) return &it->second;

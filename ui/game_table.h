@@ -1,8 +1,10 @@
 // The game table: every game of the app, each joining from its own file with one line.
 //
-//     const bool listed = GameTable::add({.id = GameId::Maze, .screen = "maze", .chooserSlot = 5,
-//                                         .labelIn = "Labirin", .labelEn = "Maze", .endsOnResults = true});
+//     const bool listed = GameTable::add({GameId::Maze, "maze", 5, "Labirin", "Maze", true},
+//                                        [] { return SceneGameLabirin::createScene(); });
 //
+// (id, first screen, chooser slot, the labels in Indonesian and in English, whether it ends on the
+// results, its theme). The call also adds the game's first screen to the screen table under its name.
 // The chooser shows the games that have a slot (1..6: top row left to right, then the bottom row) with
 // their labels; the results dialog's replay button starts the game it follows; a game's base
 // (games/common/game_screen.h) finds its own line by its id. Adding a game is its own file with its
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "core/play_state.h"
+#include "ui/screen_table.h"
 
 // Which music a game plays while it runs.
 enum class GameTheme {
@@ -37,7 +40,10 @@ class GameTable {
 public:
     static constexpr int kChooserSlots = 6;
 
-    // Adds a game; returns true so that a registration can be a constant.
+    // Adds a game, and its first screen to the screen table; returns true so that a registration can be
+    // a constant.
+    static bool add(const GameEntry& entry, ScreenTable::Factory firstScreen);
+    // Adds only the table line (a game whose first screen is registered on its own).
     static bool add(const GameEntry& entry);
     // The game's line, or null (logged as a misuse) when no game has that id.
     static const GameEntry* find(GameId id);

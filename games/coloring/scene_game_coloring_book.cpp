@@ -171,11 +171,7 @@ void SceneGameColoringBook::placeShapes() {
         _shapeSprites[size_t(i)]->setPosition(shapePlace(_picture, i));
 }
 
-void SceneGameColoringBook::onEnter() {
-    GameScreen::onEnter();
-    drawing::placeForEntrance(entrance());
-    enterStage([this] { playOpening(); });
-}
+void SceneGameColoringBook::prepareEntrance() { drawing::placeForEntrance(entrance()); }
 
 void SceneGameColoringBook::playOpening() {
     playTheme();

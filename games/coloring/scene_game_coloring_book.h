@@ -45,7 +45,7 @@ public:
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneGameColoringBook>(); }
     static engine::RefPtr<SceneGameColoringBook> create() { return createScreen<SceneGameColoringBook>(); }
     bool init();
-    void onEnter() override;
+    void prepareEntrance() override;
 
     virtual void ButtonCameraCallback(engine::MenuItem& item);
     virtual void ButtonEraserCallback(engine::MenuItem& item);
@@ -66,7 +66,7 @@ public:
     virtual bool tapOnNonTransparent(int shape, engine::Vec2 point);
     static bool isZeroPixel(uint32_t pixel) { return pixel == 0; }
 
-    void playOpening();
+    void playOpening() override;
     void afterOpening();
     // The capture's steps (the camera press runs them in turn).
     void slideControlsAway();

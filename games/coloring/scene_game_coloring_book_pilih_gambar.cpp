@@ -54,13 +54,11 @@ bool SceneGameColoringBookPilihGambar::init() {
     return true;
 }
 
-void SceneGameColoringBookPilihGambar::onEnter() {
-    GameScreen::onEnter();
+void SceneGameColoringBookPilihGambar::prepareEntrance() {
     for (Node* node : {static_cast<Node*>(_close), static_cast<Node*>(_frame), static_cast<Node*>(_title)})
         if (node) node->setScale(0);
     for (Sprite* thumbnail : _thumbnails)
         if (thumbnail) thumbnail->setScale(0);
-    enterStage([this] { playOpening(); });
 }
 
 void SceneGameColoringBookPilihGambar::playOpening() {
@@ -106,13 +104,7 @@ void SceneGameColoringBookPilihGambar::ButtonCloseCallback(MenuItem&) { onBackPr
 void SceneGameColoringBookPilihGambar::onBackPressed() { leave("chooser", layout::kFade, Music::KeepPlaying); }
 
 namespace {
-const bool registered =
-    ScreenTable::add("coloring_pick", [] { return SceneGameColoringBookPilihGambar::createScene(); });
-const bool listed = GameTable::add({.id = GameId::Coloring,
-                                    .screen = "coloring_pick",
-                                    .chooserSlot = 1,
-                                    .labelIn = "Buku Mewarnai",
-                                    .labelEn = "Coloring Books",
-                                    .endsOnResults = false,
-                                    .theme = GameTheme::Continuing});
+const bool listed = GameTable::add(
+    {GameId::Coloring, "coloring_pick", 1, "Buku Mewarnai", "Coloring Books", false, GameTheme::Continuing},
+    [] { return SceneGameColoringBookPilihGambar::createScene(); });
 }  // namespace

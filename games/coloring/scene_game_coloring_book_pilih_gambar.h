@@ -27,11 +27,11 @@ public:
     static engine::Vec2 thumbnailPlace(int n);
 
     bool init();
-    void onEnter() override;
+    void prepareEntrance() override;
 
     virtual void ButtonCloseCallback(engine::MenuItem& item);
 
-    void playOpening();
+    void playOpening() override;
     void afterOpening();
 
     // Takes a touch while picks are open; a touch on a thumbnail picks it.

@@ -17,24 +17,24 @@ bool GameScreen::initGame(GameId id, const std::string& analyticsName) {
     return initScreen(analyticsName);
 }
 
+Button* GameScreen::addCornerButton(const char* picture, const char* name, Vec2 at, Node* menu,
+                                    void (GameScreen::*pressed)()) {
+    auto button = LumoRes::createButton(picture, [this, pressed](MenuItem&) { (this->*pressed)(); });
+    if (!button) return nullptr;
+    button->setPosition(at);
+    button->setName(name);
+    (menu ? menu : _menu.get())->addChild(button);
+    return button.get();
+}
+
 void GameScreen::addHomeButton(float inset, float y, Node* menu) {
     _homeInset = {inset, y};
-    auto home = LumoRes::createButton("ButtonHome1.png", [this](MenuItem&) { onHomePressed(); });
-    if (!home) return;
-    home->setPosition(homePlace());
-    home->setName("home");
-    _home = home.get();
-    (menu ? menu : _menu.get())->addChild(home);
+    _home = addCornerButton("ButtonHome1.png", "home", homePlace(), menu, &GameScreen::onHomePressed);
 }
 
 void GameScreen::addBackButton(float inset, float y, Node* menu) {
     _backInset = {inset, y};
-    auto back = LumoRes::createButton("ButtonBack1.png", [this](MenuItem&) { onBackPressed(); });
-    if (!back) return;
-    back->setPosition(backPlace());
-    back->setName("back");
-    _back = back.get();
-    (menu ? menu : _menu.get())->addChild(back);
+    _back = addCornerButton("ButtonBack1.png", "back", backPlace(), menu, &GameScreen::onBackPressed);
 }
 
 void GameScreen::hideCornerButtons() {
@@ -45,6 +45,12 @@ void GameScreen::hideCornerButtons() {
 void GameScreen::playCornerEntrance(double wait) {
     if (_home) _home->runAction(sequence({delay(wait), easeBackOut(moveTo(0.5, homePlace()))}));
     if (_back) _back->runAction(sequence({delay(wait), easeBackOut(moveTo(0.5, backPlace()))}));
+}
+
+void GameScreen::onEnter() {
+    LumoScreen::onEnter();
+    prepareEntrance();
+    enterStage([this] { playOpening(); });
 }
 
 void GameScreen::onKeyPressed(KeyCode key) {

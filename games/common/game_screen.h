@@ -38,8 +38,13 @@ public:
     engine::Button* homeButton() const { return _home; }
     engine::Button* backButton() const { return _back; }
 
+    // Puts the game ready for its entrance (prepareEntrance) and runs its opening after the
+    // entering-the-stage delay.
+    void onEnter() override;
     void onKeyPressed(engine::KeyCode key) override;
     void onExit() override;
+    // The game's opening: its music, title voice and entrances.
+    virtual void playOpening() = 0;
 
 protected:
     enum class Music { Stop, KeepPlaying };
@@ -56,6 +61,9 @@ protected:
     engine::Vec2 backPlace() const { return {rightEdge() - _backInset.x, _backInset.y}; }
     void hideCornerButtons();
     void playCornerEntrance(double wait = 0.5);
+    // What stands ready for the opening's entrances when the game enters; by default the corner
+    // buttons wait off screen.
+    virtual void prepareEntrance() { hideCornerButtons(); }
 
     // What the buttons and the back key do; by default home leaves to the menu and back to the chooser.
     virtual void onHomePressed() { leave("menu"); }
@@ -77,6 +85,9 @@ protected:
     Drag _drag;
 
 private:
+    engine::Button* addCornerButton(const char* picture, const char* name, engine::Vec2 at, engine::Node* menu,
+                                    void (GameScreen::*pressed)());
+
     GameId _game = GameId::None;
     bool _ended = false;
     engine::Vec2 _homeInset{kCornerInset, kCornerY}, _backInset{kCornerInset, kCornerY};

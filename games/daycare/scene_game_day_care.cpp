@@ -242,12 +242,6 @@ void SceneGameDayCare::placeTufts(int animal) {
     for (int i = 0; i < kTufts; ++i) _tuft[i]->setPosition(kind.tufts[i]);
 }
 
-void SceneGameDayCare::onEnter() {
-    GameScreen::onEnter();
-    hideCornerButtons();
-    enterStage([this] { playOpening(); });
-}
-
 void SceneGameDayCare::playOpening() {
     playTheme();
     if (!progress().backFromTeeth) LumoAudio::playEffect("sfx/title_bermain4");
@@ -526,12 +520,7 @@ void SceneGameDayCare::onFinishing() {
 }
 
 namespace {
-const bool registered = ScreenTable::add("daycare", [] { return SceneGameDayCare::createScene(); });
-const bool listed = GameTable::add({.id = GameId::DayCare,
-                                    .screen = "daycare",
-                                    .chooserSlot = 6,
-                                    .labelIn = "Merawat Hewan",
-                                    .labelEn = "Day Care",
-                                    .endsOnResults = true,
-                                    .theme = GameTheme::Continuing});
+const bool listed =
+    GameTable::add({GameId::DayCare, "daycare", 6, "Merawat Hewan", "Day Care", true, GameTheme::Continuing},
+                   [] { return SceneGameDayCare::createScene(); });
 }  // namespace

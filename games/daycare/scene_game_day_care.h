@@ -38,7 +38,6 @@ public:
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneGameDayCare>(); }
     static engine::RefPtr<SceneGameDayCare> create() { return createScreen<SceneGameDayCare>(); }
     bool init();
-    void onEnter() override;
 
     bool onTouchBegan(const engine::Touch& touch) override;
     void onTouchMoved(const engine::Touch& touch) override;
@@ -71,7 +70,7 @@ protected:
     void onFinishing() override;
 
 private:
-    void playOpening();
+    void playOpening() override;
     void placeDirtSpots(int animal);
     void placeTufts(int animal);
     void togglePanel();

@@ -75,12 +75,6 @@ bool SceneGameDayCareToothBrush::init() {
     return true;
 }
 
-void SceneGameDayCareToothBrush::onEnter() {
-    GameScreen::onEnter();
-    hideCornerButtons();
-    enterStage([this] { playOpening(); });
-}
-
 void SceneGameDayCareToothBrush::playOpening() {
     playTheme();
     LumoAudio::playEffect("sfx/title_bermain4b");

@@ -28,7 +28,6 @@ public:
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneGameDayCareToothBrush>(); }
     static engine::RefPtr<SceneGameDayCareToothBrush> create() { return createScreen<SceneGameDayCareToothBrush>(); }
     bool init();
-    void onEnter() override;
 
     bool onTouchBegan(const engine::Touch& touch) override;
     void onTouchMoved(const engine::Touch& touch) override;
@@ -48,7 +47,7 @@ protected:
     void onLeaving(const std::string& screen) override;
 
 private:
-    void playOpening();
+    void playOpening() override;
     void layOutSpots();
     void pulseBrush();
     void moveBrush(engine::Vec2 world);

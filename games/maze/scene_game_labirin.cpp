@@ -73,12 +73,6 @@ bool SceneGameLabirin::init() {
     return true;
 }
 
-void SceneGameLabirin::onEnter() {
-    GameScreen::onEnter();
-    hideCornerButtons();
-    enterStage([this] { playOpening(); });
-}
-
 void SceneGameLabirin::playOpening() {
     LumoAudio::playEffect("sfx/title_bermain6");
     playTheme();
@@ -314,12 +308,6 @@ void SceneGameLabirin::judgeWalkEnd() {
 }
 
 namespace {
-const bool registered = ScreenTable::add("maze", [] { return SceneGameLabirin::createScene(); });
-const bool listed = GameTable::add({.id = GameId::Maze,
-                                    .screen = "maze",
-                                    .chooserSlot = 5,
-                                    .labelIn = "Labirin",
-                                    .labelEn = "Maze",
-                                    .endsOnResults = true,
-                                    .theme = GameTheme::Game});
+const bool listed = GameTable::add({GameId::Maze, "maze", 5, "Labirin", "Maze", true, GameTheme::Game},
+                                   [] { return SceneGameLabirin::createScene(); });
 }  // namespace

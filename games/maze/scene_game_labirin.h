@@ -40,7 +40,6 @@ public:
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneGameLabirin>(); }
     static engine::RefPtr<SceneGameLabirin> create() { return createScreen<SceneGameLabirin>(); }
     bool init();
-    void onEnter() override;
 
     bool onTouchBegan(const engine::Touch& touch) override;
     void onTouchMoved(const engine::Touch& touch) override;
@@ -63,7 +62,7 @@ public:
 private:
     static constexpr int kNoFinger = -1;
 
-    void playOpening();
+    void playOpening() override;
     void afterOpening();
     void startGame();
     // Lays out the maze of the counter (1 to 4).

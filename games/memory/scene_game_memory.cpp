@@ -28,12 +28,6 @@ bool SceneGameMemory::init() {
     return true;
 }
 
-void SceneGameMemory::onEnter() {
-    GameScreen::onEnter();
-    hideCornerButtons();
-    enterStage([this] { playOpening(); });
-}
-
 void SceneGameMemory::playOpening() {
     _freeze = true;
     playTheme();
@@ -269,12 +263,6 @@ void SceneGameMemory::playWinSound() {
 }
 
 namespace {
-const bool registered = ScreenTable::add("memory", [] { return SceneGameMemory::createScene(); });
-const bool listed = GameTable::add({.id = GameId::Memory,
-                                    .screen = "memory",
-                                    .chooserSlot = 3,
-                                    .labelIn = "Tebak Gambar",
-                                    .labelEn = "Memory Game",
-                                    .endsOnResults = true,
-                                    .theme = GameTheme::Game});
+const bool listed = GameTable::add({GameId::Memory, "memory", 3, "Tebak Gambar", "Memory Game", true, GameTheme::Game},
+                                   [] { return SceneGameMemory::createScene(); });
 }  // namespace

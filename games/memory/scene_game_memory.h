@@ -36,7 +36,6 @@ public:
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneGameMemory>(); }
     static engine::RefPtr<SceneGameMemory> create() { return createScreen<SceneGameMemory>(); }
     bool init();
-    void onEnter() override;
     bool onTouchBegan(const engine::Touch& touch) override;
 
     // Read by tests and tools.
@@ -50,7 +49,7 @@ public:
     engine::Sprite* card(int i) const;
 
 private:
-    void playOpening();
+    void playOpening() override;
     // Announces the game and deals the first level.
     void startGame();
     // Deals the level: shuffles the pictures, lays the cards face down and previews them.

@@ -107,12 +107,6 @@ bool SceneGameMagicPuzzle::init() {
     return true;
 }
 
-void SceneGameMagicPuzzle::onEnter() {
-    GameScreen::onEnter();
-    hideCornerButtons();
-    enterStage([this] { playOpening(); });
-}
-
 void SceneGameMagicPuzzle::playOpening() {
     _freeze = true;
     playTheme();
@@ -255,12 +249,6 @@ void SceneGameMagicPuzzle::returnAnimal() {
 }
 
 namespace {
-const bool registered = ScreenTable::add("puzzle", [] { return SceneGameMagicPuzzle::createScene(); });
-const bool listed = GameTable::add({.id = GameId::Puzzle,
-                                    .screen = "puzzle",
-                                    .chooserSlot = 4,
-                                    .labelIn = "Puzzle Ajaib",
-                                    .labelEn = "Magic Puzzle",
-                                    .endsOnResults = true,
-                                    .theme = GameTheme::Game});
+const bool listed = GameTable::add({GameId::Puzzle, "puzzle", 4, "Puzzle Ajaib", "Magic Puzzle", true, GameTheme::Game},
+                                   [] { return SceneGameMagicPuzzle::createScene(); });
 }  // namespace

@@ -39,9 +39,8 @@ public:
     static const char* animalSound(int n);
 
     bool init();
-    void onEnter() override;
 
-    void playOpening();
+    void playOpening() override;
     // Deals the thirty pairs: the row of coloured animals and the three columns of silhouettes.
     void dealAnimals();
     // Every scroll interval: the columns start their next step down; the lowest go back up.

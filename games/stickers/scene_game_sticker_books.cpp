@@ -111,11 +111,7 @@ drawing::Entrance SceneGameStickerBooks::entrance() const {
              {_delete, layout::kClearWait}}};
 }
 
-void SceneGameStickerBooks::onEnter() {
-    GameScreen::onEnter();
-    drawing::placeForEntrance(entrance());
-    enterStage([this] { playOpening(); });
-}
+void SceneGameStickerBooks::prepareEntrance() { drawing::placeForEntrance(entrance()); }
 
 void SceneGameStickerBooks::playOpening() {
     playTheme();
@@ -323,12 +319,7 @@ void SceneGameStickerBooks::onBackPressed() { leave("chooser", layout::kChooserF
 void SceneGameStickerBooks::onLeaving(const std::string&) { _drawSound = -1; }
 
 namespace {
-const bool registered = ScreenTable::add("stickers", [] { return SceneGameStickerBooks::createScene(); });
-const bool listed = GameTable::add({.id = GameId::Stickers,
-                                    .screen = "stickers",
-                                    .chooserSlot = 2,
-                                    .labelIn = "Buku Stiker",
-                                    .labelEn = "Sticker Books",
-                                    .endsOnResults = false,
-                                    .theme = GameTheme::Game});
+const bool listed =
+    GameTable::add({GameId::Stickers, "stickers", 2, "Buku Stiker", "Sticker Books", false, GameTheme::Game},
+                   [] { return SceneGameStickerBooks::createScene(); });
 }  // namespace

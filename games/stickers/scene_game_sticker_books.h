@@ -34,7 +34,7 @@ public:
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneGameStickerBooks>(); }
     static engine::RefPtr<SceneGameStickerBooks> create() { return createScreen<SceneGameStickerBooks>(); }
     bool init();
-    void onEnter() override;
+    void prepareEntrance() override;
 
     virtual void ButtonCameraCallback(engine::MenuItem& item);
     virtual void ButtonModeCallback(engine::MenuItem& item);
@@ -50,7 +50,7 @@ public:
     void cellTouched(engine::TableView& table, engine::TableViewCell& cell) override;
 
     void clear();
-    void playOpening();
+    void playOpening() override;
     void afterOpening();
     // The capture's steps (the camera press runs them in turn).
     void slideControlsAway();

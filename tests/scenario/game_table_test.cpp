@@ -37,22 +37,16 @@ public:
         addBackButton();
         return true;
     }
-    void onEnter() override {
-        GameScreen::onEnter();
-        enterStage([this] { playTheme(); });
+    void playOpening() override {
+        playTheme();
+        playCornerEntrance();
     }
     void win(int stars) { finish(stars); }
     void goHome() { onHomePressed(); }
 };
 
-const bool registered = ScreenTable::add("test_barn_game", [] { return SceneTestBarnGame::createScene(); });
-const bool listed = GameTable::add({.id = kBarnId,
-                                    .screen = "test_barn_game",
-                                    .chooserSlot = 0,
-                                    .labelIn = "Kandang",
-                                    .labelEn = "Barn",
-                                    .endsOnResults = true,
-                                    .theme = GameTheme::Game});
+const bool listed = GameTable::add({kBarnId, "test_barn_game", 0, "Kandang", "Barn", true, GameTheme::Game},
+                                   [] { return SceneTestBarnGame::createScene(); });
 
 bool listedWithId(GameId id) {
     for (const GameEntry& entry : GameTable::all())

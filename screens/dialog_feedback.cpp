@@ -91,7 +91,7 @@ bool DialogFeedback::init() {
     _suggestion->setAllowsLineBreaks(true);
 
     _buttonKirim = addButton(indonesian ? "DialogFeedback/ButtonKirim.png" : "DialogFeedback/EN_ButtonKirim.png",
-                             "send", {511, 123}, [this](MenuItem& b) { ButtonKirimCallback(b); });
+                             "send", {511, 123}, [this](MenuItem& b) { ButtonSendCallback(b); });
     if (_buttonKirim) {
         _buttonKirim->setVisible(false);
         _buttonKirim->setEnabled(false);
@@ -128,7 +128,7 @@ void DialogFeedback::say(const char* indonesian, const char* english) {
     LumoGUI::showMessageOverlay("", PlayState::current().language == LANG_IN ? indonesian : english, kMessageSeconds);
 }
 
-void DialogFeedback::ButtonKirimCallback(MenuItem&) {
+void DialogFeedback::ButtonSendCallback(MenuItem&) {
     if (_freeze) return;
     if (_name->text().empty()) {
         say("Nama harus diisi.\nMohon lengkapi terlebih dulu.",

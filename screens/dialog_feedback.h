@@ -31,7 +31,7 @@ public:
     static engine::RefPtr<DialogFeedback> create() { return createScreen<DialogFeedback>(); }
     bool init();
 
-    void ButtonKirimCallback(engine::MenuItem& button);
+    void ButtonSendCallback(engine::MenuItem& button);
 
     // The whole text is one address: word, an optional "." or "_" and more word characters, "@", a
     // word, then one or more "." + word parts (ASCII word characters). Linear time in the length.

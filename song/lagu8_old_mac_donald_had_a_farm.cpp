@@ -29,30 +29,18 @@ constexpr int kLyricZ = 5, kEndCardZ = 3, kGlowZ = 2, kMenuZ = 4, kTrailZ = 10;
 RefPtr<Sprite> orBlank(RefPtr<Sprite> sprite) { return sprite ? sprite : Sprite::create(); }
 
 constexpr Lagu8::TimelineStep kTimeline[] = {
-    {"PartikelOpening", 0, &Lagu8::PartikelOpening},
-    {"frameIntro1", Lagu8::kTrackStart, &Lagu8::frameIntro1},
-    {"frame1A", 4.8, &Lagu8::frame1A},
-    {"frame2A", 2.6, &Lagu8::frame2A},
-    {"frame3A", 2.5, &Lagu8::frame3A},
-    {"frame4A", 2.6, &Lagu8::frame4A},
-    {"frame5A", 2.6, &Lagu8::frame5A},
-    {"frame6A", 1.4, &Lagu8::frame6A},
-    {"frame7A", 1.6, &Lagu8::frame7A},
-    {"frame8A", 1.3, &Lagu8::frame8A},
-    {"frame9A", 1.4, &Lagu8::frame9A},
-    {"frame10A", 2.6, &Lagu8::frame10A},
-    {"frameIntro2", 2.0, &Lagu8::frameIntro2},
-    {"inFrame2", 5.9, &Lagu8::inFrame2},
-    {"frame1B", 0, &Lagu8::frame1B},
-    {"frame2B", 2.6, &Lagu8::frame2B},
-    {"frame3B", 2.5, &Lagu8::frame3B},
-    {"frame4B", 2.6, &Lagu8::frame4B},
-    {"frame5B", 2.6, &Lagu8::frame5B},
-    {"frame6B", 1.4, &Lagu8::frame6B},
-    {"frame7B", 1.6, &Lagu8::frame7B},
-    {"frame8B", 1.3, &Lagu8::frame8B},
-    {"frame9B", 1.4, &Lagu8::frame9B},
-    {"frame10B", 2.6, &Lagu8::frame10B},
+    {"sweepTitle", 0, &Lagu8::sweepTitle},     {"frameIntro1", Lagu8::kTrackStart, &Lagu8::frameIntro1},
+    {"frame1A", 4.8, &Lagu8::frame1A},         {"frame2A", 2.6, &Lagu8::frame2A},
+    {"frame3A", 2.5, &Lagu8::frame3A},         {"frame4A", 2.6, &Lagu8::frame4A},
+    {"frame5A", 2.6, &Lagu8::frame5A},         {"frame6A", 1.4, &Lagu8::frame6A},
+    {"frame7A", 1.6, &Lagu8::frame7A},         {"frame8A", 1.3, &Lagu8::frame8A},
+    {"frame9A", 1.4, &Lagu8::frame9A},         {"frame10A", 2.6, &Lagu8::frame10A},
+    {"frameIntro2", 2.0, &Lagu8::frameIntro2}, {"inFrame2", 5.9, &Lagu8::inFrame2},
+    {"frame1B", 0, &Lagu8::frame1B},           {"frame2B", 2.6, &Lagu8::frame2B},
+    {"frame3B", 2.5, &Lagu8::frame3B},         {"frame4B", 2.6, &Lagu8::frame4B},
+    {"frame5B", 2.6, &Lagu8::frame5B},         {"frame6B", 1.4, &Lagu8::frame6B},
+    {"frame7B", 1.6, &Lagu8::frame7B},         {"frame8B", 1.3, &Lagu8::frame8B},
+    {"frame9B", 1.4, &Lagu8::frame9B},         {"frame10B", 2.6, &Lagu8::frame10B},
 };
 
 // Wipe time of each line, verse 1 and verse 2 alike.
@@ -341,7 +329,7 @@ void Lagu8::playOpening() {
 void Lagu8::afterOpening() { _freeze = false; }
 void Lagu8::unfreeze() { _freeze = false; }
 
-void Lagu8::PartikelOpening() {
+void Lagu8::sweepTitle() {
     RefPtr<ProgressBar> title = ProgressBar::create(orBlank(LumoRes::createSprite("TextLagu8.png")));
     title->setName("TextLagu8");
     title->setMidpoint({0, 0});
@@ -426,7 +414,7 @@ void Lagu8::frame3A() {
 }
 void Lagu8::frame4A() {
     wipeLyric(1, 4, kWipeTime[3]);
-    runAction(seq({wait(3.2), engine::call([this] { MunculSapi(); })}));
+    runAction(seq({wait(3.2), engine::call([this] { peekCowsIn(); })}));
 }
 void Lagu8::frame5A() {
     wipeLyric(1, 5, kWipeTime[4]);
@@ -468,7 +456,7 @@ void Lagu8::frame3B() {
 void Lagu8::frame4B() { wipeLyric(2, 4, kWipeTime[3]); }
 void Lagu8::frame5B() {
     wipeLyric(2, 5, kWipeTime[4]);
-    GerakanBabi();
+    bringPigsIn();
     danceHereAndThere2(true);
 }
 void Lagu8::frame6B() {
@@ -513,10 +501,10 @@ void Lagu8::vfinish() {
                            par({engine::fadeIn(0.7), backOut(hop(0.7, 80, 0, -80)), backOut(toScale(0.7, 0.75f))})}));
     _buttonHome->runAction(seq({wait(0.4), par({backOut(move(0.5, 70, 0)), engine::fadeIn(0.5)})}));
     _buttonReplay->runAction(seq({wait(0.6), par({backOut(move(0.5, 70, 0)), engine::fadeIn(0.5)}),
-                                  engine::call([this] { AnimasiRepeatResult(); })}));
+                                  engine::call([this] { animateEndCardButtons(); })}));
 }
 
-void Lagu8::AnimasiRepeatResult() {
+void Lagu8::animateEndCardButtons() {
     _buttonReplay->setEnabled(true);
     _glow1->setOpacity(255);
     _glow2->setOpacity(255);

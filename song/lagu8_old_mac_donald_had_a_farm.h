@@ -64,7 +64,7 @@ public:
     // Lifecycle and set-up.
     void playOpening();
     void startState();
-    void PartikelOpening();
+    void sweepTitle();
     void afterOpening();
     void playClosing();
     void afterClosing();
@@ -95,9 +95,9 @@ public:
     void frame9B();
     void frame10B();
     void vfinish();
-    void AnimasiRepeatResult();
-    void MunculSapi();
-    void GerakanBabi();
+    void animateEndCardButtons();
+    void peekCowsIn();
+    void bringPigsIn();
 
     // One step of the song timeline: the pause before it and what it does.
     struct TimelineStep {

@@ -94,7 +94,7 @@ void Lagu8::danceRefrain1() {
                                      rep(3, seq({wait(kBeat), toScale(kHalfBeat, 0.8f), toScale(kHalfBeat, 1)}))}));
 }
 
-void Lagu8::MunculSapi() {
+void Lagu8::peekCowsIn() {
     auto pulses = [] { return seq({toScale(0.1, 1.1f), toScale(0.1, 1), toScale(0.1, 1.1f), toScale(0.1, 1)}); };
     struct Peek {
         Vec2 start;

@@ -121,7 +121,7 @@ void Lagu8::danceRefrain2(bool first) {
     }
 }
 
-void Lagu8::GerakanBabi() {
+void Lagu8::bringPigsIn() {
     each({_babiPopBadan1, _babiPopKepala1}, [] { return backOut(move(1.0, 100, 220)); });
     each({_babiPopBadan2, _babiPopKepala2}, [] { return seq({wait(1.5), backOut(move(1.0, -100, 220))}); });
     // From off the left edge (startState) to the trough, 75 from the stage's left.

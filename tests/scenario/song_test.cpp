@@ -111,11 +111,11 @@ protected:
 
 TEST_F(Song, EveryTimelineStepRunsOnTheFrameNearestItsTime) {
     const std::pair<const char*, double> expected[] = {
-        {"PartikelOpening", 0}, {"frameIntro1", 2.25}, {"frame1A", 7.05},      {"frame2A", 9.65},   {"frame3A", 12.15},
-        {"frame4A", 14.75},     {"frame5A", 17.35},    {"frame6A", 18.75},     {"frame7A", 20.35},  {"frame8A", 21.65},
-        {"frame9A", 23.05},     {"frame10A", 25.65},   {"frameIntro2", 27.65}, {"inFrame2", 33.55}, {"frame1B", 33.55},
-        {"frame2B", 36.15},     {"frame3B", 38.65},    {"frame4B", 41.25},     {"frame5B", 43.85},  {"frame6B", 45.25},
-        {"frame7B", 46.85},     {"frame8B", 48.15},    {"frame9B", 49.55},     {"frame10B", 52.15}, {"vfinish", 60.65},
+        {"sweepTitle", 0},  {"frameIntro1", 2.25}, {"frame1A", 7.05},      {"frame2A", 9.65},   {"frame3A", 12.15},
+        {"frame4A", 14.75}, {"frame5A", 17.35},    {"frame6A", 18.75},     {"frame7A", 20.35},  {"frame8A", 21.65},
+        {"frame9A", 23.05}, {"frame10A", 25.65},   {"frameIntro2", 27.65}, {"inFrame2", 33.55}, {"frame1B", 33.55},
+        {"frame2B", 36.15}, {"frame3B", 38.65},    {"frame4B", 41.25},     {"frame5B", 43.85},  {"frame6B", 45.25},
+        {"frame7B", 46.85}, {"frame8B", 48.15},    {"frame9B", 49.55},     {"frame10B", 52.15}, {"vfinish", 60.65},
     };
     start();
     std::vector<std::pair<std::string, uint64_t>> seen;
@@ -281,7 +281,7 @@ TEST_F(Song, ReplayIsOnlyPossibleOnceTheEndCardEnablesItAndRebuildsTheScreen) {
     driver->tap(at);
     EXPECT_EQ(runningSong(), screen);
     EXPECT_FALSE(played("sfx/touch"));
-    runTo(Lagu8::kEndCardTime + 1.15);  // 0.6 s wait + 0.5 s slide, then AnimasiRepeatResult
+    runTo(Lagu8::kEndCardTime + 1.15);  // 0.6 s wait + 0.5 s slide, then animateEndCardButtons
     EXPECT_TRUE(replay->isEnabled());
     EXPECT_EQ(node("Glow1")->opacity(), 255);
     const int theme = lastPlayId("ux_music_theme");

@@ -1,5 +1,6 @@
 #include "engine/base/misuse.h"
 
+#include <atomic>
 #include <cassert>
 #include <cstdarg>
 #include <cstdio>
@@ -11,7 +12,14 @@
 
 namespace engine {
 
+namespace {
+std::atomic<int> gReported{0};
+}
+
+int misuseCount() { return gReported.load(); }
+
 void misuse(const char* where, const char* format, ...) {
+    ++gReported;
     char text[512];
     va_list args;
     va_start(args, format);

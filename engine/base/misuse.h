@@ -10,5 +10,7 @@
 namespace engine {
 
 void misuse(const char* where, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// How many misuses were reported in this process, each one counted (the log tells each message once).
+int misuseCount();
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "audio/lumo_audio.h"
 #include "core/lumo_res.h"
+#include "engine/base/misuse.h"
 #include "engine/scene/sprite.h"
 #include "screen_test_support.h"
 #include "ui/screen_table.h"
@@ -108,9 +109,11 @@ TEST_F(Tables, ADialogNameWithoutADialogIsAMisuseThatShowsNothingWithNoSoundAndN
     AudioPlayer::get().clearHistory();
     ASSERT_FALSE(LumoGUI::hasDialog("hello_barn_gate"));
 #ifdef NDEBUG
+    // Logged once per process (a repeated run of the tests sees the count, not a second line).
+    const int before = engine::misuseCount();
     LumoGUI::showDialog(running<SceneHelloBarn>(), "hello_barn_gate");
     driver->step();
-    EXPECT_TRUE(driver->logged("no dialog is registered as \"hello_barn_gate\""));
+    EXPECT_EQ(engine::misuseCount(), before + 1);
     EXPECT_TRUE(AudioPlayer::get().history().empty());
     EXPECT_FALSE(LumoGUI::anyDialogUp());
     EXPECT_EQ(LumoGUI::openDialog(), nullptr);

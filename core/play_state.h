@@ -1,5 +1,5 @@
 // What the screens share while the app runs: the language, the result being shown, the chosen coloring
-// picture, the day care's progress and where the web pages return to.
+// picture, the day care's progress, where the web pages return to and the grown-up check's lock.
 //
 // The app owns one PlayState (the AppDelegate) and a test owns a fresh one; the owner makes it current
 // with PlayState::Use for as long as it lives, and screens read and write it through current(). Before
@@ -50,6 +50,13 @@ struct DayCareProgress {
     }
 };
 
+// What the grown-up check remembers from one showing to the next (ui/grown_up_check_rules.h): the wrong
+// answers in a row and the action time its lock ends (none yet: -1).
+struct GrownUpCheckMemory {
+    int wrongInARow = 0;
+    double lockedUntil = -1;
+};
+
 struct GameResult {
     GameId game = GameId::None;
     int stars = 0;
@@ -64,6 +71,7 @@ public:
     bool moreFromMenu = false;     // the more-apps page returns to the menu, not the settings
     bool storeFromMenu = false;    // the store page returns to the menu, not the settings
     DayCareProgress dayCare;
+    GrownUpCheckMemory grownUpCheck;
 
     bool isEnglish() const { return language == LANG_EN; }
     // A game started afresh (from the chooser or a replay): what a game carries between its screens

@@ -2,15 +2,18 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "audio/lumo_audio.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
+#include "engine/action/actions.h"
 #include "engine/base/log.h"
 #include "engine/platform/director.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/button_menu.h"
+#include "ui/grown_up_check_rules.h"
 #include "ui/lumo_gui.h"
 
 using namespace engine;
@@ -20,9 +23,6 @@ constexpr const char* kTag = "GrownUpCheck";
 constexpr const char* kDialogName = "grown_up";
 constexpr const char* kFont = "fonts/milkrun.ttf";
 constexpr Color4B kInk{61, 36, 22, 255};
-
-constexpr const char* kWordsId[] = {"", "satu", "dua", "tiga", "empat", "lima", "enam", "tujuh", "delapan", "sembilan"};
-constexpr const char* kWordsEn[] = {"", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
 
 // The action of the check being shown, handed from ask() to the dialog the table makes.
 std::function<void()> gPassed;
@@ -37,9 +37,10 @@ public:
         if (!initScreen("dialog_grown_up_check")) return false;
         _passed = std::move(gPassed);
         gPassed = nullptr;
-        _first = GlobalVar::getRandom(3, 9);
-        _second = GlobalVar::getRandom(10 - _first, 9);
         build();
+        setLocked(false);
+        showQuestion();
+        if (_rules.isLocked(now())) showLock();
         return true;
     }
 
@@ -51,8 +52,11 @@ public:
     }
 
 private:
+    static double now() { return engine::Director::get().totalTime(); }
+    bool english() const { return PlayState::current().language != LANG_IN; }
+
     void build() {
-        const bool english = PlayState::current().language != LANG_IN;
+        const bool english = this->english();
         if (auto panel = LumoRes::createSprite("PanelDialog.png")) {
             panel->setPosition(512, 384);
             panel->setScale(0.9f, 1.3f);
@@ -68,11 +72,10 @@ private:
             return l.get();
         };
         label(english ? "For grown-ups" : "Khusus orang tua", 44, {560, 56}, {512, 596}, "checkTitle");
-        const char* const* words = english ? kWordsEn : kWordsId;
-        const std::string prompt = std::string(english ? "Tap the answer to:\n" : "Ketuk jawaban dari:\n") +
-                                   words[_first] + (english ? " plus " : " tambah ") + words[_second];
-        label(prompt, 38, {600, 100}, {512, 518}, "prompt");
-        _shown = label("_ _", 48, {200, 56}, {512, 436}, "typed");
+        _prompt = label("", 38, {640, 110}, {512, 518}, "prompt");
+        _shown = label("", 48, {200, 56}, {512, 436}, "typed");
+        _lockMessage = label(english ? "Please ask a grown-up" : "Minta bantuan orang tua", 44, {600, 200}, {512, 420},
+                             "lockMessage");
         for (int digit = 0; digit < 10; ++digit) {
             auto button =
                 LumoRes::createButton("GrownUpCheck/ButtonAngka.png", [this, digit](MenuItem&) { type(digit); });
@@ -90,6 +93,7 @@ private:
                              .outlineColor = kInk};
             auto face = Label::create(std::to_string(digit), style);
             GlobalVar::addChildNodeToButton(face.get(), button.get(), false, 0, 3);
+            _digits.push_back(button.get());
             _menu->addChild(button);
         }
         if (auto close = LumoRes::createButton("ButtonClose1.png", [this](MenuItem&) {
@@ -101,15 +105,47 @@ private:
         }
     }
 
+    // The sum asked now, and the digits typed for it.
+    void showQuestion() {
+        _prompt->setString(std::string(english() ? "Tap the answer to:\n" : "Ketuk jawaban dari:\n") +
+                           GrownUpCheckRules::inWords(_rules.asked(), english()));
+        showTyped();
+    }
+
+    void showTyped() {
+        const std::string& typed = _rules.typed();
+        _shown->setString(typed.empty() ? "_ _" : typed.size() == 1 ? typed + " _" : typed);
+    }
+
+    // The lock's message in place of the question and the digits, until the lock ends; then new sums.
+    void showLock() {
+        setLocked(true);
+        engine::log(kTag, "check locked");
+        stopAllActions();
+        runAction(engine::sequence({engine::delay(_rules.lockLeft(now())), engine::call([this] {
+                                        _rules.restart();
+                                        setLocked(false);
+                                        showQuestion();
+                                    })}));
+    }
+
+    void setLocked(bool locked) {
+        _lockMessage->setVisible(locked);
+        _prompt->setVisible(!locked);
+        _shown->setVisible(!locked);
+        for (Node* digit : _digits) digit->setVisible(!locked);
+    }
+
     void type(int digit) {
         if (_freeze) return;
         LumoAudio::playEffect("sfx/touch");
-        _typed += static_cast<char>('0' + digit);
-        _shown->setString(_typed.size() == 1 ? _typed + " _" : _typed);
-        const std::string answer = std::to_string(_first + _second);
-        if (_typed.size() < answer.size()) return;
-        const bool right = _typed == answer;
-        finish(right, right ? "passed" : "failed");
+        switch (_rules.type(digit, now())) {
+            case GrownUpCheckRules::Step::Typing: showTyped(); break;
+            case GrownUpCheckRules::Step::NextSum: showQuestion(); break;
+            case GrownUpCheckRules::Step::Passed: finish(true, "passed"); break;
+            case GrownUpCheckRules::Step::Wrong: finish(false, "failed"); break;
+            case GrownUpCheckRules::Step::Locked: showLock(); break;
+        }
     }
 
     // Closes the check; the action runs after the close only when it was passed.
@@ -121,9 +157,11 @@ private:
         LumoGUI::closeDialog(this, std::move(run));
     }
 
-    int _first = 0, _second = 0;
-    std::string _typed;
+    GrownUpCheckRules _rules{PlayState::current().grownUpCheck};
+    Label* _prompt = nullptr;
     Label* _shown = nullptr;
+    Label* _lockMessage = nullptr;
+    std::vector<Node*> _digits;
     std::function<void()> _passed;
 };
 

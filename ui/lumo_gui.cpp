@@ -49,6 +49,17 @@ engine::Vec2 worldOriginIn(const Node* parent) {
     return {-offset.x, -offset.y};
 }
 
+// The target of the input hold that a closing dialog starts (closeDialog) and a dialog shown ends.
+const char kCloseHold = 0;
+
+// Ends a closing dialog's input hold before its half second is up.
+void endCloseHold() {
+    auto& director = Director::get();
+    if (!director.scheduler().isScheduled(&kCloseHold, "release")) return;
+    director.scheduler().unschedule(&kCloseHold, "release");
+    director.eventDispatcher().release();
+}
+
 // Stops and fades a node and its children and grandchildren.
 void fadeAway(Node* node, int depth) {
     for (auto& child : node->children()) {
@@ -129,6 +140,9 @@ void LumoGUI::showDialog(Node* parent, const std::string& name, Show how) {
         return;
     }
     DialogStack& stack = DialogStack::current();
+    // The hold of a dialog that closed just now ends: the new dialog takes its touches from the start,
+    // and the screen's own stay paused below.
+    endCloseHold();
     auto& dispatcher = Director::get().eventDispatcher();
     Layer* screen = runningScreen();
     if (screen) {
@@ -205,12 +219,11 @@ void LumoGUI::closeDialog(Node* dialogNode, std::function<void()> then) {
     // Input is held for half a second; the release is the director's, not the screen's, so it comes
     // even when the screen leaves meanwhile.
     if (runningScreen()) {
-        static const char holdTarget = 0;
         auto& director = Director::get();
         // One hold at a time: a second close within the half second only moves its end.
-        if (!director.scheduler().isScheduled(&holdTarget, "release")) director.eventDispatcher().hold();
+        if (!director.scheduler().isScheduled(&kCloseHold, "release")) director.eventDispatcher().hold();
         director.scheduler().schedule(
-            &holdTarget, "release", [](float) { Director::get().eventDispatcher().release(); }, 0, 0, 0.5f);
+            &kCloseHold, "release", [](float) { Director::get().eventDispatcher().release(); }, 0, 0, 0.5f);
     }
     fadeAway(dialog, 3);
     for (auto& child : dialog->children()) child->runAction(engine::scaleTo(0.14, 1.2f));

@@ -4,8 +4,9 @@
 // holder at z-order 200, with a dim layer, the dialog sounds and (unless the dialog registered without
 // it) the dialog music; one dialog opened while another is up replaces it at once, without the fade. A
 // dialog opened on top of another keeps the one below, which is the current one again when it closes.
-// closeDialog fades the dialog away, blocks all input for 0.5 s, and 0.15 s later removes it, brings
-// the screen's music back and runs its continuation exactly once.
+// closeDialog fades the dialog away, blocks all input for 0.5 s (a dialog shown meanwhile, such as one
+// its continuation opens, ends the block: it takes its touches at once), and 0.15 s later removes it,
+// brings the screen's music back and runs its continuation exactly once.
 //
 // Dialogs join the table from their own files under a name of their own ("results", "feedback",
 // "rating", "exit", "exit_ads", "grown_up"); showing a name that no file registered is a misuse and

@@ -70,10 +70,11 @@ std::string DesktopHostBridge::picturesDir() const {
 }
 
 void DesktopHostBridge::copyFileToSD(const std::string& sourcePath, const std::string& fileName) {
-    // The outcome is told on the main thread's next frame, as a phone's host tells it.
+    // The outcome is told on the main thread's next frame, as a phone's host tells it (the listener logs
+    // a failure's reason).
     auto notCopied = [](std::string reason) {
-        engine::log("host", "picture not copied: %s", reason.c_str());
-        engine::MainThreadQueue::get().post([reason] { CreativeWrapperListener::onCopyFileToSDFailed(reason); });
+        engine::MainThreadQueue::get().post(
+            [reason = std::move(reason)] { CreativeWrapperListener::onCopyFileToSDFailed(reason); });
     };
     // Only the last part of the name is used, so a copy always lands inside the Pictures folder.
     std::string name = fs::path(fileName).filename().string();

@@ -181,14 +181,19 @@ void GlobalVar::layerCleanup(Node* layer) {
 
 int GlobalVar::getRandom(int a, int b) { return engine::randomInt(a, b); }
 
-void GlobalVar::jniCopyScreenshot(const std::string& name) {
+std::string GlobalVar::screenshotName(const std::string& name, const std::tm& local) {
+    char stamp[80];
+    std::snprintf(stamp, sizeof stamp, "-%04d%02d%02d-%02d%02d%02d.png", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return name + stamp;
+}
+
+void GlobalVar::jniCopyScreenshot(const std::string& name, HostBridge::CopyAnswer answer) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char file[512];
-    std::snprintf(file, sizeof file, "%s-%d%d%d-%d%d%d.png", name.c_str(), local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    HostBridge::get().copyFileToSD(engine::FileService::get().writablePath() + "_tmpCaptured.png", file);
+    HostBridge::get().copyPicture(engine::FileService::get().writablePath() + "_tmpCaptured.png",
+                                  screenshotName(name, local), std::move(answer));
 }
 
 void GlobalVar::jniShowUrl(const std::string& url) {

@@ -5,10 +5,12 @@
 // No state of its own; main thread only.
 #pragma once
 
+#include <ctime>
 #include <string>
 
 #include "core/play_state.h"
 #include "engine/base/math.h"
+#include "services/host_bridge.h"
 
 namespace engine {
 class Button;
@@ -48,8 +50,12 @@ public:
     // Uniform integer from a to b, both included, from the engine's shared random engine.
     static int getRandom(int a, int b);
 
-    // Asks the host to copy "<writable path>_tmpCaptured.png" under "<name>-YMD-hms.png".
-    static void jniCopyScreenshot(const std::string& name);
+    // Asks the host to copy "<writable path>_tmpCaptured.png" under screenshotName(name, now); the host's
+    // answer (copied or not, and its text) goes to `answer`.
+    static void jniCopyScreenshot(const std::string& name, HostBridge::CopyAnswer answer = {});
+    // "<name>-YYYYMMDD-hhmmss.png": fixed-width fields, so no two moments share a name and the names of
+    // one picture kind sort by time.
+    static std::string screenshotName(const std::string& name, const std::tm& local);
     // Not host calls: the link opener opens the address; the maker's social page; leaving the app.
     static void jniShowUrl(const std::string& url);
     static void jniShowFB();

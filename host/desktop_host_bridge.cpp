@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "app/creative_wrapper_listener.h"
 #include "engine/audio/audio_player.h"
@@ -69,35 +70,76 @@ std::string DesktopHostBridge::picturesDir() const {
 }
 
 void DesktopHostBridge::copyFileToSD(const std::string& sourcePath, const std::string& fileName) {
+    // The outcome is told on the main thread's next frame, as a phone's host tells it (the listener logs
+    // a failure's reason).
+    auto notCopied = [](std::string reason) {
+        engine::MainThreadQueue::get().post(
+            [reason = std::move(reason)] { CreativeWrapperListener::onCopyFileToSDFailed(reason); });
+    };
     // Only the last part of the name is used, so a copy always lands inside the Pictures folder.
     std::string name = fs::path(fileName).filename().string();
-    if (name.empty() || name == "." || name == "..") {
-        engine::log("host", "refusing to copy a picture without a file name");
-        return;
-    }
-    std::string dir = picturesDir();
+    if (name.empty() || name == "." || name == "..") return notCopied("the picture has no file name");
+    const std::string dir = picturesDir();
     auto& files = engine::FileService::get();
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(dir, ec)) && !fs::is_directory(dir, ec))
+        return notCopied(dir + " is not a folder");
+    if (!files.createDirectories(dir)) return notCopied("the Pictures folder " + dir + " cannot be made");
     auto bytes = files.readBytes(sourcePath);
+    if (!bytes) return notCopied("the captured picture " + sourcePath + " cannot be read");
     // An earlier picture under the same name is never replaced: the copy takes the next free
     // "name-2.png", "name-3.png", ...
     const fs::path stem = fs::path(name).stem(), extension = fs::path(name).extension();
     // Anything at a name takes it, a link (even one leading nowhere) or a FIFO included.
     auto taken = [](const std::string& path) {
-        std::error_code ec;
-        return fs::exists(fs::symlink_status(path, ec));
+        std::error_code error;
+        return fs::exists(fs::symlink_status(path, error));
     };
     std::string target = (fs::path(dir) / name).string();
     for (int n = 2; taken(target) && n <= kMaxSameNameCopies; ++n)
         target = (fs::path(dir) / (stem.string() + "-" + std::to_string(n) + extension.string())).string();
-    if (taken(target)) {
-        engine::log("host", "too many pictures named %s; not copied", name.c_str());
-        return;
-    }
-    if (!bytes || !files.createDirectories(dir) || !files.writeBytes(target, *bytes)) {
-        engine::log("host", "copying the picture to %s failed", target.c_str());
-        return;
-    }
+    if (taken(target)) return notCopied("too many pictures named " + name);
+    // The file service's line before this one says why the write failed (read-only, full, ...).
+    if (!files.writeBytes(target, *bytes)) return notCopied("writing " + target + " failed");
     engine::MainThreadQueue::get().post([target] { CreativeWrapperListener::onCopyFileToSDSuccess(target); });
+}
+
+bool DesktopHostBridge::isLeftoverCopy(const std::string& fileName) {
+    // "<name>-<date>-<time>[-<n>].png" (a copy's name) + ".tmp-" + six letters or digits (the file
+    // service's temporary name for a write in progress).
+    constexpr std::string_view kMark = ".png.tmp-";
+    constexpr size_t kUnique = 6;
+    std::string_view rest = fileName;
+    if (rest.size() < kMark.size() + kUnique) return false;
+    const std::string_view unique = rest.substr(rest.size() - kUnique);
+    if (!std::all_of(unique.begin(), unique.end(), [](unsigned char c) { return std::isalnum(c); })) return false;
+    rest.remove_suffix(kUnique);
+    if (!rest.ends_with(kMark)) return false;
+    rest.remove_suffix(kMark.size());
+    auto digits = [](std::string_view s) {
+        return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+    };
+    int groups = 0;  // the date, the time and the same-name number, counted from the end
+    for (size_t dash; groups < 3 && (dash = rest.rfind('-')) != std::string_view::npos && digits(rest.substr(dash + 1));
+         ++groups)
+        rest = rest.substr(0, dash);
+    return groups >= 2 && !rest.empty();
+}
+
+int DesktopHostBridge::removeLeftoverCopies() const {
+    const std::string dir = picturesDir();
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code error;
+        if (!isLeftoverCopy(name) || !it->is_regular_file(error) || it->is_symlink(error)) continue;
+        if (engine::FileService::get().removeFile(it->path().string())) {
+            engine::log("host", "removed %s, left by a copy that did not finish", name.c_str());
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 std::string DesktopHostBridge::getDeviceModel() {

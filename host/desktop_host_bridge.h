@@ -3,8 +3,9 @@
 // Package name and store address come from the build settings; device model and system version from
 // the machine; the device language from the locale (LC_ALL, LC_MESSAGES, LANG); the network state from
 // the routing table. The rating page opens through the link opener. Captured pictures are copied into
-// the user's Pictures folder (XDG user dirs, else ~/Pictures), never over an earlier one, then the copy
-// notification is posted to the main thread. Analytics events are appended as JSON lines to
+// the user's Pictures folder (XDG user dirs, else ~/Pictures), never over an earlier one, then the copy's
+// outcome (copied, or not copied and why) is posted to the main thread as the host's notification; a
+// start removes what copies cut short left in that folder. Analytics events are appended as JSON lines to
 // "analytics.jsonl" in the writable directory. In-app web pages are shown by WebKitGTK in a helper
 // process (host/webkit_web_view.h) in a window, and by a null web view headless. Main thread.
 #pragma once
@@ -56,6 +57,11 @@ public:
     // Whether a host language code ("IN", "EN", "ZH_rHK") names the given language and region.
     static bool codeMatches(const std::string& code, const std::string& language, const std::string& region);
     std::string picturesDir() const;
+    // Whether a file name is a temporary file that a picture copy writes and renames when it is done.
+    static bool isLeftoverCopy(const std::string& fileName);
+    // Removes such files (regular files only) from the Pictures folder, left there by a copy cut short
+    // (the app killed mid-write); nothing else in the folder is touched. Answers how many went.
+    int removeLeftoverCopies() const;
 
 private:
     DesktopHostSettings settings_;

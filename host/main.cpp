@@ -85,7 +85,9 @@ bool setUpFiles(const CommandLine& cl) {
     host.offline = cl.offline;
     // Offline, the machine's network is not used at all, as on a device without a connection.
     if (cl.offline) engine::http::setNetworkAvailable(false);
-    HostBridge::install(std::make_unique<DesktopHostBridge>(host));
+    auto bridge = std::make_unique<DesktopHostBridge>(host);
+    bridge->removeLeftoverCopies();  // of copies cut short when the app was last stopped
+    HostBridge::install(std::move(bridge));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "services/host_bridge.h"
 
 #include "engine/audio/audio_player.h"
+#include "engine/platform/main_thread_queue.h"
 #include "engine/ui/web_view.h"
 
 namespace {
@@ -16,9 +17,26 @@ void HostBridge::install(std::unique_ptr<HostBridge> bridge) {
     if (bridge) installed() = std::move(bridge);
 }
 
+void HostBridge::copyPicture(const std::string& sourcePath, const std::string& fileName, CopyAnswer answer) {
+    // Queued first: a host may answer before copyFileToSD returns.
+    copyWaiters_.push_back(std::move(answer));
+    copyFileToSD(sourcePath, fileName);
+}
+
+void HostBridge::copyAnswered(bool copied, const std::string& text) {
+    if (copyWaiters_.empty()) return;
+    CopyAnswer answer = std::move(copyWaiters_.front());
+    copyWaiters_.pop_front();
+    if (answer) answer(copied, text);
+}
+
 void RecordingHostBridge::showRate() { calls.push_back("showRate"); }
 void RecordingHostBridge::copyFileToSD(const std::string& sourcePath, const std::string& fileName) {
     calls.push_back("copyFileToSD " + sourcePath + " " + fileName);
+    if (!copyAnswer) return;
+    engine::MainThreadQueue::get().post([copied = *copyAnswer, fileName] {
+        HostBridge::get().copyAnswered(copied, copied ? fileName : "the recording host refused the copy");
+    });
 }
 std::string RecordingHostBridge::getPackageName() { return packageName; }
 std::string RecordingHostBridge::getDeviceModel() { return deviceModel; }

@@ -117,25 +117,58 @@ bool PictureCapture::capture() {
     const int counter = LumoUserData::LoadIntData(kPhotoCounterKey, 1);
     const std::string path = FileService::get().writablePath() + kCaptureFile;
     TextureCache::get().remove(path);
-    saved_ = picture->saveToFile(kCaptureFile);
-    if (saved_) {
+    const bool written = picture->saveToFile(kCaptureFile);
+    if (written) {
         LumoUserData::SaveIntData(kPhotoCounterKey, counter + 1);
         auto white = frameLayer(*screen_, {255, 255, 255, 255});
         white->setName("captureWhite");
-        const std::string copyName = look_.copyName;
-        white->runAction(
-            sequence({fadeOut(0.5), call([copyName] { GlobalVar::jniCopyScreenshot(copyName); }), removeSelf()}));
+        white->runAction(sequence({fadeOut(0.5), removeSelf()}));
         screen_->addChild(white, kWhiteFlashZ);
+        // Asked at once, not from an action of the screen: leaving the screen now does not lose the copy.
+        copy_ = Copy::Waiting;
+        GlobalVar::jniCopyScreenshot(
+            look_.copyName, [alive = std::weak_ptr<PictureCapture*>(self_)](bool copied, const std::string& text) {
+                if (auto self = alive.lock()) (*self)->copyAnswered(copied, text);
+            });
     } else {
+        copy_ = Copy::NotSaved;
         log("capture", "the picture could not be saved; the child is told so");
     }
     LumoAudio::playEffect("sfx/photo");
-    return saved_;
+    return written;
+}
+
+void PictureCapture::copyAnswered(bool copied, const std::string& text) {
+    if (copy_ != Copy::Waiting) return;  // the capture stopped waiting; the late answer changes nothing
+    copy_ = copied ? Copy::Saved : Copy::NotSaved;
+    if (!copied) log("capture", "the picture is not in the picture storage (%s); the child is told so", text.c_str());
+    if (messageDue_) revealMessage();
 }
 
 void PictureCapture::showMessage() {
+    messageDue_ = true;
+    if (copy_ != Copy::Waiting) {
+        revealMessage();
+        return;
+    }
+    // Until the host answers, or the wait ends: a host that reports no failures sends nothing for one.
+    if (screen_)
+        screen_->runAction(sequence({delay(kAnswerWait), call([this] {
+                                         if (copy_ != Copy::Waiting) return;
+                                         log("capture",
+                                             "the host did not answer the copy in %.0f s; "
+                                             "the child is told it is not saved",
+                                             kAnswerWait);
+                                         copy_ = Copy::NotSaved;
+                                         revealMessage();
+                                     })}));
+}
+
+void PictureCapture::revealMessage() {
+    if (shown_) return;
+    shown_ = true;
     if (shade_) shade_->setOpacity(100);
-    for (Sprite* sprite : {frame_, saved_ ? savedText_ : notSavedText_}) {
+    for (Sprite* sprite : {frame_, saved() ? savedText_ : notSavedText_}) {
         if (!sprite) continue;
         sprite->setVisible(true);
         sprite->setPosition(sprite->position() + Vec2(0, kMessageDrop));

@@ -12,14 +12,20 @@
 //   move()     slides a list of nodes by their offsets in 0.5 s (the controls leaving and coming back).
 //   capture()  draws the screen layer into a picture of the frame's size and saves it as
 //              "_tmpCaptured.png" in the writable directory (written whole, or not at all). When it was
-//              written: "photoCounter" + 1 is stored, a white flash fades out over the screen and then
-//              the host is asked to copy the file under the game's copy name. When it could not be
-//              written, none of that happens and the message that comes down says so.
-//   showMessage() the shade, the frame and the message slide down, the OK button grows.
+//              written: "photoCounter" + 1 is stored, a white flash fades out over the screen and the
+//              host is asked at once to copy the file under the game's copy name, so that leaving the
+//              screen right after cannot lose the copy. When it could not be written, none of that
+//              happens and the picture counts as not saved.
+//   showMessage() the shade, the frame and the message slide down, the OK button grows. The message
+//              says saved only when the host answered that the picture is in the picture storage; it
+//              waits for the answer (at most kAnswerWait), and says not saved when the file could not
+//              be written, the host answered that the copy failed, or no answer came. Each reason is
+//              logged.
 // Main thread.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,9 +61,15 @@ public:
     };
     static constexpr float kSlide = 200;
     static constexpr double kMove = 0.5;
+    // How long the message waits for the host's answer once it is due.
+    static constexpr double kAnswerWait = 5;
 
     // Where the frame and the messages stand, and the OK button (stage coordinates).
     static constexpr engine::Vec2 kFramePlace{512, 384}, kMessagePlace{512, 434}, kOkPlace{512, 242};
+
+    PictureCapture() = default;
+    PictureCapture(const PictureCapture&) = delete;
+    PictureCapture& operator=(const PictureCapture&) = delete;
 
     // Makes the overlays on `screen` and the OK button in `pageMenu`.
     void create(LumoScreen& screen, engine::ButtonMenu& pageMenu, Look look, engine::MenuItem::Callback ok);
@@ -73,7 +85,10 @@ public:
     bool capture();
     void showMessage();
 
-    bool saved() const { return saved_; }
+    // The picture is in the picture storage: the host said so.
+    bool saved() const { return copy_ == Copy::Saved; }
+    // The host's answer has not come yet.
+    bool waitingForCopy() const { return copy_ == Copy::Waiting; }
     bool started() const { return started_; }
     engine::ColorLayer* flashLayer() const { return flash_; }
     engine::ColorLayer* shadeLayer() const { return shade_; }
@@ -83,6 +98,10 @@ public:
     engine::Button* okButton() const { return ok_; }
 
 private:
+    enum class Copy { None, Waiting, Saved, NotSaved };
+    void copyAnswered(bool copied, const std::string& text);
+    void revealMessage();
+
     LumoScreen* screen_ = nullptr;
     Look look_;
     engine::ColorLayer* flash_ = nullptr;
@@ -91,7 +110,10 @@ private:
     engine::Sprite* savedText_ = nullptr;
     engine::Sprite* notSavedText_ = nullptr;
     engine::Button* ok_ = nullptr;
-    bool saved_ = false, started_ = false;
+    Copy copy_ = Copy::None;
+    bool started_ = false, messageDue_ = false, shown_ = false;
+    // The host's answer reaches this object only while it lives (it may come after the screen is gone).
+    std::shared_ptr<PictureCapture*> self_ = std::make_shared<PictureCapture*>(this);
 };
 
 }  // namespace drawing

@@ -1,4 +1,4 @@
-// The native side the device's Java code talks to: the library's load hook, the three notifications
+// The native side the device's Java code talks to: the library's load hook, the four notifications
 // the host's wrapper class declares, and the engine's own entry points (launch, frames) that the Java
 // side of the engine drives. The launch uses the device's backends: the sound device (silence with a
 // log line when none opens), and the host's link opener and notices through the engine's Java class. Notifications may
@@ -55,6 +55,13 @@ JNIEXPORT void JNICALL Java_com_rezizerodi_wrapper_CreativeWrapper_onCopyFileToS
                                                                                          jstring text) {
     engine::MainThreadQueue::get().post(
         [message = toNative(env, text)] { CreativeWrapperListener::onCopyFileToSDSuccess(message); });
+}
+
+// Sent by a host that reports failed copies too; an older host only ever sends the success above.
+JNIEXPORT void JNICALL Java_com_rezizerodi_wrapper_CreativeWrapper_onCopyFileToSDFailed(JNIEnv* env, jclass,
+                                                                                        jstring reason) {
+    engine::MainThreadQueue::get().post(
+        [message = toNative(env, reason)] { CreativeWrapperListener::onCopyFileToSDFailed(message); });
 }
 
 // The engine's entry points: the surface is ready (frame size in pixels, where the app's files are and

@@ -12,8 +12,9 @@ import java.util.stream.Stream;
  * Loads the app's native library in a real JVM and launches the app as a device does: with the
  * shipped asset tree and a fresh writable directory, through the splash (which unpacks the sounds)
  * and the opening to the main menu. Checks both directions of the bridge: the launch asks the host for
- * its package name (native to Java), the host's pause, resume and copy notifications reach the engine
- * (Java to native), and the copy notice comes back through the engine's Java class. The writable
+ * its package name (native to Java), the host's pause, resume and copy notifications (copied and
+ * failed) reach the engine (Java to native), and the copy notice comes back through the engine's Java
+ * class; a failed copy shows none. The writable
  * directory is removed at the end. Exits with status 1 on the first failed check.
  * Arguments: the shipped asset directory.
  */
@@ -70,6 +71,9 @@ public final class JniTestHost {
         CreativeWrapper.onCopyFileToSDSuccess("Pictures/coloring.png");
         frames(1);
         check(Engine.messages.size() == 1, "the copy notification shows a notice through the host");
+        CreativeWrapper.onCopyFileToSDFailed("the storage is full");
+        frames(1);
+        check(Engine.messages.size() == 1, "a failed copy reaches the engine and shows no notice");
         cleanUp();
         System.out.println("JNI host: all checks passed");
     }

@@ -1,9 +1,13 @@
 // The coloring book and its picture picker: picking, crayon strokes read back from the sheet, paint
 // taps that tint exactly the shape under the finger (through transparent corners of overlapping
-// shapes), the eraser, clear, the strips, the capture written whole or reported as not saved, and the
-// finished pictures: their shapes tile each drawing under its outlines.
+// shapes), the eraser, clear, the strips, the capture written whole or reported as not saved (also when
+// the Pictures folder refuses the copy or the host does not answer), the copy surviving a leave right
+// after the shutter, and the finished pictures: their shapes tile each drawing under its outlines.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +15,7 @@
 #include "core/lumo_user_data.h"
 #include "core/play_state.h"
 #include "engine/platform/main_thread_queue.h"
+#include "engine/platform/message_box.h"
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "engine/scene/render_texture.h"
@@ -299,9 +304,22 @@ TEST_F(Coloring, ArrowsScrollTheShownStripAndStopShortOfTheEnd) {
 
 class ColoringCapture : public Coloring {
 protected:
+    std::vector<std::string> mounts;
+
+    void TearDown() override {
+        for (const std::string& at : mounts) ::umount2(at.c_str(), MNT_DETACH);
+        Coloring::TearDown();
+    }
     std::filesystem::path pictures() const { return dir / "Pictures"; }
     void useDesktopHost() {
         HostBridge::install(std::make_unique<DesktopHostBridge>(DesktopHostSettings{.picturesDir = pictures()}));
+    }
+    // A small tmpfs at the Pictures folder; false where this process may not mount.
+    bool mountPictures(unsigned long flags) {
+        std::filesystem::create_directories(pictures());
+        if (::mount("tmpfs", pictures().c_str(), "tmpfs", flags, "size=16k") != 0) return false;
+        mounts.push_back(pictures());
+        return true;
     }
     // Presses the camera and runs until the message is down and OK has grown.
     void capture() {
@@ -309,6 +327,14 @@ protected:
         press("camera");
         driver->runFor(2.6);
         MainThreadQueue::get().drain();
+    }
+    std::vector<std::string> picturesFolder() const {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(pictures(), ec))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 };
 
@@ -375,6 +401,127 @@ TEST_F(ColoringCapture, AnUnwritablePictureIsReportedAsNotSavedAndNothingIsCount
     EXPECT_FALSE(book->capture().savedMessage()->isVisible());
     EXPECT_TRUE(book->capture().notSavedMessage()->isVisible());
     EXPECT_TRUE(driver->logged("could not be saved"));
+}
+
+// The Pictures folder refuses the copy: the child is told the picture is not saved, and the log says
+// why. Read-only and full are small tmpfs mounts; without the right to mount, a read-only folder is one
+// without write permission (which only binds a process that is not root) and a full one is skipped.
+enum class RefusingFolder { IsAFile, ReadOnly, Full };
+
+class ColoringCaptureRefused : public ColoringCapture, public ::testing::WithParamInterface<RefusingFolder> {};
+
+TEST_P(ColoringCaptureRefused, IsReportedAsNotSavedWithTheReasonLogged) {
+    std::string reason;
+    switch (GetParam()) {
+        case RefusingFolder::IsAFile:
+            std::ofstream(pictures()) << "a file where the Pictures folder should be";
+            reason = "is not a folder";
+            break;
+        case RefusingFolder::ReadOnly:
+            reason = "Read-only file system";
+            if (!mountPictures(MS_RDONLY)) {
+                if (::geteuid() == 0) GTEST_SKIP() << "cannot mount a read-only folder";
+                std::filesystem::permissions(pictures(),
+                                             std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+                reason = "Permission denied";
+            }
+            break;
+        case RefusingFolder::Full:
+            if (!mountPictures(0)) GTEST_SKIP() << "cannot mount a small tmpfs for a full folder";
+            reason = "No space left on device";
+            break;
+    }
+    useDesktopHost();
+    MessageBox::clearShown();
+    open(3);
+    capture();
+    std::error_code ec;
+    std::filesystem::permissions(pictures(), std::filesystem::perms::owner_all, ec);
+    EXPECT_FALSE(book->capture().saved());
+    EXPECT_FALSE(book->capture().savedMessage()->isVisible());
+    EXPECT_TRUE(book->capture().notSavedMessage()->isVisible());
+    EXPECT_FLOAT_EQ(book->capture().okButton()->scale(), 1);
+    EXPECT_TRUE(driver->logged(reason)) << reason;
+    EXPECT_TRUE(driver->logged("not in the picture storage"));
+    EXPECT_TRUE(MessageBox::shown().empty());
+    // Nothing is left behind in the folder, not even the copy's temporary file.
+    if (GetParam() != RefusingFolder::IsAFile) { EXPECT_EQ(picturesFolder(), std::vector<std::string>{}); }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ColoringCaptureRefused,
+                         ::testing::Values(RefusingFolder::IsAFile, RefusingFolder::ReadOnly, RefusingFolder::Full));
+
+// The host answers the copy, refuses it or says nothing: the message waits for the answer and says
+// saved only for a copy the host confirmed; with no answer it says not saved when the wait ends.
+struct HostAnswer {
+    std::optional<bool> answer;
+    bool saved;
+    const char* logged;
+};
+
+class ColoringCaptureAnswer : public ColoringCapture, public ::testing::WithParamInterface<HostAnswer> {};
+
+TEST_P(ColoringCaptureAnswer, TheMessageWaitsForItAndSaysSavedOnlyForACopyTheHostConfirmed) {
+    const HostAnswer& c = GetParam();
+    host->copyAnswer = c.answer;
+    open(4);
+    capture();
+    if (!c.answer) {
+        // Still waiting: nothing has come down yet, then the wait ends.
+        EXPECT_TRUE(book->capture().waitingForCopy());
+        EXPECT_FALSE(book->capture().frame()->isVisible());
+        driver->runFor(drawing::PictureCapture::kAnswerWait + 1);
+    }
+    EXPECT_EQ(book->capture().saved(), c.saved);
+    EXPECT_EQ(book->capture().savedMessage()->isVisible(), c.saved);
+    EXPECT_EQ(book->capture().notSavedMessage()->isVisible(), !c.saved);
+    EXPECT_FLOAT_EQ(book->capture().okButton()->scale(), 1);
+    if (c.logged) { EXPECT_TRUE(driver->logged(c.logged)); }
+    // An answer that comes after the wait changes nothing.
+    host->copyAnswered(true, "late");
+    EXPECT_EQ(book->capture().saved(), c.saved);
+    EXPECT_EQ(book->capture().savedMessage()->isVisible(), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, ColoringCaptureAnswer,
+                         ::testing::Values(HostAnswer{true, true, nullptr},
+                                           HostAnswer{false, false, "the recording host refused the copy"},
+                                           HostAnswer{std::nullopt, false, "did not answer the copy"}));
+
+// The copy is asked for when the picture is taken, not from the screen's later steps: leaving at once
+// still puts the picture in the Pictures folder.
+TEST_F(ColoringCapture, LeavingRightAfterTheShutterStillCopiesThePicture) {
+    useDesktopHost();
+    MessageBox::clearShown();
+    open(1);
+    driver->runFor(0.5);
+    press("camera");
+    driver->runFor(0.5 + 1.0 / 60);  // the picture is taken 0.5 s after the press
+    press("home");
+    driver->runFor(1);
+    EXPECT_EQ(running<SceneGameColoringBook>(), nullptr);
+    auto bytes = FileService::get().readBytes(FileService::get().writablePath() + "_tmpCaptured.png");
+    ASSERT_TRUE(bytes);
+    const auto names = picturesFolder();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].rfind("SembaColoring-", 0), 0u);
+    EXPECT_EQ(FileService::get().readBytes(pictures() / names[0]), bytes);
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_EQ(MessageBox::shown()[0].text, pictures() / names[0]);
+}
+
+TEST_F(ColoringCapture, AnAnswerThatComesAfterTheScreenIsGoneReachesNothing) {
+    host->copyAnswer.reset();
+    open(1);
+    driver->runFor(0.5);
+    press("camera");
+    driver->runFor(0.5 + 1.0 / 60);
+    ASSERT_TRUE(book->capture().waitingForCopy());
+    press("home");
+    driver->runFor(1);
+    EXPECT_EQ(running<SceneGameColoringBook>(), nullptr);
+    host->copyAnswered(false, "late");
+    driver->runFor(0.1);
 }
 
 // Every pixel inside a drawing's outlines belongs to exactly one shape, apart from the outlines; each

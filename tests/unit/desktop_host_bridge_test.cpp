@@ -1,11 +1,13 @@
 // The desktop host bridge: language codes against the locale, picture copies and their notification,
-// analytics lines.
+// the leftovers of copies cut short, analytics lines.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/platform/file_service.h"
 #include "engine/platform/main_thread_queue.h"
@@ -64,9 +66,16 @@ TEST(DesktopHostBridge, CopiesPicturesIntoThePicturesFolderThenNotifies) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(second), {}), "second");
     ASSERT_EQ(MessageBox::shown().size(), 2u);
     EXPECT_EQ(MessageBox::shown()[1].text, dir / "Pictures/coloring-2026-1-2.png");
-    // A missing source copies nothing and sends no notification.
-    bridge.copyFileToSD(dir / "missing.png", "x.png");
+    // A missing source copies nothing; the host answers that the copy failed, and shows no notice.
+    std::vector<std::pair<bool, std::string>> answers;
+    HostBridge::install(std::make_unique<DesktopHostBridge>(DesktopHostSettings{.picturesDir = dir / "Pictures"}));
+    HostBridge::get().copyPicture(dir / "missing.png", "x.png",
+                                  [&](bool copied, const std::string& text) { answers.emplace_back(copied, text); });
     MainThreadQueue::get().drain();
+    HostBridge::install(std::make_unique<RecordingHostBridge>());
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].first);
+    EXPECT_EQ(answers[0].second, "the captured picture " + dir / "missing.png" + " cannot be read");
     EXPECT_EQ(MessageBox::shown().size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(dir / "Pictures/x.png"));
     // A name taken by a link (even a dangling one) or a FIFO is left as it is; the copy goes beside it.
@@ -86,6 +95,43 @@ TEST(DesktopHostBridge, CopiesPicturesIntoThePicturesFolderThenNotifies) {
         EXPECT_TRUE(std::filesystem::is_regular_file(dir / ("Pictures/" + std::string(beside)))) << beside;
     std::ifstream kept(dir / "elsewhere.txt");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "untouched");
+}
+
+// What a copy cut short leaves in the Pictures folder (the file service's temporary file beside a copy's
+// dated name) goes at the next start; the folder's other files, and anything not a regular file, stay.
+TEST(DesktopHostBridge, AStartRemovesTheTemporaryFilesOfCopiesCutShortAndNothingElse) {
+    testing_support::TempDir dir;
+    const std::filesystem::path pictures = dir / "Pictures";
+    std::filesystem::create_directories(pictures);
+    const std::vector<std::string> leftovers = {
+        "SembaColoring-20260111-011105.png.tmp-Ab12Cd", "SembaSticker-20260111-011105-2.png.tmp-000000",
+        "SembaColoring-2026111-1115.png.tmp-xYz789",  // a name from before the fields were padded
+    };
+    const std::vector<std::string> kept = {
+        "SembaColoring-20260111-011105.png",       // a finished copy
+        "holiday.png.tmp-Ab12Cd",                  // not a copy's name
+        "SembaColoring-20260111-011105.png.tmp-",  // not the file service's temporary name
+        "SembaColoring-20260111-011105.png.tmp-Ab12Cd7",
+        "SembaColoring-20260111.png.tmp-Ab12Cd",
+        "-20260111-011105.png.tmp-Ab12Cd",
+        "SembaColoring-20260111-011105.jpg.tmp-Ab12Cd",
+        "notes.txt",
+    };
+    for (const auto& name : leftovers) std::ofstream(pictures / name) << "partial";
+    for (const auto& name : kept) std::ofstream(pictures / name) << "keep";
+    std::filesystem::create_directory(pictures / "SembaColoring-20260101-000000.png.tmp-dirdir");
+    std::filesystem::create_symlink(dir / "elsewhere", pictures / "SembaColoring-20260101-000000.png.tmp-linkto");
+    std::ofstream(dir / "elsewhere") << "untouched";
+
+    DesktopHostBridge bridge({.picturesDir = pictures});
+    EXPECT_EQ(bridge.removeLeftoverCopies(), 3);
+    for (const auto& name : leftovers) EXPECT_FALSE(std::filesystem::exists(pictures / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(std::filesystem::is_regular_file(pictures / name)) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(pictures / "SembaColoring-20260101-000000.png.tmp-dirdir"));
+    EXPECT_TRUE(std::filesystem::is_symlink(pictures / "SembaColoring-20260101-000000.png.tmp-linkto"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "elsewhere"));
+    // A folder that is missing is nothing to clean.
+    EXPECT_EQ(DesktopHostBridge({.picturesDir = dir / "none"}).removeLeftoverCopies(), 0);
 }
 
 TEST(DesktopHostBridge, AnalyticsEventsAreJsonLinesWithTheirParameters) {

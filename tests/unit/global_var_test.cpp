@@ -12,6 +12,7 @@
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
 #include "engine/platform/link_opener.h"
+#include "engine/platform/main_thread_queue.h"
 #include "engine/render/texture.h"
 #include "engine/scene/label.h"
 #include "engine/scene/scene.h"
@@ -152,15 +153,57 @@ TEST_F(GlobalVarTest, AnalyticsPrefixesEventsAndRemembersTheScreen) {
                                                      "addParameter item_category=screen", "logEvent v4_main_menu"}));
 }
 
-TEST_F(GlobalVarTest, CopyScreenshotSendsTheCapturedFileAndADatedName) {
+TEST_F(GlobalVarTest, CopyScreenshotSendsTheCapturedFileAndADatedNameAndHandsOnTheHostsAnswer) {
     FileService::get().setWritablePath(dir.string());
-    GlobalVar::jniCopyScreenshot("coloring");
+    using Answers = std::vector<std::pair<bool, std::string>>;
+    Answers first, second;
+    auto into = [](Answers& answers) {
+        return [&answers](bool copied, const std::string& text) { answers.emplace_back(copied, text); };
+    };
+    GlobalVar::jniCopyScreenshot("coloring", into(first));
     ASSERT_EQ(host->calls.size(), 1u);
     std::string expectedSource = (dir / "_tmpCaptured.png").string();
-    EXPECT_TRUE(std::regex_match(
-        host->calls[0],
-        std::regex("copyFileToSD " + expectedSource + " coloring-20[0-9]{2}[1-9][0-9]?[1-9][0-9]?-[0-9]{1,6}\\.png")))
+    const std::string name = host->calls[0].substr(host->calls[0].rfind(' ') + 1);
+    EXPECT_TRUE(std::regex_match(host->calls[0],
+                                 std::regex("copyFileToSD " + expectedSource + " coloring-20[0-9]{6}-[0-9]{6}\\.png")))
         << host->calls[0];
+    // The host answers on a later frame, as a device's host does.
+    EXPECT_TRUE(first.empty());
+    MainThreadQueue::get().drain();
+    EXPECT_EQ(first, (Answers{{true, name}}));
+
+    // A host that answers nothing: the answers that come later go to the copies in the order they were
+    // asked, and an answer that nobody waits for is dropped.
+    first.clear();
+    host->copyAnswer.reset();
+    GlobalVar::jniCopyScreenshot("coloring", into(first));
+    GlobalVar::jniCopyScreenshot("sticker", into(second));
+    MainThreadQueue::get().drain();
+    EXPECT_TRUE(first.empty() && second.empty());
+    host->copyAnswered(false, "the storage is full");
+    host->copyAnswered(true, "Pictures/sticker.png");
+    host->copyAnswered(true, "nobody asked");
+    EXPECT_EQ(first, (Answers{{false, "the storage is full"}}));
+    EXPECT_EQ(second, (Answers{{true, "Pictures/sticker.png"}}));
+}
+
+TEST(GlobalVar, ScreenshotNamesHaveFixedWidthFieldsSoNoTwoMomentsShareOne) {
+    auto at = [](int year, int month, int day, int hour, int minute, int second) {
+        std::tm t{};
+        t.tm_year = year - 1900;
+        t.tm_mon = month - 1;
+        t.tm_mday = day;
+        t.tm_hour = hour;
+        t.tm_min = minute;
+        t.tm_sec = second;
+        return GlobalVar::screenshotName("SembaColoring", t);
+    };
+    // Unpadded, each pair gave one name ("2026111-1115", "202611-1115").
+    EXPECT_EQ(at(2026, 1, 11, 1, 11, 5), "SembaColoring-20260111-011105.png");
+    EXPECT_EQ(at(2026, 11, 1, 11, 1, 5), "SembaColoring-20261101-110105.png");
+    EXPECT_EQ(at(2026, 1, 1, 11, 1, 5), "SembaColoring-20260101-110105.png");
+    EXPECT_EQ(at(2026, 1, 1, 1, 11, 5), "SembaColoring-20260101-011105.png");
+    EXPECT_EQ(at(2030, 12, 31, 23, 59, 59), "SembaColoring-20301231-235959.png");
 }
 
 TEST_F(GlobalVarTest, ButtonsCarryALabelOnEachOfTheirImages) {

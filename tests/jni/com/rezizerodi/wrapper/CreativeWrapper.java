@@ -10,6 +10,7 @@ public final class CreativeWrapper {
     public static native void onAppPaused();
     public static native void onAppResumed();
     public static native void onCopyFileToSDSuccess(String text);
+    public static native void onCopyFileToSDFailed(String reason);
 
     public static void showRate() { calls.add("showRate"); }
     public static void copyFileToSD(String source, String name) { calls.add("copyFileToSD " + source + " " + name); }

@@ -248,7 +248,19 @@ void SceneGameDayCare::playOpening() {
     playCornerEntrance();
     schedule([this](float) { releaseBubble(); }, "bubbles", kBubbleEvery);
     togglePanel();
+    if (!progress().soaped) inviteFirstTouch();
 }
+
+// Nothing on the screen says where to start but the voice: the first tool pulses until it is pressed.
+void SceneGameDayCare::inviteFirstTouch() {
+    const double half = kInvitePeriod / 2;
+    auto invite =
+        repeatForever(sequence({easeSineInOut(scaleTo(half, kInviteScale)), easeSineInOut(scaleTo(half, 1.0f))}));
+    invite->setTag(kInviteTag);
+    _buttonSoap->runAction(invite);
+}
+
+bool SceneGameDayCare::soapButtonInvites() const { return _buttonSoap->actionByTag(kInviteTag) != nullptr; }
 
 void SceneGameDayCare::togglePanel() {
     float dx = kPanelSlide;
@@ -280,10 +292,12 @@ bool SceneGameDayCare::onTouchBegan(const Touch& touch) {
     if (_freeze) return false;
     const Vec2 p = stagePoint(touch);
     auto hit = [&](Sprite* s) { return s->boundingBox().contains(p); };
-    auto idle = [](Sprite* s) { return s->numberOfRunningActions() == 0; };
+    // A button is idle when nothing but its invitation to touch runs on it.
+    auto idle = [](Sprite* s) { return s->numberOfRunningActions() == (s->actionByTag(kInviteTag) ? 1u : 0u); };
 
     if (hit(_buttonSoap)) {
         if (!progress().soaped && idle(_buttonSoap)) {
+            _buttonSoap->stopActionByTag(kInviteTag);
             takeTool(_soap);
             _buttonFurBrush->setTag(0);
             pressToolButton(_buttonSoap, [this] { togglePanel(); });

@@ -32,6 +32,7 @@ public:
     static constexpr int kSpots = daycare_layout::kSpots;
     static constexpr int kTufts = daycare_layout::kTufts;
     static constexpr int kSprayTag = 1;
+    static constexpr int kInviteTag = 2;  // the soap button's pulse before its first press
     static constexpr engine::Color3B kGrey = daycare_layout::kGrey;
     static constexpr engine::Color3B kUnlocked = daycare_layout::kUnlocked;
 
@@ -58,6 +59,8 @@ public:
     engine::Sprite* towelButton() const { return _buttonTowel; }
     engine::Sprite* furBrushButton() const { return _buttonFurBrush; }
     bool panelShown() const { return _panelShown; }
+    // The soap button pulses to invite the first touch.
+    bool soapButtonInvites() const;
     // The tool in the child's hand, or null.
     engine::Sprite* toolInHand() const;
     int clearedCount() const { return _cleared; }
@@ -74,6 +77,7 @@ private:
     void placeDirtSpots(int animal);
     void placeTufts(int animal);
     void togglePanel();
+    void inviteFirstTouch();
     void unlockFurBrushWhenReady();
     void takeTool(engine::Sprite* tool);
 

@@ -212,6 +212,11 @@ inline constexpr float kToolPulse = 1.2f;
 inline constexpr float kReleasedToolPulse = 1.1f;
 inline constexpr float kShowerPulseX = 1.2f, kShowerPulseY = 1.1f;
 
+// Until the child first presses it, the soap button (the first tool) invites a touch: up to the scale
+// and back again, gently, once every kInvitePeriod.
+inline constexpr float kInviteScale = 1.08f;
+inline constexpr double kInvitePeriod = 1.0;
+
 // A finished stage: the tool goes home, the shower comes in after a wait (or goes away), the fur brush
 // waits a while on its home before the results.
 inline constexpr double kToolHomeTime = 0.5;

@@ -287,6 +287,43 @@ TEST_F(DayCare, ToothBrushingCountsOnlyWhenTheTeethAreCleanAndTheBackButtonKeeps
     EXPECT_FALSE(driver->logged("HILANG"));
 }
 
+// Nothing on the screen but the soap button says where to start: it pulses gently from the opening
+// and keeps still from its first press on, which the pulse does not hold up.
+TEST_F(DayCare, TheSoapButtonPulsesFromTheOpeningUntilItsFirstPress) {
+    SceneGameDayCare* g = start();
+    ASSERT_NE(g, nullptr);
+    Sprite* soapButton = g->soapButton();
+    // Smallest and largest scale of a button over `seconds`, frame by frame.
+    auto scalesOver = [&](Sprite* s, double seconds) {
+        std::pair<float, float> range{s->scale(), s->scale()};
+        for (int frame = 0; frame < int(seconds * 60); ++frame) {
+            driver->step();
+            range = {std::min(range.first, s->scale()), std::max(range.second, s->scale())};
+        }
+        return range;
+    };
+    EXPECT_TRUE(g->soapButtonInvites());
+    for (int beat = 0; beat < 3; ++beat) {  // repeating, about once a second
+        auto [least, most] = scalesOver(soapButton, 1.0);
+        EXPECT_LT(least, 1.005f);
+        EXPECT_GT(most, 1.07f);
+        EXPECT_LE(most, 1.08f + 1e-4f);
+    }
+    auto [teethLeast, teethMost] = scalesOver(g->teethButton(), 0.5);
+    EXPECT_EQ(teethLeast, 1.0f) << "only the first tool invites";
+    EXPECT_EQ(teethMost, 1.0f);
+
+    tap(soapButton);
+    EXPECT_FALSE(g->soapButtonInvites());
+    EXPECT_TRUE(g->soap()->isVisible()) << "the press is taken while the button pulses";
+    driver->runFor(0.7);
+    EXPECT_FALSE(g->panelShown());
+    EXPECT_EQ(soapButton->scale(), 1.0f);
+    auto [least, most] = scalesOver(soapButton, 1.5);
+    EXPECT_EQ(least, 1.0f);
+    EXPECT_EQ(most, 1.0f);
+}
+
 TEST_F(DayCare, TheAnimalsTakeTurnsOverThreePlays) {
     for (int expected : {1, 2, 3, 1}) {
         SceneGameDayCare* g = start();
@@ -333,6 +370,7 @@ TEST_F(DayCare, ARebuildRestoresTheFinishedStagesFromTheFlags) {
         EXPECT_EQ(g->furBrushButton()->color() == SceneGameDayCare::kUnlocked, c.furBrushUnlocked);
         EXPECT_EQ(g->dirt(4)->rotation(), 90) << "the cow's fifth spot lies turned";
         if (c.soap && !c.shower) { EXPECT_EQ(g->shower()->position(), Vec2(854, 146)); }
+        EXPECT_EQ(g->soapButtonInvites(), !c.soap) << "the soap button invites a touch only while it is still to use";
     }
 }
 

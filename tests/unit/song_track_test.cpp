@@ -24,7 +24,7 @@ struct Line {
     double at;    // timeline seconds at which the line's wipe starts
     double wipe;  // seconds the wipe takes
 };
-// Both verses: Old MacDonald had a farm / E-I-E-I-O / And on that farm he had a cow (a pig) /
+// Both verses: Old MacDonald had a farm / E-I-E-I-O / And on his farm he had a cow (a pig) /
 // E-I-E-I-O / With a moo moo here / and a moo moo there / Here a moo, there a moo /
 // everywhere a moo moo / Old MacDonald had a farm / E-I-E-I-O.
 constexpr Line kLines[] = {

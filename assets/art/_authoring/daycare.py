@@ -11,10 +11,14 @@ from songfarm import (eye, cheeks, ellipse, limb, PIG, PIG_DARK, PIG_LIGHT, MUZZ
                       COW_WHITE, SPOT)
 
 FRAME = 740
-HORSE = "#e3ad72"
-HORSE_DARK = "#b97a3e"
-HORSE_LIGHT = "#f6d2a4"
-MANE = "#6b3f1f"
+# The horse is a golden palomino with a cream mane, so that the brown dirt stands out on its coat.
+HORSE = "#ffc94f"
+HORSE_DARK = "#eda53a"
+HORSE_LIGHT = "#fff0c8"
+HORSE_SHADE = "#c47d1c"
+MANE = "#fff7e6"
+MANE_STRAND = "#e8cf9f"
+HORSE_HOOF = "#5e4c4a"
 HOOF = "#5a3a24"
 WATER = "#5cc8f5"
 WATER_DARK = "#2f9fd8"
@@ -94,42 +98,75 @@ def pig_body(head_dy=0.0, tail=0.0, blink=False, smile=False):
     return "".join(b)
 
 
+def bezier(p0, p1, p2, p3, t):
+    u = 1 - t
+    return tuple(u ** 3 * a + 3 * u * u * t * b + 3 * u * t * t * c + t ** 3 * d for a, b, c, d in zip(p0, p1, p2, p3))
+
+
+def locks(points, fill, sw=7):
+    """Overlapping round locks of hair with one outline around them all (outlines first, fills on top)."""
+    return ("".join(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{r + sw / 2:.1f}" fill="{OL}"/>' for x, y, r in points)
+            + "".join(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{r:.1f}" fill="{fill}"/>' for x, y, r in points))
+
+
+def horse_leg(x, top, coat, sock, hidden=0):
+    """A rounded leg, a little narrower at the fetlock, a white sock (near legs) and a rounded hoof; it
+    starts `hidden` higher, where the body covers it."""
+    leg = (f"M {x - 27} {top - hidden} L {x - 27} {top} C {x - 28} {top + 60} {x - 22} {top + 100} {x - 22} {top + 128} "
+           f"L {x + 22} {top + 128} C {x + 22} {top + 100} {x + 28} {top + 60} {x + 27} {top} L {x + 27} {top - hidden} Z")
+    b = outlined(leg, coat, 8)
+    if sock:
+        b += outlined(f"M {x - 23} {top + 104} Q {x} {top + 96} {x + 23} {top + 104} L {x + 23} {top + 132} "
+                      f"L {x - 23} {top + 132} Z", "#ffffff", 6)
+    hoof = (f"M {x - 25} {top + 130} L {x + 25} {top + 130} Q {x + 33} {top + 150} {x + 31} {top + 162} "
+            f"Q {x} {top + 170} {x - 31} {top + 162} Q {x - 33} {top + 150} {x - 25} {top + 130} Z")
+    return b + outlined(hoof, HORSE_HOOF, 7) + highlight_ellipse(x - 12, top + 142, 8, 4, 0.4)
+
+
 def horse_body(head_dy=0.0, tail=0.0, blink=False, smile=False):
-    b = [f'<ellipse cx="575" cy="612" rx="230" ry="20" fill="#000" opacity="0.12"/>']
-    for x in (455, 690):  # far legs
-        b.append(outlined(f"M {x - 20} 440 L {x - 20} 590 L {x + 20} 590 L {x + 20} 440 Z", HORSE_DARK, 7))
-        b.append(outlined(f"M {x - 23} 578 L {x + 23} 578 L {x + 23} 604 L {x - 23} 604 Z", HOOF, 6))
-    # flowing tail on the right
-    b.append(f'<g transform="rotate({tail},752,300)">' + outlined(
-        "M 740 290 C 800 290 826 350 818 420 C 814 460 800 490 790 500 C 786 450 770 400 746 350 Z", MANE, 7)
-        + '</g>')
-    # neck rising to the head on the upper left
-    neck = "M 392 380 L 382 170 C 400 130 470 140 512 196 L 492 300 Z"
+    b = [f'<ellipse cx="575" cy="612" rx="236" ry="20" fill="#000" opacity="0.12"/>']
+    for x in (462, 690):  # far legs, in the coat's shade
+        b.append(horse_leg(x, 442, HORSE_DARK, False))
+    # a full wavy tail on the right, its locks swinging with the pose
+    tail_locks = [bezier((748, 292), (810, 282), (840, 360), (812, 470), t / 7) for t in range(8)]
+    tl = [(x, y, 26 + 6 * math.sin(i * 1.3)) for i, (x, y) in enumerate(tail_locks)]
+    tl += [(826, 420, 26), (800, 496, 22), (826, 488, 20), (776, 484, 18)]
+    b.append(f'<g transform="rotate({tail},752,296)">' + locks(tl, MANE)
+             + f'<path d="M 786 330 C 808 370 812 420 800 470 M 812 350 C 830 400 830 440 820 480" fill="none" '
+             f'{st(5, MANE_STRAND)}/></g>')
+    # the neck rises from the chest to the head on the upper left
+    neck = "M 384 404 C 368 330 354 250 368 190 C 380 140 440 112 484 134 C 524 158 546 212 552 262 L 524 336 Z"
     h = [outlined(neck, HORSE, 9),
-         # mane along the back of the neck
-         outlined("M 392 140 C 430 110 490 130 520 186 C 534 214 520 250 506 262 C 500 230 480 190 440 170 Z",
-                  MANE, 7),
-         f'<path d="M 470 172 L 420 150 M 496 214 L 470 196" {st(5, "#8a5530")}/>',
-         # ears
-         outlined("M 372 138 L 380 78 L 410 128 Z", HORSE, 7),
-         outlined("M 336 146 L 330 90 L 364 134 Z", HORSE_DARK, 7),
-         # head, muzzle to the lower left
-         f'<g transform="rotate(-32,340,190)"><ellipse cx="330" cy="190" rx="98" ry="58" fill="{HORSE}" {st(9)}/>'
-         f'<ellipse cx="262" cy="196" rx="44" ry="48" fill="{HORSE_LIGHT}" {st(7)}/>'
-         f'<ellipse cx="250" cy="178" rx="8" ry="11" fill="{OL}"/><ellipse cx="252" cy="214" rx="8" ry="11" fill="{OL}"/></g>',
-         f'<path d="M 352 144 C 360 128 384 126 394 142 C 380 150 364 150 352 144 Z" fill="{MANE}" {st(5)}/>',
-         blink_or_eye(340, 160, 16, blink),
-         cheeks(312, 312, 212, 13)]
+         # ears: the far one in the shade, the near one with a pink inside
+         outlined("M 332 150 C 318 118 322 88 334 74 C 352 92 364 120 362 144 Z", HORSE_DARK, 7),
+         outlined("M 378 138 C 372 104 382 76 398 64 C 412 88 416 118 406 140 Z", HORSE, 7),
+         f'<path d="M 388 128 C 386 106 392 90 398 82 C 404 98 404 116 400 130 Z" fill="#ffb3c4"/>',
+         # head: a long rounded face with a big soft muzzle to the lower left
+         # (the muzzle reaches x 214; the sheet frame starts at 206)
+         f'<g transform="rotate(-30,330,196)"><ellipse cx="338" cy="198" rx="108" ry="70" fill="{HORSE}" {st(9)}/>'
+         f'<ellipse cx="262" cy="206" rx="58" ry="58" fill="{HORSE_LIGHT}" {st(8)}/>'
+         f'<ellipse cx="236" cy="172" rx="9" ry="12" fill="{OL}"/>'
+         f'<ellipse cx="244" cy="204" rx="9" ry="12" fill="{OL}"/></g>',
+         highlight_ellipse(360, 140, 34, 12, 0.5, -30),
+         blink_or_eye(338, 168, 19, blink),
+         f'<path d="M 322 142 Q 330 128 346 130 M 336 140 Q 346 126 360 132" fill="none" {st(5)}/>',  # lashes
+         cheeks(358, 358, 214, 14)]
     if smile:
-        h.append(outlined("M 268 262 Q 294 290 322 262 Q 296 272 268 262 Z", "#b8324f", 6))
+        h.append(outlined("M 248 272 Q 276 300 306 270 Q 276 286 248 272 Z", "#b8324f", 6))
     else:
-        h.append(f'<path d="M 270 262 Q 296 282 322 260" fill="none" {st(7)}/>')
+        h.append(f'<path d="M 250 274 Q 276 292 304 272" fill="none" {st(7)}/>')
+    # the mane: cream locks along the back of the neck from the ears to the withers, a forelock on top
+    mane = [bezier((404, 118), (448, 106), (512, 140), (548, 238), t / 9) for t in range(10)]
+    ml = [(x + 6, y - 6, 24 - 0.8 * i) for i, (x, y) in enumerate(mane)]
+    h.append(locks(ml, MANE))
+    h.append(f'<path d="M 440 128 C 470 130 500 156 516 196 M 470 120 C 504 130 530 168 538 214" fill="none" '
+             f'{st(4.5, MANE_STRAND)}/>')
+    h.append(locks([(376, 112, 17), (394, 104, 18), (360, 124, 12)], MANE, 6))
     b.append(f'<g transform="translate(0,{head_dy})">{"".join(h)}</g>')
-    b.append(f'<ellipse cx="572" cy="360" rx="190" ry="118" fill="{HORSE}" {st(9)}/>')
-    b.append(highlight_ellipse(600, 272, 100, 22, 0.35, -4))
-    for x in (420, 650):  # near legs
-        b.append(outlined(f"M {x - 22} 430 L {x - 22} 594 L {x + 22} 594 L {x + 22} 430 Z", HORSE, 7))
-        b.append(outlined(f"M {x - 26} 582 L {x + 26} 582 L {x + 26} 610 L {x - 26} 610 Z", HOOF, 6))
+    for x in (420, 650):  # near legs, their tops under the body
+        b.append(horse_leg(x, 436, HORSE, True, 60))
+    b.append(f'<ellipse cx="572" cy="360" rx="192" ry="120" fill="{HORSE}" {st(9)}/>')
+    b.append(highlight_ellipse(600, 272, 100, 22, 0.45, -4))
     return "".join(b)
 
 
@@ -294,7 +331,7 @@ def bulu_babi_perut(w, h):
 
 @art("gfx/SceneGameDayCare/BuluKuda.png", 60, 60)
 def bulu_kuda(w, h):
-    return tuft(w, h, HORSE_DARK, MANE)
+    return tuft(w, h, HORSE_DARK, HORSE_SHADE)
 
 
 @art("gfx/SceneGameDayCare/BuluSapi.png", 60, 60)
@@ -515,7 +552,7 @@ def gambar_babi(w, h):
 def gambar_kuda(w, h):
     nose = (f'<path d="M 560 0 Q 825 150 1090 0 Z" fill="{HORSE_LIGHT}" {st(10)}/>'
             f'<ellipse cx="730" cy="40" rx="30" ry="40" fill="{OL}"/><ellipse cx="920" cy="40" rx="30" ry="40" fill="{OL}"/>')
-    sides = side_eyes(MANE) + f'<path d="M 0 0 L 300 0 C 240 60 140 90 0 120 Z" fill="{MANE}" {st(8)}/>' \
+    sides = side_eyes(HORSE_SHADE) + f'<path d="M 0 0 L 300 0 C 240 60 140 90 0 120 Z" fill="{MANE}" {st(8)}/>' \
         + f'<path d="M 1664 0 L 1364 0 C 1424 60 1524 90 1664 120 Z" fill="{MANE}" {st(8)}/>'
     return mouth(HORSE, HORSE_LIGHT, nose, sides)
 

@@ -21,8 +21,8 @@ PALETTE = ["000000", "333333", "666666", "999999", "cccccc", "ffffff", "9999ff",
 
 
 def places():
-    """Shape places from the coloring screen's own table (screen coordinates, before the margin)."""
-    src = open(os.path.join(ROOT, "games/coloring/scene_game_coloring_book.cpp"), encoding="utf-8").read()
+    """Shape places from the coloring screen's own layout table (stage coordinates)."""
+    src = open(os.path.join(ROOT, "games/coloring/scene_game_coloring_book_layout.h"), encoding="utf-8").read()
     out = {}
     for p in range(1, 7):
         body = re.search(r"kPlaces%d\[\] = \{(.*?)\};" % p, src, re.S).group(1)

@@ -95,10 +95,13 @@ TEST_F(ClosingOnce, APressThatLeavesIsTheOnlyOneThatCounts) {
         {"settings", "rating", "close", false, 1.0},
         {"settings", "feedback", "close", false, 1.0},
     };
-    // Every screen of the table has a case, but for the test program's own (screen_table_test.cpp,
-    // game_table_test.cpp).
+    // Every screen of the table has a case, but for those the test program adds itself
+    // (screen_table_test.cpp, game_table_test.cpp).
+    const std::string testOnly[] = {"hello_barn", "test_barn_game", "order_real_first", "order_stand_in_first"};
     for (const std::string& name : ScreenTable::names()) {
-        if (ScreenTable::isStandIn(name) || name == "hello_barn" || name == "test_barn_game") continue;
+        if (ScreenTable::isStandIn(name) ||
+            std::find(std::begin(testOnly), std::end(testOnly), name) != std::end(testOnly))
+            continue;
         EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) { return name == c.screen; }))
             << name;
     }

@@ -200,29 +200,60 @@ bool SceneGameLabirin::onTouchBegan(const Touch& touch) {
         _strokeFinger = touch.id;
         _pathX.clear();
         _pathY.clear();
+        _moveCounter = 0;
+        _strokeEnd = at;
+        _walkEnd = holder->position();
     }
     return true;
 }
 
 void SceneGameLabirin::onTouchMoved(const Touch& touch) {
     if (!_gameRunning || !_drawing || touch.id != _strokeFinger) return;
-    const Vec2 at = stagePoint(touch);
+    const Vec2 finger = stagePoint(touch);
+    const Vec2 from = _strokeEnd;
+    const Vec2 at = lastFreePoint(from, finger);
     _trail->setPosition(at);
     _trail->setEmissionRate(kTrailRate);
-    drawLine(at, stagePoint(touch.previousLocation));
+    drawLine(at, from);
+    _strokeEnd = at;
+    if (at != finger) {
+        // The way to the finger touches a bale or leaves the board: the stroke ends where it was free.
+        _drawing = false;
+        startWalking(at);
+        return;
+    }
+    // A walk step that would cut across a bale turns at the finger's point before this move.
+    if (lastFreePoint(_walkEnd, at) != at && from != _walkEnd && isFree(from)) recordPoint(from);
     if (++_moveCounter >= kMovesPerPoint) {
         _moveCounter = 0;
-        _pathX.push_back(at.x);
-        _pathY.push_back(at.y);
+        recordPoint(at);
     }
+}
+
+bool SceneGameLabirin::isFree(Vec2 p) const {
+    if (!onBoard({p.x, p.y - kRise}) || !frameRect().contains(p)) return false;
     for (int tag = 0; tag < _wallCount; ++tag) {
         Node* wall = childByTag(tag);
-        if (wall && wall->boundingBox().contains(at)) {
-            _drawing = false;
-            startWalking(at);
-            return;
-        }
+        if (wall && wall->boundingBox().contains(p)) return false;
     }
+    return true;
+}
+
+Vec2 SceneGameLabirin::lastFreePoint(Vec2 from, Vec2 to) const {
+    const int steps = int(std::ceil(from.distance(to)));
+    Vec2 last = from;
+    for (int i = 1; i <= steps; ++i) {
+        const Vec2 p = i == steps ? to : from + (to - from) * (float(i) / float(steps));
+        if (!isFree(p)) return last;
+        last = p;
+    }
+    return to;
+}
+
+void SceneGameLabirin::recordPoint(Vec2 p) {
+    _pathX.push_back(p.x);
+    _pathY.push_back(p.y);
+    _walkEnd = p;
 }
 
 void SceneGameLabirin::drawLine(Vec2 to, Vec2 from) {

@@ -1,8 +1,10 @@
 // The maze game: a maze of hay bales on an 8 x 6 grid, a walking character on the start tile and a
 // cow blinking on the goal cell. The child puts a finger on the character and draws a path; the path
-// shows as a black line on the drawing sheet and every eighth move event records a point. When the
-// finger lifts, or as soon as the line touches a bale, the character walks through the recorded
-// points at 150 units per second, facing each step's direction. A walk that ends inside the cow
+// shows as a black line on the drawing sheet and every eighth move event of the stroke records a point
+// (and so does the point where a walk step would otherwise cut across a bale). When the finger lifts,
+// or as soon as the way between two of its points touches a bale or leaves the board (the grid inside
+// the outer frame, and the window), the line ends at its last free point and the character walks
+// through the recorded points at 150 units per second, facing each step's direction. A walk that ends inside the cow
 // shows a glowing egg and a star burst and lays out the next maze; otherwise the line goes and the
 // child draws on from where the character stands. After the third maze the game finishes on the
 // results dialog with five stars.
@@ -76,6 +78,13 @@ private:
     // Judges where the walk ended: at the cow, the next maze; elsewhere, a new stroke from there.
     void judgeWalkEnd();
     void allowStroke() { _canStart = true; }
+    // Whether a stroke may reach a stage point: on the board, inside the frame and on no bale.
+    bool isFree(engine::Vec2 p) const;
+    // The last free point on the way from `from` to `to`, judged a unit apart (`from` itself is not
+    // judged): `to` when the whole way is free.
+    engine::Vec2 lastFreePoint(engine::Vec2 from, engine::Vec2 to) const;
+    // Adds a point to the walk.
+    void recordPoint(engine::Vec2 p);
     // Draws the finger's segment from `from` to `to` (stage points) into the sheet.
     void drawLine(engine::Vec2 to, engine::Vec2 from);
     void addWalkingStrips(engine::Node* holder);
@@ -90,7 +99,10 @@ private:
     std::vector<engine::Vec2> _wallPosition;
     engine::Vec2 _start, _goal;
     std::vector<float> _pathX, _pathY;
+    // Move events since the last recorded point; every stroke counts from zero.
     int _moveCounter = 0;
+    // Where the stroke's line ends (its last free point) and where the walk recorded so far ends.
+    engine::Vec2 _strokeEnd, _walkEnd;
     // The finger that started the stroke, from its press on the character until it lifts.
     int _strokeFinger = kNoFinger;
     int _walkingSound = -1;

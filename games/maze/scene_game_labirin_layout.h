@@ -3,7 +3,7 @@
 // walking strips, the pen, and how long each move takes. Layout coordinates are stage coordinates
 // (1024 x 768, ui/stage.h) but for the rise: a thing of the layout at (x, y) stands at (x, y + kRise).
 // Times are seconds. Checked at compile time: every maze fills the 65 wall entries and lies inside the
-// stage.
+// stage, and its start and goal lie on the board.
 #pragma once
 
 #include <iterator>
@@ -101,6 +101,19 @@ constexpr bool mazesAreWhole() {
     return true;
 }
 static_assert(mazesAreWhole(), "each maze fills the wall entries, inside the stage");
+
+// The board: the grid inside the outer frame of bales (the frame's bale centres of every maze, in
+// layout coordinates). A stroke never leaves it, so the character never walks off it.
+inline constexpr float kBoardLeft = 131, kBoardRight = 895, kBoardBottom = 96, kBoardTop = 671;
+constexpr bool onBoard(Point p) {
+    return p.x > kBoardLeft && p.x < kBoardRight && p.y > kBoardBottom && p.y < kBoardTop;
+}
+constexpr bool startsAndGoalsOnBoard() {
+    for (const Maze& maze : kMazes)
+        if (!onBoard(maze.start) || !onBoard(maze.goal)) return false;
+    return true;
+}
+static_assert(startsAndGoalsOnBoard(), "every character and cow stand on the board");
 
 inline constexpr engine::Vec2 kBackgroundAt{512, 384};
 // The drawing sheet: as wide as the frame, the stage's height, a little below the centre.

@@ -253,7 +253,10 @@ void SceneGameMemory::giveInputBack() {
 
 void SceneGameMemory::playTitleSound() { LumoAudio::playEffect("sfx/title_bermain3"); }
 void SceneGameMemory::playQuestSound() { LumoAudio::playEffect("sfx/quest_game_memory"); }
-void SceneGameMemory::playCardOpenSound() { LumoAudio::playEffect("sfx/kartu_open"); }
+// Cards still turning as the game leaves turn on in silence.
+void SceneGameMemory::playCardOpenSound() {
+    if (!hasEnded()) LumoAudio::playEffect("sfx/kartu_open");
+}
 void SceneGameMemory::playCardBackSound() { LumoAudio::playEffect("sfx/kartu_back"); }
 void SceneGameMemory::playStarSound() { LumoAudio::playEffect("sfx/star"); }
 void SceneGameMemory::playWinSound() {

@@ -53,9 +53,13 @@ bool SceneGameStickerBooks::init() {
 
     _drag.setHandlers({
         .pick = [this](Vec2 world) -> Node* { return stickerAt(stagePoint(world)); },
-        // A sticker has no home on the board: it stays wherever it is let go, or where it is when the
-        // drag is cancelled.
-        .dropped = [](Node&, Vec2) { return true; },
+        // A sticker has no home on the board: it stays wherever it is let go on the board (off it, at
+        // the board's nearest point), or where it is when the drag is cancelled.
+        .dropped =
+            [this](Node& sticker, Vec2) {
+                sticker.setPosition(nearestOnBoard(sticker.position()));
+                return true;
+            },
         .goHome = [](Node&, Vec2) {},
         .centreOnMove = true,
     });
@@ -127,6 +131,12 @@ void SceneGameStickerBooks::afterOpening() {
 
 bool SceneGameStickerBooks::onBoard(Vec2 at) const {
     return at.x > leftEdge() + layout::kToolBand && at.y > layout::kToolBand;
+}
+
+Vec2 SceneGameStickerBooks::nearestOnBoard(Vec2 at) const {
+    const Rect frame = frameRect();
+    return {std::clamp(at.x, frame.minX() + layout::kToolBand, frame.maxX()),
+            std::clamp(at.y, layout::kStickerFloor, frame.maxY())};
 }
 
 Sprite* SceneGameStickerBooks::stickerAt(Vec2 at) const {

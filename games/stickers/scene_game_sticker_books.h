@@ -3,9 +3,10 @@
 // while it moves; in sticker mode a tap on the strip pops one of ten farm stickers in at a random spot,
 // and the finger drags the topmost sticker under it (through the game's drag: the finger that picked a
 // sticker up owns it, its centre follows that finger from the first move, and it stays where it is let
-// go). One finger at a time paints or drags; the others are ignored until it lifts. Clear empties the
-// board (the background stays); the camera saves the picture (games/common/picture_capture.h) and OK
-// opens a fresh board. Positions and timings are in scene_game_sticker_books_layout.h. Main thread.
+// go, or at the board's nearest point when let go off it). One finger at a time paints or drags; the
+// others are ignored until it lifts. Clear empties the board (the background stays); the camera saves
+// the picture (games/common/picture_capture.h) and OK opens a fresh board. Positions and timings are in
+// scene_game_sticker_books_layout.h. Main thread.
 #pragma once
 
 #include <vector>
@@ -92,6 +93,9 @@ private:
     engine::Sprite* stickerAt(engine::Vec2 at) const;
     // Whether a stage point lies off the button column and the bottom panel, where painting happens.
     bool onBoard(engine::Vec2 at) const;
+    // Where a sticker let go at a stage point lands: the point itself on the board, else the board's
+    // nearest point inside the frame and above the strips.
+    engine::Vec2 nearestOnBoard(engine::Vec2 at) const;
     void placeSticker(int cell);
     void stopDrawSound();
     std::vector<drawing::CaptureMove> panelMoves(bool back) const;

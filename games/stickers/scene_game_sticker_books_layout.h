@@ -51,6 +51,11 @@ inline constexpr float kToolBand = 150;
 inline constexpr drawing::StripDef kBrushStrip{{500, 180},   {340, -25}, drawing::kBrushCellSize,
                                                "brushStrip", -2400,      kControlsZ};
 inline constexpr drawing::StripDef kStickerStrip{{500, 180}, {270, -20}, {150, 180}, "stickerStrip", 0, kControlsZ};
+// A sticker let go off the board lands with its centre on the board's nearest point above the strips'
+// top, where no strip takes the press that picks it up again.
+inline constexpr float kStickerFloor = kStickerStrip.at.y + kStickerStrip.view.height;
+static_assert(kStickerFloor >= kBrushStrip.at.y + kBrushStrip.view.height && kStickerFloor >= kToolBand,
+              "a sticker let go off the board lands clear of both strips and the bottom panel");
 // A sticker's picture in its cell.
 inline constexpr Vec2 kStickerCellPicture{110, 90};
 inline constexpr float kStickerCellScale = 0.5f;

@@ -253,6 +253,96 @@ TEST_F(Maze, AStrokeIntoABaleEndsTheLineThereAndTheWalkWhereTheLineEnded) {
     EXPECT_TRUE(maze->isDrawing());
 }
 
+// Strokes that try to get past the bales or off the board: whatever the finger does between two move
+// events, the character never reaches the cow through a bale, stays on the board and can be touched
+// again. Points are relative to the press on the character; "small" moves go 4 down each.
+TEST_F(Maze, NoStrokeJumpsABaleOrLeavesTheBoard) {
+    struct Case {
+        const char* name;
+        int smallMovesBefore;  // a first stroke of this many small moves, lifted on the character
+        int smallMoves;        // then, in the stroke that jumps, this many small moves first
+        bool toCow;            // the jump goes onto the cow; otherwise out of the window, lifted there
+    };
+    const Case cases[] = {
+        {"the eighth move jumps across four bales onto the cow", 0, 7, true},
+        {"seven small moves, then a stroke of one jump onto the cow", 7, 0, true},
+        {"the eighth move leaves the window and lifts there", 0, 7, false},
+        {"a point recorded, then the sixteenth move leaves the window", 0, 15, false},
+    };
+    const Vec2 outside{-kMargin - 300, 900};  // left of and below the frame
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        driver->runScene(SceneGameLabirin::createScene());
+        driver->step();
+        maze = running<SceneGameLabirin>();
+        ASSERT_NE(maze, nullptr);
+        waitForStroke();
+        const Vec2 cow = maze->cow()->position();
+        auto smallMoves = [&](int n) {
+            Vec2 at = onCharacter();
+            down(at);
+            driver->step();
+            for (int i = 0; i < n; ++i) {
+                at += Vec2(0, -kFingerStep);
+                move(at);
+                driver->step();
+            }
+            return at;
+        };
+        if (c.smallMovesBefore) {
+            up(smallMoves(c.smallMovesBefore));
+            driver->step();
+            ASSERT_TRUE(maze->canStart());
+        }
+        smallMoves(c.smallMoves);
+        const Vec2 jump = c.toCow ? cow : outside;
+        move(jump);
+        driver->step();
+        EXPECT_FALSE(maze->isDrawing());
+        up(jump);
+        ASSERT_TRUE(driver->runUntil([&] { return maze->canStart(); }, 10));
+        EXPECT_EQ(maze->mazeCounter(), 1);
+        EXPECT_EQ(screen_test::plays("sfx/star"), 0);
+        const Vec2 at = characterAt();
+        EXPECT_TRUE(maze_layout::onBoard({at.x, at.y - SceneGameLabirin::kLayoutRise}))
+            << "the character stands at " << at.x << ", " << at.y;
+        EXPECT_FALSE(maze->cow()->boundingBox().contains(at));
+        // The character can be touched again.
+        down(onCharacter());
+        driver->step();
+        EXPECT_TRUE(maze->isDrawing());
+        up(onCharacter());
+        driver->step();
+    }
+}
+
+TEST_F(Maze, EveryStrokeCountsItsMovesFromZero) {
+    waitForStroke();
+    const Vec2 from = onCharacter();
+    auto strokeDown = [&](int moves) {
+        down(from);
+        driver->step();
+        for (int i = 1; i <= moves; ++i) {
+            move(from + Vec2(0, -kFingerStep * float(i)));
+            driver->step();
+        }
+    };
+    strokeDown(7);
+    EXPECT_EQ(maze->recordedPoints(), 0u);
+    up(from + Vec2(0, -7 * kFingerStep));
+    driver->step();
+    ASSERT_TRUE(maze->canStart());
+    // The next stroke's first move is its first, not the eighth.
+    strokeDown(1);
+    EXPECT_EQ(maze->recordedPoints(), 0u);
+    for (int i = 2; i <= 8; ++i) {
+        move(from + Vec2(0, -kFingerStep * float(i)));
+        driver->step();
+    }
+    ASSERT_EQ(maze->recordedPoints(), 1u);
+    EXPECT_EQ(maze->recordedPoint(0), from + Vec2(0, -8 * kFingerStep));
+}
+
 TEST_F(Maze, StrokesThatDoNotWalk) {
     waitForStroke();
     // Not on the character: nothing drawn, nothing recorded.

@@ -165,6 +165,48 @@ TEST_F(Stickers, ASecondFingerNeitherMovesTheHeldStickerNorItsHomeNorPicksAnothe
     EXPECT_EQ(other->position(), Vec2(700, 300));
 }
 
+TEST_F(Stickers, AStickerLetGoOffTheBoardLandsOnItsNearestPointAndCanBeDraggedAgain) {
+    // The board on this frame: x from the frame's left edge (-100) plus the 150 of the button column to
+    // the right edge (1124), y from the strips' top (160) to the frame's top (768); stage points.
+    struct Case {
+        const char* name;
+        Vec2 lifted;  // world
+        Vec2 lands;   // stage
+    };
+    const Case cases[] = {
+        {"over the button column", {20, 400}, {50, 400}},
+        {"over the sticker strip", {600 + kMargin, 60}, {600, 160}},
+        {"outside the window, down and left", {-300, 900}, {50, 768}},
+        {"outside the window, right", {1500, 500}, {1124, 500}},
+    };
+    press("modeSwitch");
+    tapCell(book->stickerStrip(), 0);
+    driver->runFor(0.3);
+    ASSERT_EQ(book->stickers().size(), 1u);
+    Sprite* sticker = book->stickers()[0];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sticker->setPosition({500, 400});
+        driver->touchDown({500 + kMargin, 400});
+        driver->step();
+        ASSERT_EQ(book->selectedSticker(), 0);
+        driver->touchMove(c.lifted);
+        driver->step();
+        driver->touchUp(c.lifted);
+        driver->step();
+        EXPECT_EQ(book->selectedSticker(), -1);
+        EXPECT_EQ(sticker->position(), c.lands);
+        // Still on the board under a finger: a press a little inside its centre takes it again.
+        const Vec2 inside =
+            book->convertToWorldSpace(c.lands + (Vec2(500, 400) - c.lands) * (10 / c.lands.distance({500, 400})));
+        driver->touchDown(inside);
+        driver->step();
+        EXPECT_EQ(book->selectedSticker(), 0);
+        driver->touchUp(inside);
+        driver->step();
+    }
+}
+
 TEST_F(Stickers, ClearRemovesEveryStickerAndThePaintAndKeepsTheBackground) {
     press("backgroundButton");
     press("backgroundButton");

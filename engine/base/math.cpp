@@ -10,11 +10,14 @@ Rect Rect::unionWith(const Rect& r) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-AffineTransform AffineTransform::inverted() const {
+std::optional<AffineTransform> AffineTransform::inverted() const {
     float det = a * d - b * c;
-    if (det == 0) return identity();
+    if (det == 0 || !std::isfinite(det)) return std::nullopt;
     float inv = 1.0f / det;
-    return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
+    AffineTransform r{d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
+    for (float v : {r.a, r.b, r.c, r.d, r.tx, r.ty})
+        if (!std::isfinite(v)) return std::nullopt;
+    return r;
 }
 
 Rect AffineTransform::apply(const Rect& r) const {

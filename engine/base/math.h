@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace engine {
 
@@ -82,7 +83,10 @@ struct AffineTransform {
         return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
-    AffineTransform inverted() const;
+    // The transform that undoes this one, or nullopt when there is none: a scale of 0 on an axis (or
+    // any matrix that squashes the plane onto a line or a point) sends many points to one, and a
+    // non-finite matrix undoes nothing.
+    std::optional<AffineTransform> inverted() const;
     // Bounding box of a rectangle after this transform.
     Rect apply(const Rect& r) const;
     constexpr bool operator==(const AffineTransform&) const = default;

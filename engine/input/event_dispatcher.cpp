@@ -18,6 +18,11 @@ void number(Node* node, std::unordered_map<const Node*, int>& order, int& next) 
     for (; i < kids.size(); ++i) number(kids[i].get(), order, next);
 }
 
+// A new touch is offered to a node's listener only while the node can be seen.
+bool offersTouches(const EventListener& l) {
+    return !l.node() || (l.node()->isShownOnScreen() && l.node()->worldToNodeTransform().has_value());
+}
+
 bool isWithin(const Node* node, const Node* root) {
     for (; node; node = node->parent())
         if (node == root) return true;
@@ -139,7 +144,7 @@ void EventDispatcher::dispatchTouch(Phase phase, int id, Vec2 location) {
     for (auto& base : ordered(EventListener::Type::Touch)) {
         auto& l = static_cast<TouchListener&>(*base);
         if (phase == Phase::Began) {
-            if (!hears(l) || !l.onBegan) continue;
+            if (!hears(l) || !l.onBegan || !offersTouches(l)) continue;
             if (l.onBegan(touch)) {
                 l.claimed_.push_back(id);
                 if (l.swallow_) break;
@@ -155,6 +160,16 @@ void EventDispatcher::dispatchTouch(Phase phase, int id, Vec2 location) {
         }
         if (l.swallow_) break;
     }
+}
+
+Node* EventDispatcher::nodeAnswering(Vec2 location) const {
+    if (!isEnabled()) return nullptr;
+    for (auto& base : ordered(EventListener::Type::Touch)) {
+        auto& l = static_cast<TouchListener&>(*base);
+        if (!hears(l) || !l.onBegan || !offersTouches(l) || !l.answering) continue;
+        if (Node* node = l.answering(location)) return node;
+    }
+    return nullptr;
 }
 
 void EventDispatcher::touchBegan(int id, Vec2 p) { dispatchTouch(Phase::Began, id, p); }

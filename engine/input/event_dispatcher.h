@@ -5,7 +5,9 @@
 // claimer alone (and any non-swallowing claimer before it) gets that touch's moved, ended and cancelled.
 // Priority: listeners with a fixed priority below 0 come first (lowest first), then listeners bound to
 // nodes in scene-graph order (what is drawn on top is asked first), then fixed priorities above 0.
-// A node's listeners hear nothing while the node is not running or is paused. The whole dispatcher can
+// A node's listeners hear nothing while the node is not running or is paused, and a new touch is not
+// offered to a node that cannot be seen: hidden (itself or an ancestor) or squashed flat (scale 0 on an
+// axis), the rule every hit test of the engine follows (Node::takesTouchAt). The whole dispatcher can
 // be switched off. Positions are in design coordinates (y up). The back key is key code 6; the desktop
 // host maps Escape and the Back key to it. Main thread only.
 #pragma once
@@ -80,6 +82,9 @@ public:
     std::function<void(const Touch&)> onMoved;
     std::function<void(const Touch&)> onEnded;
     std::function<void(const Touch&)> onCancelled;
+    // Optional, without side effects: the node a touch beginning at this world point would land on, or
+    // null when the listener would not claim it (EventDispatcher::nodeAnswering asks it).
+    std::function<Node*(Vec2)> answering;
     void setSwallowTouches(bool on) { swallow_ = on; }
     bool swallowsTouches() const { return swallow_; }
     bool hasClaimed(int touchId) const;
@@ -148,6 +153,12 @@ public:
     void keyReleased(KeyCode key);
     void acceleration(const Acceleration& value);
     void text(const std::string& utf8);
+
+    // Who would answer a touch beginning at `location`, asked without touching anything: the listeners
+    // are taken in the order a touch is offered to them, under the same rules, and the first one that
+    // can tell and names a node gives the answer. Listeners without `answering` are passed over. Null
+    // when no one would (or input is off). For tests and tools.
+    Node* nodeAnswering(Vec2 location) const;
 
 private:
     enum class Phase { Began, Moved, Ended, Cancelled };

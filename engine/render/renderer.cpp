@@ -99,7 +99,9 @@ static void setSourceMapping(Renderer::Command& c, const AffineTransform& quadTo
     c.forward = m;
     c.offsetX = int(std::lround(m.tx));
     c.offsetY = int(std::lround(m.ty));
-    c.inverse = m.inverted();
+    // A quad squashed flat has no way back from the target; it covers no area, and the identity keeps
+    // its command as it was.
+    c.inverse = m.inverted().value_or(AffineTransform::identity());
 }
 
 // Target pixels a source drawn by `c` can touch: exactly its pixels when copied 1:1 (so pixman

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 
 #include "engine/action/action.h"
 #include "engine/action/action_manager.h"
@@ -64,6 +65,33 @@ AffineTransform Node::nodeToWorldTransform() const {
 }
 
 Rect Node::boundingBox() const { return nodeToParentTransform().apply(Rect(0, 0, size_.width, size_.height)); }
+
+Vec2 Node::convertToNodeSpace(Vec2 world) const {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    return tryConvertToNodeSpace(world).value_or(Vec2{nan, nan});
+}
+
+std::optional<Vec2> Node::tryConvertToNodeSpace(Vec2 world) const {
+    std::optional<AffineTransform> toNode = worldToNodeTransform();
+    if (!toNode) return std::nullopt;
+    return toNode->apply(world);
+}
+
+bool Node::isShownOnScreen() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return true;
+}
+
+std::optional<Vec2> Node::touchPoint(Vec2 world) const {
+    if (!isShownOnScreen()) return std::nullopt;
+    return tryConvertToNodeSpace(world);
+}
+
+bool Node::takesTouchAt(Vec2 world) const {
+    std::optional<Vec2> p = touchPoint(world);
+    return p && p->x >= 0 && p->y >= 0 && p->x <= size_.width && p->y <= size_.height;
+}
 
 void Node::setOpacity(uint8_t o) {
     opacity_ = o;

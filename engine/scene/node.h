@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,13 +100,27 @@ public:
     // Parent space <- node space.
     AffineTransform nodeToParentTransform() const;
     AffineTransform nodeToWorldTransform() const;
-    AffineTransform worldToNodeTransform() const { return nodeToWorldTransform().inverted(); }
-    Vec2 convertToNodeSpace(Vec2 world) const { return worldToNodeTransform().apply(world); }
+    // Node space <- world space; nullopt while the node (or an ancestor) is squashed flat, e.g. at
+    // scale 0 on an axis, when no world point has a single place in the node.
+    std::optional<AffineTransform> worldToNodeTransform() const { return nodeToWorldTransform().inverted(); }
+    // A world point in node space. A squashed node has none: the point is then NaN in both
+    // coordinates, so it lies in no rectangle; code that must know asks tryConvertToNodeSpace.
+    Vec2 convertToNodeSpace(Vec2 world) const;
+    std::optional<Vec2> tryConvertToNodeSpace(Vec2 world) const;
     Vec2 convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
     // Like convertToNodeSpace, relative to the anchor point.
     Vec2 convertToNodeSpaceAR(Vec2 world) const { return convertToNodeSpace(world) - anchorPointInPoints(); }
     // The content rectangle in the parent's space.
     Rect boundingBox() const;
+
+    // --- touch
+    // The rule every hit test follows: a touch lands on a node only while the node and all its
+    // ancestors are visible and it is not squashed flat. touchPoint gives the touch in node space then,
+    // nullopt otherwise; takesTouchAt says whether it falls on the content rectangle (edges included;
+    // a mirrored node, scaled -1, is hit as it is seen).
+    bool isShownOnScreen() const;
+    std::optional<Vec2> touchPoint(Vec2 world) const;
+    bool takesTouchAt(Vec2 world) const;
 
     // --- appearance
     void setVisible(bool v) { visible_ = v; }

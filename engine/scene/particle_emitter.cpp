@@ -237,8 +237,9 @@ void ParticleEmitter::draw(Renderer& renderer, const AffineTransform& transform)
     if (particles_.empty()) return;
     AffineTransform world = nodeToWorldTransform();
     float det = world.a * world.d - world.b * world.c;
-    if (std::abs(det) < 1e-12f) return;
-    AffineTransform worldToTarget = transform * world.inverted();
+    std::optional<AffineTransform> targetToWorld = world.inverted();
+    if (std::abs(det) < 1e-12f || !targetToWorld) return;
+    AffineTransform worldToTarget = transform * *targetToWorld;
     AffineTransform linear{world.a, world.b, world.c, world.d, 0, 0};
     bool relative = config_.positionType == ParticlePositionType::Relative;
 

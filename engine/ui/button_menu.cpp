@@ -3,15 +3,6 @@
 #include "engine/platform/director.h"
 
 namespace engine {
-namespace {
-
-bool shownOnScreen(const Node* node) {
-    for (; node; node = node->parent())
-        if (!node->isVisible()) return false;
-    return true;
-}
-
-}  // namespace
 
 // --- MenuItem
 
@@ -32,11 +23,7 @@ void MenuItem::activate() {
     if (enabled_ && callback_) callback_(*this);
 }
 
-bool MenuItem::hitTest(Vec2 world) const {
-    Vec2 p = convertToNodeSpace(world);
-    Size s = contentSize();
-    return p.x >= 0 && p.y >= 0 && p.x <= s.width && p.y <= s.height;
-}
+bool MenuItem::hitTest(Vec2 world) const { return takesTouchAt(world); }
 
 // --- Button
 
@@ -138,6 +125,9 @@ ButtonMenu::ButtonMenu() : listener_(TouchListener::create()) {
     listener_->onMoved = [this](const Touch& t) { moved(t); };
     listener_->onEnded = [this](const Touch& t) { ended(t); };
     listener_->onCancelled = [this](const Touch&) { cancelled(); };
+    listener_->answering = [this](Vec2 world) -> Node* {
+        return enabled_ && touchId_ == -1 && isShownOnScreen() ? itemAt(world) : nullptr;
+    };
     Director::get().eventDispatcher().addListener(listener_, this);
 }
 
@@ -157,13 +147,13 @@ MenuItem* ButtonMenu::itemAt(Vec2 world) const {
     const auto& kids = children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(it->get());
-        if (item && item->isEnabled() && shownOnScreen(item) && item->hitTest(world)) return item;
+        if (item && item->isEnabled() && item->hitTest(world)) return item;
     }
     return nullptr;
 }
 
 bool ButtonMenu::began(const Touch& touch) {
-    if (!enabled_ || touchId_ != -1 || !shownOnScreen(this)) return false;
+    if (!enabled_ || touchId_ != -1 || !isShownOnScreen()) return false;
     MenuItem* item = itemAt(touch.location);
     if (!item) return false;
     tracked_ = item;
@@ -182,7 +172,7 @@ void ButtonMenu::ended(const Touch& touch) {
     RefPtr<MenuItem> item = std::move(tracked_);
     touchId_ = -1;
     if (!item) return;
-    bool onItem = item->isEnabled() && shownOnScreen(item.get()) && item->hitTest(touch.location);
+    bool onItem = item->isEnabled() && item->hitTest(touch.location);
     item->setPressed(false);
     if (onItem && enabled_) item->activate();
 }

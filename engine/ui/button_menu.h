@@ -36,7 +36,8 @@ public:
     bool isPressed() const { return pressed_; }
     // Runs the item as if it had been tapped: the callback, when the item is enabled.
     virtual void activate();
-    // Whether a point in world space lies on the item's content.
+    // Whether a point in world space lies on the item's content, which it does only while the item is
+    // shown and not squashed flat (Node::takesTouchAt): a button growing from scale 0 takes no touch.
     bool hitTest(Vec2 world) const;
     const char* kindName() const override { return "MenuItem"; }
 

@@ -17,12 +17,6 @@ constexpr float kGlideStopSpeed = 10;
 // A finger that rests this long before lifting throws nothing.
 constexpr double kRestSeconds = 0.1;
 
-bool shownOnScreen(const Node* node) {
-    for (; node; node = node->parent())
-        if (!node->isVisible()) return false;
-    return true;
-}
-
 }  // namespace
 
 TableView::TableView(TableViewDataSource* source, Size viewSize)
@@ -34,6 +28,9 @@ TableView::TableView(TableViewDataSource* source, Size viewSize)
     listener_->onMoved = [this](const Touch& t) { moved(t); };
     listener_->onEnded = [this](const Touch& t) { ended(t); };
     listener_->onCancelled = [this](const Touch&) { cancelled(); };
+    listener_->answering = [this](Vec2 world) -> Node* {
+        return touchEnabled_ && touchId_ == -1 && takesTouchAt(world) ? this : nullptr;
+    };
     Director::get().eventDispatcher().addListener(listener_, this);
 }
 
@@ -147,10 +144,7 @@ void TableView::setTouchEnabled(bool on) {
 }
 
 bool TableView::began(const Touch& touch) {
-    if (!touchEnabled_ || touchId_ != -1 || !shownOnScreen(this)) return false;
-    Vec2 p = convertToNodeSpace(touch.location);
-    Size s = contentSize();
-    if (p.x < 0 || p.y < 0 || p.x > s.width || p.y > s.height) return false;
+    if (!touchEnabled_ || touchId_ != -1 || !takesTouchAt(touch.location)) return false;
     touchId_ = touch.id;
     touchStart_ = touch.location;
     // A finger on gliding content stops it, and that touch is not a tap.
@@ -168,7 +162,11 @@ void TableView::moved(const Touch& touch) {
     bool startsNow = !dragging_;
     dragging_ = true;
     if (startsNow) return;  // the drag moves the content from here on
-    float dx = convertToNodeSpace(touch.location).x - convertToNodeSpace(touch.previousLocation).x;
+    // A view squashed flat mid-drag has no place for the finger: the content stays where it is.
+    std::optional<Vec2> at = tryConvertToNodeSpace(touch.location),
+                        before = tryConvertToNodeSpace(touch.previousLocation);
+    if (!at || !before) return;
+    float dx = at->x - before->x;
     float x = contentOffset().x;
     float next;
     if (!bounceable_) {
@@ -188,7 +186,9 @@ void TableView::ended(const Touch& touch) {
     if (touch.id != touchId_) return;
     touchId_ = -1;
     if (!dragging_) {
-        float x = convertToNodeSpace(touch.location).x - contentOffset().x;
+        std::optional<Vec2> at = touchPoint(touch.location);
+        if (!at) return;  // hidden or squashed flat since the finger came down: no tap
+        float x = at->x - contentOffset().x;
         if (TableViewCell* cell = cellAt(indexAt(x)); cell && delegate_) {
             RefPtr<TableViewCell> keep(cell);
             delegate_->cellTouched(*this, *cell);

@@ -11,12 +11,6 @@ namespace {
 TextInput* gAttached = nullptr;
 constexpr float kBlinkSeconds = 0.5f;
 
-bool shownOnScreen(const Node* node) {
-    for (; node; node = node->parent())
-        if (!node->isVisible()) return false;
-    return true;
-}
-
 size_t utf8Count(std::string_view s) {
     size_t n = 0;
     for (unsigned char c : s) n += (c & 0xC0) != 0x80;
@@ -61,10 +55,7 @@ TextInput::TextInput()
     caret_->setVisible(false);
     addChild(caret_, 1);
     touch_->onBegan = [this](const Touch& t) {
-        Vec2 p = convertToNodeSpace(t.location);
-        Size s = contentSize();
-        bool inside = p.x >= 0 && p.y >= 0 && p.x <= s.width && p.y <= s.height && shownOnScreen(this);
-        if (inside)
+        if (takesTouchAt(t.location))
             attach();
         else if (isAttached())
             detach();

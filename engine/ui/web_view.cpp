@@ -103,10 +103,9 @@ void WebView::onExit() {
 void WebView::update(float) { syncBackend(); }
 
 bool WebView::shownOnScreen() const {
-    if (!isRunning()) return false;
-    for (const Node* n = this; n; n = n->parent())
-        if (!n->isVisible()) return false;
-    return true;
+    // The page is a native view that takes touches of its own, so it is shown only when the node could
+    // take one: running, visible with its ancestors and not squashed flat.
+    return isRunning() && isShownOnScreen() && worldToNodeTransform().has_value();
 }
 
 void WebView::syncBackend() {

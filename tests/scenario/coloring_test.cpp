@@ -288,6 +288,21 @@ TEST_F(Coloring, ModesKeepTheirPicturesAndClearEmptiesBoth) {
     EXPECT_EQ(driver->find("trash"), nullptr);
 }
 
+// On a 5:4 device (1280 x 1024, 960 wide at 768 high) the tool switch lies in the corner where the
+// hidden OK button of the capture, waiting at scale 0, once took every touch and rebuilt the board.
+TEST_F(Coloring, OnAFiveByFourDeviceTheToolSwitchReachesPaintModeAndKeepsTheDrawing) {
+    setFrameWidth(960);
+    open(3);
+    const Vec2 stroke{500 - 32, 400};  // the stage's side margin is -32 on this device
+    driver->drag(stroke, stroke + Vec2{100, 0}, 4);
+    const Color3B orange = drawing::paletteColor(20);
+    ASSERT_EQ(sheetAt(stroke + Vec2{50, 0}), orange);
+    const Sprite* shape = book->shapeSprite(0);
+    toPaintMode();
+    EXPECT_EQ(book->shapeSprite(0), shape) << "the board was not rebuilt";
+    EXPECT_EQ(sheetAt(stroke + Vec2{50, 0}), orange) << "the drawing is still there";
+}
+
 TEST_F(Coloring, ArrowsScrollTheShownStripAndStopShortOfTheEnd) {
     open(1);
     EXPECT_EQ(book->crayonStrip()->contentOffset().x, -1500);

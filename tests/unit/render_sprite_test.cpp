@@ -156,7 +156,8 @@ TEST(RenderSprite, TurnedPicturesMatchAnExactBilinearBlend) {
         FrameBuffer f = render(*root, W, H, {40, 40, 48, 255});
         AffineTransform toPicture =
             (Renderer::flipRoot(H) * s->nodeToParentTransform() * AffineTransform{1, 0, 0, -1, 0, float(pic->height())})
-                .inverted();
+                .inverted()
+                .value();
         auto texel = [&](int x, int y, int ch) -> double {
             if (x < 0 || y < 0 || x >= pic->width() || y >= pic->height()) return 0;
             return double(pic->pixels()[size_t(y * pic->width() + x)] >> (8 * ch) & 255);

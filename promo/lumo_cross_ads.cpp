@@ -201,10 +201,12 @@ engine::RefPtr<engine::Sprite> LumoCrossAds::getSprite(const std::string& name) 
 }
 
 bool LumoCrossAds::isLoaded(const std::string& name) {
-    if (getSprite(name)) return true;
+    // Only a picture that was there and could not be shown is removed: one that a download puts in
+    // place while this runs is never taken for a broken one.
     std::string path = picturePath(name);
-    if (!path.empty() && FileService::get().exists(path) && FileService::get().removeFile(path))
-        engine::log(kTag, "%s could not be shown; removed", path.c_str());
+    if (path.empty() || !FileService::get().exists(path)) return false;
+    if (getSprite(name)) return true;
+    if (FileService::get().removeFile(path)) engine::log(kTag, "%s could not be shown; removed", path.c_str());
     return false;
 }
 

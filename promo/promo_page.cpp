@@ -89,6 +89,7 @@ bool PromoPage::onTouchBegan(const Touch&) {
 }
 
 void PromoPage::showLoading(bool loading) {
+    _loading = loading;
     if (_loader) _loader->setVisible(loading);
     if (_webView) _webView->setVisible(!loading);
 }

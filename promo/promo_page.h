@@ -1,6 +1,7 @@
 // What the more-apps page and the store page share: a web page of the maker shown inside the app over
 // a white screen, with a spinning loader while it loads, the "Connection Failed" message box when it
-// cannot be loaded, and one way out (the first leave wins) to the main menu or the settings screen.
+// cannot be loaded (also when a page being loaded is sent away from the maker's pages, which the page
+// refuses), and one way out (the first leave wins) to the main menu or the settings screen.
 //
 // A page is for grown-ups: it asks the grown-up check before it loads anything. Until the check is
 // passed the page shows only its white screen and loader; the back key leaves, and a tap asks again.
@@ -58,6 +59,7 @@ protected:
     engine::Sprite* _loader = nullptr;
     engine::WebView* _webView = nullptr;
     bool _pageLoaded = false;
+    bool _loading = false;  // the loader is shown: a page is on its way, or failed
     bool _leaving = false;
     bool _checkPassed = false;
 

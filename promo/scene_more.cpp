@@ -37,6 +37,11 @@ bool SceneMore::shouldStartLoading(const std::string& url) {
         rebuild("more");
         return true;
     }
+    if (!AppSettings::get().isMakerPage(url)) {
+        // The brand page, or a redirect while it loads, leads away from the maker: it is not shown.
+        connectionFailed();
+        return false;
+    }
     showLoading(true);
     return true;
 }

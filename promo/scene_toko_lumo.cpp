@@ -72,8 +72,15 @@ bool SceneTokoLumo::init() {
 bool SceneTokoLumo::returnsToMenu() const { return PlayState::current().storeFromMenu; }
 
 bool SceneTokoLumo::shouldStartLoading(const std::string& url) {
-    if (_pageLoaded && url.find(AppSettings::get().makerDomain) == std::string::npos) {
+    const bool makerPage = AppSettings::get().isMakerPage(url);
+    if (_pageLoaded && !_loading && !makerPage) {
+        // A link on the shown page that leads away from the maker: it opens outside.
         GlobalVar::jniShowUrl(url);
+        return false;
+    }
+    if (!makerPage) {
+        // The first page, or a page being loaded, is sent elsewhere (a redirect): it is not shown.
+        connectionFailed();
         return false;
     }
     showLoading(true);

@@ -1,6 +1,7 @@
 #include "services/app_settings.h"
 
 #include "config/settings.h"
+#include "engine/platform/web_address.h"
 
 namespace {
 AppSettings fromBuild() {
@@ -44,4 +45,11 @@ bool AppSettings::useServers(const std::string& base) {
     contentServerUrl = crossPromoServerUrl = feedbackServerUrl = moreAppsServerUrl = storeServerUrl = url;
     makerDomain = host;
     return true;
+}
+
+bool AppSettings::isMakerPage(const std::string& url) const {
+    const auto maker = engine::WebAddress::parse("http://" + makerDomain + "/");
+    const auto page = engine::WebAddress::parse(url);
+    if (!maker || !page || makerDomain.find_first_of("/?#@") != std::string::npos) return false;
+    return page->isOnDomain(maker->host) && (!maker->portGiven || page->port == maker->port);
 }

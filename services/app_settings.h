@@ -19,7 +19,7 @@ struct AppSettings {
     std::string feedbackServerUrl;
     std::string moreAppsServerUrl;
     std::string storeServerUrl;
-    // Links whose address contains it stay inside the store page.
+    // The maker's host name, with a port when the servers name one ("127.0.0.1:8080").
     std::string makerDomain;
     std::string pageExitMarker;
 
@@ -29,4 +29,8 @@ struct AppSettings {
     // takes the maker's domain from its host. Only http and https addresses with a host and no query
     // are taken; otherwise nothing changes and the answer is false.
     [[nodiscard]] bool useServers(const std::string& base);
+    // Whether `url` is a page of the maker, which may be shown inside the app: an http or https address
+    // whose parsed host is the maker's domain or one of its subdomains, on the maker's port when the
+    // domain names one. Tricks of the text (the domain in the path, the query or a user name) do not count.
+    bool isMakerPage(const std::string& url) const;
 };

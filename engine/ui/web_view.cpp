@@ -19,6 +19,8 @@ WebClient::Options pageFetchOptions() {
     o.connectTimeout = std::chrono::milliseconds(5000);
     o.totalTimeout = std::chrono::milliseconds(15000);
     o.maxBodyBytes = 4u << 20;
+    // A redirect cannot be put to shouldStartLoading here, so it is not followed: it fails the load.
+    o.followRedirects = false;
     return o;
 }
 }  // namespace
@@ -48,7 +50,7 @@ size_t NullWebViewBackend::pending() const { return client_->inFlight(); }
 void NullWebViewBackend::fetch(const std::string& url, bool addToHistory) {
     loadedAddresses().push_back(url);
     client_->get(url, [this, url, addToHistory](const HttpResponse& r) {
-        if (r.succeeded && r.status < 400) {
+        if (r.succeeded && r.status < 300) {
             if (addToHistory) history_.push_back(url);
             reportFinished(url);
         } else {

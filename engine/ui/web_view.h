@@ -13,7 +13,8 @@
 //
 // NullWebViewBackend is the backend of runs without a screen: it draws nothing, keeps every address it
 // was asked to load (NullWebViewBackend::loaded()), and "loads" a page by fetching it with the web
-// client: a complete answer with a status below 400 is a finished load, anything else a failed one. Its
+// client: a complete answer with a status below 300 is a finished load, anything else (a redirect
+// included, which it does not follow as it cannot ask shouldStartLoading about it) a failed one. Its
 // history follows the finished loads, so going back works as in a browser. navigateTo() plays a link
 // the user followed on the page.
 #pragma once

@@ -8,7 +8,8 @@
 //
 //   commands: load URL | reload | back | frame X Y W H | zoom Z | show | hide | decide ID 0|1 | quit
 //   reports:  ready | navigate ID URL | finished URL | failed URL | history 0|1 | key back
-// The Escape key pressed while the page has the keyboard is handed to the app as its back key.
+// A load that ends without a page (refused, blocked or failed) never ends as "finished". Website data
+// is kept in memory only. The Escape key pressed while the page has the keyboard is handed to the app as its back key.
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -31,6 +32,7 @@ struct Helper {
     Window parent = 0;
     bool embedded = false;
     bool failedThisLoad = false;
+    bool loadOpen = false;  // a load has started and has neither finished nor failed
     bool visible = false;
     int x = 0, y = 0, width = 1, height = 1;
     unsigned nextDecision = 1;
@@ -201,21 +203,41 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPo
 }
 
 void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+    if (event == WEBKIT_LOAD_STARTED) helper.loadOpen = true;
     if (event == WEBKIT_LOAD_COMMITTED) reportHistory();
     if (event == WEBKIT_LOAD_FINISHED) {
         if (!helper.failedThisLoad) report(std::string("finished ") + uri());
+        helper.loadOpen = false;
         reportHistory();
     }
 }
 
 gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failingUri, GError* error, gpointer) {
-    // A load given up for another one, or refused by the app, is no failure of the page.
-    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-        g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+    // A load given up for another one is no failure of the page (if none takes over, the page stops
+    // loading and onLoadingStopped reports it).
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return TRUE;
+    helper.failedThisLoad = true;  // what remains of the load is no finished page
+    helper.loadOpen = false;
+    // A load the app refused (a redirect it said no to) is reported by the app itself.
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
         return TRUE;
-    helper.failedThisLoad = true;
     report(std::string("failed ") + (failingUri ? failingUri : ""));
     return TRUE;
+}
+
+// A load that stops without finishing or failing (WebKit drops a redirect to a local file silently)
+// is a failed one. Looked at once the loop is idle, after the load's own signals.
+gboolean checkStoppedLoad(gpointer) {
+    if (helper.loadOpen && !webkit_web_view_is_loading(helper.view)) {
+        helper.loadOpen = false;
+        helper.failedThisLoad = true;
+        report(std::string("failed ") + uri());
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void onLoadingStopped(GObject*, GParamSpec*, gpointer) {
+    if (!webkit_web_view_is_loading(helper.view)) g_idle_add(checkStoppedLoad, nullptr);
 }
 
 }  // namespace
@@ -233,7 +255,11 @@ int main(int argc, char** argv) {
     helper.window = gtk_window_new(GTK_WINDOW_POPUP);
     gtk_window_set_decorated(GTK_WINDOW(helper.window), FALSE);
     gtk_window_set_default_size(GTK_WINDOW(helper.window), 1, 1);
-    helper.view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    // Website data (cookies, local storage, IndexedDB, caches, HSTS) lives in memory only and goes with
+    // the process: nothing a page stores outlives the run.
+    WebKitWebContext* context = webkit_web_context_new_ephemeral();
+    helper.view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
+    g_object_unref(context);
     WebKitSettings* settings = webkit_web_view_get_settings(helper.view);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -242,6 +268,7 @@ int main(int argc, char** argv) {
     g_signal_connect(helper.window, "key-press-event", G_CALLBACK(onKeyPress), nullptr);
     g_signal_connect(helper.view, "load-changed", G_CALLBACK(onLoadChanged), nullptr);
     g_signal_connect(helper.view, "load-failed", G_CALLBACK(onLoadFailed), nullptr);
+    g_signal_connect(helper.view, "notify::is-loading", G_CALLBACK(onLoadingStopped), nullptr);
     embed();
 
     GIOChannel* in = g_io_channel_unix_new(0);

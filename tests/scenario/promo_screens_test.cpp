@@ -12,6 +12,7 @@
 #include "promo/scene_toko_lumo.h"
 #include "promo_test_support.h"
 #include "screens/scene_menu.h"
+#include "services/app_settings.h"
 #include "ui/grown_up_check.h"
 #include "ui/screen_table.h"
 
@@ -230,6 +231,28 @@ TEST_F(PromoScreens, APageThatCannotBeLoadedKeepsTheLoaderAndSaysSo) {
     }
 }
 
+TEST_F(PromoScreens, AFirstPageAwayFromTheMakersHostsIsNotLoadedAndSaysSo) {
+    // The page's address holds the maker's domain only in its query; a redirect the null web view
+    // cannot put to the page fails the load as well.
+    const std::string lookalike = "http://example.invalid/x?" + AppSettings::get().makerDomain;
+    const std::string redirecting = server->url("/cross/v2/ads_click/1/com.example.app/android");
+    for (const char* screen : {"more", "store"}) {
+        for (const std::string& base : {lookalike, redirecting}) {
+            SCOPED_TRACE(std::string(screen) + " " + base);
+            AppSettings::get().moreAppsServerUrl = AppSettings::get().storeServerUrl = base;
+            MessageBox::clearShown();
+            NullWebViewBackend::clearLoaded();
+            GrownUpCheck::notePassed();
+            driver->runScene(ScreenTable::create(screen));
+            ASSERT_TRUE(pump([] { return !MessageBox::shown().empty(); }, 10));
+            EXPECT_EQ(MessageBox::shown()[0].title, "Connection Failed");
+            EXPECT_TRUE(showsLoader());
+            EXPECT_FALSE(page()->pageLoaded());
+            if (base == lookalike) { EXPECT_TRUE(NullWebViewBackend::loaded().empty()) << "refused before any load"; }
+        }
+    }
+}
+
 TEST_F(PromoScreens, TheStorePageKeepsTheMakersLinksInsideAndWalksBackBeforeItLeaves) {
     PlayState::current().storeFromMenu = false;
     GrownUpCheck::notePassed();
@@ -259,7 +282,10 @@ TEST_F(PromoScreens, TheStorePageKeepsTheMakersLinksInsideAndWalksBackBeforeItLe
     EXPECT_TRUE(showsLoader());
     ASSERT_TRUE(pump([&] { return nullView()->history().size() == 2 && !showsLoader(); }, 10));
     nullView()->navigateTo("https://www.example.org/");
-    EXPECT_EQ(LinkOpener::opened(), std::vector<std::string>{"https://www.example.org/"});
+    // The maker's name in the query of another host is no page of the maker.
+    const std::string lookalike = "http://example.invalid/x?" + AppSettings::get().makerDomain;
+    nullView()->navigateTo(lookalike);
+    EXPECT_EQ(LinkOpener::opened(), (std::vector<std::string>{"https://www.example.org/", lookalike}));
     EXPECT_EQ(nullView()->history().back(), item);
 
     // Back walks to the store's first page, then leaves for the settings screen; close and back

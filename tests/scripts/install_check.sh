@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix, checks the XDG layout (program, desktop entry, icons, asset
-# tree) and that the installed program starts on its own asset tree with no missing picture. The prefix
-# is a temporary directory, removed afterwards. Usage: tests/scripts/install_check.sh BUILD_DIR
+# tree) and that the installed program starts on its own asset tree with no missing picture. When the
+# build has the browser helper, it is installed beside the program, and (where Xvfb is found) the
+# installed program in a window on the more-apps page starts that very helper. The prefix is a temporary
+# directory, removed afterwards. Usage: tests/scripts/install_check.sh BUILD_DIR
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/semba-install-XXXXXX")
@@ -21,5 +23,30 @@ if grep -q HILANG <<<"$log"; then
   echo "install: the installed program misses pictures:" >&2
   grep HILANG <<<"$log" | head >&2
   exit 1
+fi
+if [[ -x "$build/bin/semba-webview" ]]; then
+  [[ -x "$prefix/bin/semba-webview" ]] || { echo "install: bin/semba-webview is missing" >&2; exit 1; }
+  if command -v Xvfb >/dev/null; then
+    display=:$((100 + RANDOM % 400))
+    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$! app=""
+    trap 'kill "$app" "$xvfb" 2>/dev/null || true; rm -rf "$prefix"' EXIT
+    for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+    DISPLAY=$display SDL_AUDIODRIVER=dummy XDG_CACHE_HOME="$prefix/cache" XDG_DATA_HOME="$prefix/share-data" \
+      XDG_CONFIG_HOME="$prefix/config" "$prefix/bin/semba" --offline --screen more --data-dir "$prefix/data" \
+      > "$prefix/window.log" 2>&1 &
+    app=$!
+    found=""
+    for _ in $(seq 100); do
+      for p in /proc/[0-9]*; do
+        [[ "$(readlink "$p/exe" 2>/dev/null)" == "$prefix/bin/semba-webview" ]] && found=$p && break
+      done
+      [[ -n "$found" ]] && break
+      sleep 0.1
+    done
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+    [[ -n "$found" ]] || { echo "install: the installed program did not start its browser helper:" >&2; tail -5 "$prefix/window.log" >&2; exit 1; }
+  fi
 fi
 echo "install: layout and start in $prefix are fine"

@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "engine/platform/file_service.h"
 #include "engine/platform/main_thread_queue.h"
 
 namespace engine::http {
@@ -118,42 +119,74 @@ TransferResult runGet(const std::string& url, const TransferOptions& options, co
     return result;
 }
 
-TransferThreads::TransferThreads() { initOnce(); }
+namespace {
+// Joins finished workers now and then, and every worker of a destroyed owner at process exit.
+class Reaper {
+public:
+    Reaper() {
+        // Made first, so they outlive the workers joined at exit (static destruction order).
+        MainThreadQueue::get();
+        FileService::get();
+    }
+    ~Reaper() {
+        std::lock_guard lock(mutex_);
+        for (auto& w : workers_) w.thread.join();
+    }
+    void adopt(std::vector<TransferThreads::Worker> workers) {
+        std::lock_guard lock(mutex_);
+        joinFinished(workers_);
+        for (auto& w : workers) workers_.push_back(std::move(w));
+    }
+    // Joins and removes the workers that have finished (quick: their threads have returned).
+    static void joinFinished(std::vector<TransferThreads::Worker>& workers) {
+        std::erase_if(workers, [](TransferThreads::Worker& w) {
+            if (!w.done->load()) return false;
+            w.thread.join();
+            return true;
+        });
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<TransferThreads::Worker> workers_;
+};
+
+Reaper& reaper() {
+    static Reaper r;
+    return r;
+}
+}  // namespace
+
+void TransferThreads::Link::postToMain(std::function<void()> task) const {
+    MainThreadQueue::get().post([shared = shared_, task = std::move(task)] {
+        if (!shared->cancelled) task();
+    });
+}
+
+TransferThreads::TransferThreads() {
+    initOnce();
+    reaper();
+}
 
 TransferThreads::~TransferThreads() {
-    *alive_ = false;
-    cancelled_ = true;
+    shared_->cancelled = true;
     std::vector<Worker> workers;
     {
         std::lock_guard lock(mutex_);
         workers.swap(workers_);
     }
-    for (auto& w : workers) w.thread.join();
+    reaper().adopt(std::move(workers));
 }
 
-void TransferThreads::start(std::function<void()> work) {
+void TransferThreads::start(std::function<void(const Link&)> work) {
     std::lock_guard lock(mutex_);
-    // Reap the workers that have finished.
-    for (auto it = workers_.begin(); it != workers_.end();) {
-        if (it->done->load()) {
-            it->thread.join();
-            it = workers_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    Reaper::joinFinished(workers_);
     auto done = std::make_shared<std::atomic<bool>>(false);
-    workers_.push_back({std::thread([work = std::move(work), done] {
-                            work();
+    workers_.push_back({std::thread([work = std::move(work), link = Link(shared_), done] {
+                            work(link);
                             *done = true;
                         }),
                         done});
-}
-
-void TransferThreads::postToMain(std::function<void()> task) {
-    MainThreadQueue::get().post([alive = alive_, task = std::move(task)] {
-        if (*alive) task();
-    });
 }
 
 size_t TransferThreads::running() const {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include "tests/unit/loopback_server.h"
 #include "tests/unit/test_support.h"
@@ -108,17 +110,19 @@ TEST(WebClient, WithTheNetworkSwitchedOffEveryRequestFailsAtOnceUntilItIsBack) {
     EXPECT_TRUE(on->succeeded);
 }
 
-TEST(WebClient, DestroyingTheClientCancelsRequestsAndDropsTheirCallbacks) {
+TEST(WebClient, DestroyingTheClientReturnsAtOnceAndDropsTheirCallbacks) {
     LoopbackServer server;
     bool called = false;
-    auto started = std::chrono::steady_clock::now();
-    {
-        WebClient client;
-        client.get(server.url("/slow"), [&](const HttpResponse&) { called = true; });
-        client.get(server.url("/hello"), [&](const HttpResponse&) { called = true; });
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // /hello has answered, not yet drained
-    }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    auto client = std::make_unique<WebClient>();
+    client->get(server.url("/slow"), [&](const HttpResponse&) { called = true; });
+    client->get(server.url("/hello"), [&](const HttpResponse&) { called = true; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // /hello has answered, not yet drained
+    const auto before = std::chrono::steady_clock::now();
+    client.reset();
+    // Waiting for the hanging request's thread would take up to its 50 ms cancel poll.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20));
+    server.release();  // the hanging request is answered now, after its client is gone
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     engine::MainThreadQueue::get().drain();
     EXPECT_FALSE(called);
 }

@@ -259,6 +259,9 @@ TEST_F(CrossAds, AThousandUnitListKeepsTheFirstUnitsAndABoundedPictureCache) {
         for (const char* other : {"notes.txt", "unit_x_ads.jpg"})
             ASSERT_TRUE(FileService::get().writeText(internalDir() + other, "not ours"));
         LumoCrossAds::Limits limits = shortLimits();
+        // 17 connections at once overflow the stand-in's listen backlog; a refused one is tried again
+        // by the system after 1 s.
+        limits.connectTimeout = limits.pictureTimeout = std::chrono::milliseconds(5000);
         limits.cacheFiles = c.cacheFiles;
         limits.cacheBytes = c.cacheBytes;
         LumoCrossAds::setLimits(limits);
@@ -268,7 +271,7 @@ TEST_F(CrossAds, AThousandUnitListKeepsTheFirstUnitsAndABoundedPictureCache) {
 
         LumoCrossAds::initWithPackageName(host->packageName);
         EXPECT_LE(picturesOnDisk().size(), c.kept);  // the earlier run's pictures are trimmed at start
-        ASSERT_TRUE(pump([] { return !LumoCrossAds::adsVector.empty() && !busy(); }, 10));
+        ASSERT_TRUE(pump([] { return !LumoCrossAds::adsVector.empty() && !busy(); }, 15));
         pumpFor(0.2);
         ASSERT_EQ(LumoCrossAds::adsVector.size(), LumoCrossAds::kMaxUnits);
         EXPECT_EQ(LumoCrossAds::adsVector.back().nameUnit, "u" + std::to_string(LumoCrossAds::kMaxUnits - 1));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "tests/unit/loopback_server.h"
 #include "tests/unit/test_support.h"
@@ -113,15 +114,18 @@ TEST(WebClient, WithTheNetworkSwitchedOffEveryRequestFailsAtOnceUntilItIsBack) {
 TEST(WebClient, DestroyingTheClientReturnsAtOnceAndDropsTheirCallbacks) {
     LoopbackServer server;
     bool called = false;
-    auto client = std::make_unique<WebClient>();
-    client->get(server.url("/slow"), [&](const HttpResponse&) { called = true; });
-    client->get(server.url("/hello"), [&](const HttpResponse&) { called = true; });
+    std::vector<std::unique_ptr<WebClient>> clients;
+    for (int i = 0; i < 8; ++i) {
+        auto& client = clients.emplace_back(std::make_unique<WebClient>());
+        client->get(server.url("/slow"), [&](const HttpResponse&) { called = true; });
+        client->get(server.url("/hello"), [&](const HttpResponse&) { called = true; });
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // /hello has answered, not yet drained
     const auto before = std::chrono::steady_clock::now();
-    client.reset();
-    // Waiting for the hanging request's thread would take up to its 50 ms cancel poll.
+    clients.clear();
+    // Waiting for each hanging request's thread would take up to its 50 ms cancel poll: about 200 ms.
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20));
-    server.release();  // the hanging request is answered now, after its client is gone
+    server.release();  // the hanging requests are answered now, after their clients are gone
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     engine::MainThreadQueue::get().drain();
     EXPECT_FALSE(called);

@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "engine/platform/file_service.h"
@@ -120,22 +121,24 @@ TransferResult runGet(const std::string& url, const TransferOptions& options, co
 }
 
 namespace {
-// Joins finished workers now and then, and every worker of a destroyed owner at process exit.
+// Joins finished workers now and then, and at process exit every worker of a destroyed owner. It is
+// never destroyed, so an owner destroyed late in the exit still finds it (and then joins at once).
 class Reaper {
 public:
-    Reaper() {
-        // Made first, so they outlive the workers joined at exit (static destruction order).
-        MainThreadQueue::get();
-        FileService::get();
-    }
-    ~Reaper() {
-        std::lock_guard lock(mutex_);
-        for (auto& w : workers_) w.thread.join();
-    }
     void adopt(std::vector<TransferThreads::Worker> workers) {
         std::lock_guard lock(mutex_);
+        if (closed_) {
+            for (auto& w : workers) w.thread.join();  // cancelled: each ends within about 50 ms
+            return;
+        }
         joinFinished(workers_);
         for (auto& w : workers) workers_.push_back(std::move(w));
+    }
+    void joinAll() {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        for (auto& w : workers_) w.thread.join();
+        workers_.clear();
     }
     // Joins and removes the workers that have finished (quick: their threads have returned).
     static void joinFinished(std::vector<TransferThreads::Worker>& workers) {
@@ -148,12 +151,20 @@ public:
 
 private:
     std::mutex mutex_;
+    bool closed_ = false;
     std::vector<TransferThreads::Worker> workers_;
 };
 
 Reaper& reaper() {
-    static Reaper r;
-    return r;
+    static Reaper* const made = [] {
+        // Made first, so they outlive the workers joined at exit (exit runs in reverse order).
+        MainThreadQueue::get();
+        FileService::get();
+        auto* r = new Reaper;
+        std::atexit([] { reaper().joinAll(); });
+        return r;
+    }();
+    return *made;
 }
 }  // namespace
 

@@ -1,8 +1,10 @@
 #include "promo/lumo_cross_ads.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -77,7 +79,8 @@ RetryTimer& retryTimer() {
 }
 
 // Destroys a replaced downloader at the start of the next frame, outside the callback that may be
-// running on it; destroying it drops its transfer and its undelivered results.
+// running on it; destroying it drops its transfer and its undelivered results and returns at once
+// (its thread ends on its own).
 void retire(std::unique_ptr<engine::Downloader> old) {
     if (!old) return;
     std::shared_ptr<engine::Downloader> held(std::move(old));
@@ -94,6 +97,40 @@ std::string unitFileName(const std::string& name) {
     char buffer[LumoCrossAds::kMaxNameLength + 16];
     std::snprintf(buffer, sizeof buffer, "unit_%s_ads.png", name.c_str());
     return buffer;
+}
+
+// Removes the oldest unit pictures in "internal/" until at most cacheFiles of them, of at most
+// cacheBytes together, are left. Only names made by unitFileName count; other files stay.
+void trimPictureCache() {
+    namespace fs = std::filesystem;
+    struct Picture {
+        fs::path path;
+        fs::file_time_type written;
+        uintmax_t bytes;
+    };
+    std::vector<Picture> pictures;
+    std::error_code ec;
+    const fs::path dir = FileService::get().writablePath() + "internal";
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= 13 || !name.starts_with("unit_") || !name.ends_with("_ads.png")) continue;
+        std::error_code statError;
+        if (!it->is_regular_file(statError)) continue;
+        Picture p{it->path(), it->last_write_time(statError), it->file_size(statError)};
+        if (!statError) pictures.push_back(std::move(p));
+    }
+    std::sort(pictures.begin(), pictures.end(),
+              [](const Picture& a, const Picture& b) { return a.written > b.written; });
+    size_t kept = 0;
+    uintmax_t bytes = 0;
+    for (const Picture& p : pictures) {
+        if (kept < gLimits.cacheFiles && bytes + p.bytes <= gLimits.cacheBytes) {
+            ++kept;
+            bytes += p.bytes;
+        } else if (FileService::get().removeFile(p.path.string())) {
+            engine::log(kTag, "%s removed: older pictures fill the cache", p.path.c_str());
+        }
+    }
 }
 }  // namespace
 
@@ -119,6 +156,7 @@ void LumoCrossAds::initWithPackageName(const std::string& package) {
     // Registered after the main-thread queue exists, so it runs before the queue is destroyed at exit.
     static const bool atExit = std::atexit([] { shutdown(); }) == 0;
     (void)atExit;
+    trimPictureCache();
     downloadAds();
 }
 
@@ -148,7 +186,10 @@ int LumoCrossAds::startTransfer(const std::string& url, const std::string& path,
             _isFailedDownload = true;
         };
     } else {
-        d.onFileTaskSuccess = [k](const engine::DownloadTask&) { _isDownloading[k] = false; };
+        d.onFileTaskSuccess = [k](const engine::DownloadTask&) {
+            _isDownloading[k] = false;
+            trimPictureCache();
+        };
         d.onTaskError = [k](const engine::DownloadTask&, long, const std::string&) { _isDownloading[k] = false; };
     }
     d.createDownloadFileTask(url, path, task);
@@ -165,7 +206,13 @@ void LumoCrossAds::downloadImage(const std::string& name, const std::string& url
 }
 
 void LumoCrossAds::parseAds() {
-    for (AdUnit& ad : parseAdList(_jsonData)) {
+    std::vector<AdUnit> units = parseAdList(_jsonData);
+    const size_t room = kMaxUnits - std::min(adsVector.size(), kMaxUnits);
+    if (units.size() > room) {
+        engine::log(kTag, "%zu units listed; only the first %zu are kept", units.size(), room);
+        units.resize(room);
+    }
+    for (AdUnit& ad : units) {
         if (ad.hasImage) downloadImage(ad.nameUnit, ad.urlImage);
         adsVector.push_back(std::move(ad));
     }

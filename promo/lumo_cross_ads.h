@@ -9,7 +9,8 @@
 //
 // Transfers run in 25 slots, each with its own engine downloader (worker threads, results on the main
 // thread): a new transfer takes the lowest free slot, or slot 0 when all are busy, dropping the
-// transfer that ran there. A failed list download is retried by the retry timer: a thread that every
+// transfer that ran there (its downloader is destroyed without waiting for its thread, so the main
+// loop never waits for a transfer). A failed list download is retried by the retry timer: a thread that every
 // 25 s posts retryDownload to the main thread, where it downloads the list again if the last attempt
 // failed. Everything else runs on the main thread.
 //
@@ -47,8 +48,14 @@ public:
         size_t listBytes = 2u << 20;
         size_t pictureBytes = 4u << 20;
         int retryIntervalMs = 25000;
+        size_t cacheFiles = 16;
+        uintmax_t cacheBytes = 16u << 20;
     };
     static constexpr int kSlots = 25;
+    // The exit dialog shows one unit per language ("exit_ads_id", "exit_ads_en"); 16 leaves room for
+    // more languages and campaigns, while a long list cannot start more transfers than there are
+    // slots, nor fill the disk.
+    static constexpr size_t kMaxUnits = 16;
     static constexpr int kMaxNameLength = kMaxUnitNameLength;
     static constexpr int kMaxPictureSide = 2048;
     static constexpr const char* kListTask = "LMOAds.json";

@@ -14,10 +14,11 @@ Downloader::~Downloader() = default;
 void Downloader::createDownloadFileTask(const std::string& url, const std::string& storagePath,
                                         const std::string& identifier) {
     DownloadTask task{url, storagePath, identifier};
-    threads_.start([this, task = std::move(task)] {
-        http::TransferOptions transfer{options_.connectTimeout, options_.totalTimeout, options_.maxBytes};
-        http::TransferResult r = http::runGet(task.url, transfer, threads_.cancelled());
-        if (r.cancelled || threads_.cancelled()) return;
+    http::TransferOptions transfer{options_.connectTimeout, options_.totalTimeout, options_.maxBytes};
+    // The worker holds copies and its link only: the downloader may be destroyed while it runs.
+    threads_.start([this, transfer, task = std::move(task)](const http::TransferThreads::Link& link) {
+        http::TransferResult r = http::runGet(task.url, transfer, link.cancelled());
+        if (r.cancelled || link.cancelled()) return;
         std::string error = r.error;
         long status = r.status;
         if (r.completed && status >= 400) {
@@ -28,7 +29,7 @@ void Downloader::createDownloadFileTask(const std::string& url, const std::strin
             if (dir.empty() || files.createDirectories(dir)) {
                 auto* bytes = reinterpret_cast<const uint8_t*>(r.body.data());
                 if (files.writeBytes(task.storagePath, {bytes, r.body.size()})) {
-                    threads_.postToMain([this, task] {
+                    link.postToMain([this, task] {
                         if (auto done = onFileTaskSuccess) done(task);
                     });
                     return;
@@ -38,7 +39,7 @@ void Downloader::createDownloadFileTask(const std::string& url, const std::strin
             status = 0;
         }
         log("Downloader", "%s -> %s failed: %s", task.url.c_str(), task.storagePath.c_str(), error.c_str());
-        threads_.postToMain([this, task, status, error] {
+        link.postToMain([this, task, status, error] {
             if (auto failed = onTaskError) failed(task, status, error);
         });
     });

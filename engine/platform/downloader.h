@@ -5,8 +5,10 @@
 // onFileTaskSuccess after the complete file is in place, onTaskError otherwise (an HTTP status of 400
 // or more counts as an error). The destination appears only when complete: the body is written to a
 // temporary file, flushed and renamed (missing parent directories are created). Destroying the
-// downloader cancels its transfers, joins its threads, leaves no partial file and drops callbacks not
-// yet delivered. Set the callbacks on the main thread; they are read when a result is delivered.
+// downloader returns at once: it cancels its transfers without waiting for their threads, which end on
+// their own soon after, write nothing once they see the cancel (a transfer that completed just before
+// may still put its whole file in place) and deliver no callback. Set the callbacks on the main thread; they are read
+// when a result is delivered.
 #pragma once
 
 #include <functional>

@@ -4,8 +4,10 @@
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <mutex>
 
+#include "engine/platform/file_service.h"
 #include "engine/platform/main_thread_queue.h"
 
 namespace engine::http {
@@ -118,42 +120,84 @@ TransferResult runGet(const std::string& url, const TransferOptions& options, co
     return result;
 }
 
-TransferThreads::TransferThreads() { initOnce(); }
+namespace {
+// Joins finished workers now and then, and at process exit every worker of a destroyed owner. It is
+// never destroyed, so an owner destroyed late in the exit still finds it (and then joins at once).
+class Reaper {
+public:
+    void adopt(std::vector<TransferThreads::Worker> workers) {
+        std::lock_guard lock(mutex_);
+        if (closed_) {
+            for (auto& w : workers) w.thread.join();  // cancelled: each ends within about 50 ms
+            return;
+        }
+        joinFinished(workers_);
+        for (auto& w : workers) workers_.push_back(std::move(w));
+    }
+    void joinAll() {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        for (auto& w : workers_) w.thread.join();
+        workers_.clear();
+    }
+    // Joins and removes the workers that have finished (quick: their threads have returned).
+    static void joinFinished(std::vector<TransferThreads::Worker>& workers) {
+        std::erase_if(workers, [](TransferThreads::Worker& w) {
+            if (!w.done->load()) return false;
+            w.thread.join();
+            return true;
+        });
+    }
+
+private:
+    std::mutex mutex_;
+    bool closed_ = false;
+    std::vector<TransferThreads::Worker> workers_;
+};
+
+Reaper& reaper() {
+    static Reaper* const made = [] {
+        // Made first, so they outlive the workers joined at exit (exit runs in reverse order).
+        MainThreadQueue::get();
+        FileService::get();
+        auto* r = new Reaper;
+        std::atexit([] { reaper().joinAll(); });
+        return r;
+    }();
+    return *made;
+}
+}  // namespace
+
+void TransferThreads::Link::postToMain(std::function<void()> task) const {
+    MainThreadQueue::get().post([shared = shared_, task = std::move(task)] {
+        if (!shared->cancelled) task();
+    });
+}
+
+TransferThreads::TransferThreads() {
+    initOnce();
+    reaper();
+}
 
 TransferThreads::~TransferThreads() {
-    *alive_ = false;
-    cancelled_ = true;
+    shared_->cancelled = true;
     std::vector<Worker> workers;
     {
         std::lock_guard lock(mutex_);
         workers.swap(workers_);
     }
-    for (auto& w : workers) w.thread.join();
+    reaper().adopt(std::move(workers));
 }
 
-void TransferThreads::start(std::function<void()> work) {
+void TransferThreads::start(std::function<void(const Link&)> work) {
     std::lock_guard lock(mutex_);
-    // Reap the workers that have finished.
-    for (auto it = workers_.begin(); it != workers_.end();) {
-        if (it->done->load()) {
-            it->thread.join();
-            it = workers_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    Reaper::joinFinished(workers_);
     auto done = std::make_shared<std::atomic<bool>>(false);
-    workers_.push_back({std::thread([work = std::move(work), done] {
-                            work();
+    workers_.push_back({std::thread([work = std::move(work), link = Link(shared_), done] {
+                            work(link);
                             *done = true;
                         }),
                         done});
-}
-
-void TransferThreads::postToMain(std::function<void()> task) {
-    MainThreadQueue::get().post([alive = alive_, task = std::move(task)] {
-        if (*alive) task();
-    });
 }
 
 size_t TransferThreads::running() const {

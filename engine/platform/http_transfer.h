@@ -3,9 +3,12 @@
 // runGet() performs one HTTP(S) GET with libcurl on the calling worker thread: TLS verified, connect
 // and total time-outs always set, no signals, http/https only (redirects included unless switched
 // off), the body capped
-// (a larger answer is aborted), and cancellable within about 50 ms. TransferThreads owns the worker
-// threads of one client: destroying it cancels and joins them, and callbacks posted through it to the
-// main-thread queue are dropped once the owner is gone.
+// (a larger answer is aborted), and cancellable within about 50 ms. TransferThreads starts the worker
+// threads of one client: destroying it cancels them and returns at once, without waiting for them. A
+// worker keeps only its Link (the cancel flag and the way to the main thread), never its owner, and
+// ends on its own soon after; what it posts to the main-thread queue is dropped once the owner is
+// gone. Workers left running by a destroyed owner are joined at process exit, before the main-thread
+// queue and the file service go away.
 #pragma once
 
 #include <atomic>
@@ -45,26 +48,41 @@ bool networkAvailable();
 TransferResult runGet(const std::string& url, const TransferOptions& options, const std::atomic<bool>& cancel);
 
 class TransferThreads {
+    struct Shared {
+        std::atomic<bool> cancelled{false};  // set on the main thread when the owner is destroyed
+    };
+
 public:
+    // What a worker holds of its owner; valid for as long as the worker runs.
+    class Link {
+    public:
+        const std::atomic<bool>& cancelled() const { return shared_->cancelled; }
+        // Queues task for the main thread; it runs only if the owner still exists then.
+        void postToMain(std::function<void()> task) const;
+
+    private:
+        friend class TransferThreads;
+        explicit Link(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+        std::shared_ptr<Shared> shared_;
+    };
+
     TransferThreads();
     ~TransferThreads();
     TransferThreads(const TransferThreads&) = delete;
     TransferThreads& operator=(const TransferThreads&) = delete;
 
-    // Runs work on a new worker thread; work should give up soon after cancelled() turns true.
-    void start(std::function<void()> work);
-    // Queues task for the main thread; it runs only if this owner still exists then.
-    void postToMain(std::function<void()> task);
-    const std::atomic<bool>& cancelled() const { return cancelled_; }
+    // Runs work on a new worker thread; work should give up soon after link.cancelled() turns true and
+    // must not touch the owner (it may be gone).
+    void start(std::function<void(const Link& link)> work);
     size_t running() const;
 
-private:
     struct Worker {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
     };
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // read and written on the main thread
-    std::atomic<bool> cancelled_{false};
+
+private:
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     mutable std::mutex mutex_;
     std::vector<Worker> workers_;
 };

@@ -15,14 +15,15 @@ WebClient& WebClient::shared() {
 }
 
 void WebClient::get(const std::string& url, Callback done) {
-    threads_.start([this, url, done = std::move(done)]() mutable {
-        http::TransferResult r = http::runGet(url, options_, threads_.cancelled());
+    // The worker holds copies and its link only: the client may be destroyed while it runs.
+    threads_.start([options = options_, url, done = std::move(done)](const http::TransferThreads::Link& link) mutable {
+        http::TransferResult r = http::runGet(url, options, link.cancelled());
         if (r.cancelled) return;
         // The query may carry access keys: only the address without it goes to the log.
         if (!r.completed) log("WebClient", "GET %s failed: %s", url.substr(0, url.find('?')).c_str(), r.error.c_str());
         if (!done) return;
         HttpResponse response{r.completed, r.status, std::move(r.body), std::move(r.error)};
-        threads_.postToMain([done = std::move(done), response = std::move(response)] { done(response); });
+        link.postToMain([done = std::move(done), response = std::move(response)] { done(response); });
     });
 }
 

@@ -4,7 +4,8 @@
 // through the main-thread queue, which the director drains every frame. TLS certificates are verified;
 // the connect and total time-outs and the cap on the body size come from Options (a larger answer is
 // aborted and reported as failed). Query names and values are percent-encoded. Destroying the client
-// cancels its requests, joins its threads and drops callbacks not yet delivered. Main thread only.
+// returns at once: it cancels its requests without waiting for their threads and drops callbacks not
+// yet delivered. Main thread only.
 #pragma once
 
 #include <functional>

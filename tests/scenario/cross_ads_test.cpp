@@ -28,6 +28,23 @@ protected:
         return out;
     }
     std::string request(const std::string& path) const { return server->url(path); }
+    // A list of 1000 units "u0" to "u999", each with the sample picture.
+    std::string thousandUnits() const {
+        std::string list = R"({"ads": [)";
+        for (int i = 0; i < 1000; ++i)
+            list += std::string(i ? "," : "") + R"({"id_unit": )" + std::to_string(i + 1) + R"(, "name_unit": "u)" +
+                    std::to_string(i) + R"(", "url_image": ")" + server->url("/units/exit_ads_id.png") + R"("})";
+        return list + "]}";
+    }
+    // The unit pictures in "internal/".
+    std::set<std::string> picturesOnDisk() const {
+        std::set<std::string> out;
+        for (const auto& e : fs::directory_iterator(internalDir())) {
+            const std::string name = e.path().filename().string();
+            if (name.starts_with("unit_") && name.ends_with("_ads.png")) out.insert(name);
+        }
+        return out;
+    }
 };
 
 TEST_F(CrossAds, TheListIsFetchedOnceAndEachPictureIsStored) {
@@ -103,16 +120,13 @@ TEST_F(CrossAds, The26thTransferTakesSlot0AndDropsTheOneRunningThere) {
     testing_support::LoopbackServer slow;  // "/slow" answers only when released
     LumoCrossAds::Limits limits = shortLimits();
     limits.pictureTimeout = limits.connectTimeout = std::chrono::milliseconds(10000);
+    limits.cacheFiles = 2 * LumoCrossAds::kSlots;  // every answer stays on disk to be checked
     LumoCrossAds::setLimits(limits);
-    std::string list = R"({"ads": [)";
+    // More transfers than one list may start (its units are capped), as retries and a later list add
+    // up: 25 pictures that hang, then a 26th.
     for (int i = 0; i < LumoCrossAds::kSlots; ++i)
-        list += R"({"id_unit": )" + std::to_string(i + 1) + R"(, "name_unit": "slow)" + std::to_string(i) +
-                R"(", "url_image": ")" + slow.url("/slow") + R"("},)";
-    list += R"({"id_unit": 99, "name_unit": "exit_ads_id", "url_image": ")" + server->url("/units/exit_ads_id.png") +
-            R"("}]})";
-    LumoCrossAds::_jsonData = list;
-    LumoCrossAds::parseAds();
-    EXPECT_EQ(LumoCrossAds::adsVector.size(), 26u);
+        LumoCrossAds::downloadImage("slow" + std::to_string(i), slow.url("/slow"));
+    LumoCrossAds::downloadImage("exit_ads_id", server->url("/units/exit_ads_id.png"));
     for (bool b : LumoCrossAds::_isDownloading) EXPECT_TRUE(b);
     EXPECT_EQ(LumoCrossAds::getIdleDownloader(), 0);
 
@@ -215,6 +229,86 @@ TEST_F(CrossAds, HostileAnswersEndWithinTheirDeadlineWithoutWritingOutsideIntern
             EXPECT_TRUE(f == "writable/internal/LMOAds.json" || f == "writable/internal/unit_exit_ads_id_ads.png") << f;
         }
     }
+}
+
+TEST_F(CrossAds, AThousandUnitListKeepsTheFirstUnitsAndABoundedPictureCache) {
+    const uintmax_t pictureBytes = fs::file_size(std::string(SEMBA_MAKER_CONTENT_DIR) + "/units/exit_ads_id.png");
+    struct Case {
+        const char* what;
+        size_t cacheFiles;
+        uintmax_t cacheBytes;
+        size_t kept;  // pictures left on disk, all of this run
+    };
+    const Case cases[] = {
+        {"bounded by count", 16, 16u << 20, 16},
+        {"bounded by bytes", 16, pictureBytes * 5 / 2, 2},
+    };
+    server->setList(thousandUnits());
+    engine::logging::startCapture();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LumoCrossAds::shutdown();
+        fs::remove_all(internalDir());
+        // 20 pictures of an earlier run, oldest first, and files that are not the client's.
+        for (int i = 0; i < 20; ++i) {
+            putPicture("exit_ads_id");
+            const std::string old = internalDir() + "unit_old" + std::to_string(i) + "_ads.png";
+            fs::rename(LumoCrossAds::picturePath("exit_ads_id"), old);
+            fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(100 - i));
+        }
+        for (const char* other : {"notes.txt", "unit_x_ads.jpg"})
+            ASSERT_TRUE(FileService::get().writeText(internalDir() + other, "not ours"));
+        LumoCrossAds::Limits limits = shortLimits();
+        // 17 connections at once overflow the stand-in's listen backlog; a refused one is tried again
+        // by the system after 1 s.
+        limits.connectTimeout = limits.pictureTimeout = std::chrono::milliseconds(5000);
+        limits.cacheFiles = c.cacheFiles;
+        limits.cacheBytes = c.cacheBytes;
+        LumoCrossAds::setLimits(limits);
+        engine::logging::clearCaptured();
+        const size_t fetched = server->count("/units/");
+        slowestFrame = 0;
+
+        LumoCrossAds::initWithPackageName(host->packageName);
+        EXPECT_LE(picturesOnDisk().size(), c.kept);  // the earlier run's pictures are trimmed at start
+        ASSERT_TRUE(pump([] { return !LumoCrossAds::adsVector.empty() && !busy(); }, 15));
+        pumpFor(0.2);
+        ASSERT_EQ(LumoCrossAds::adsVector.size(), LumoCrossAds::kMaxUnits);
+        EXPECT_EQ(LumoCrossAds::adsVector.back().nameUnit, "u" + std::to_string(LumoCrossAds::kMaxUnits - 1));
+        EXPECT_EQ(server->count("/units/") - fetched, LumoCrossAds::kMaxUnits);
+        size_t capLines = 0;
+        for (const auto& line : engine::logging::captured())
+            capLines += line.tag == "LumoCrossAds" && line.text.find("units listed") != std::string::npos;
+        EXPECT_EQ(capLines, 1u);
+
+        const std::set<std::string> pictures = picturesOnDisk();
+        EXPECT_EQ(pictures.size(), c.kept);
+        for (const std::string& name : pictures) EXPECT_TRUE(name.starts_with("unit_u")) << name;
+        for (const char* other : {"notes.txt", "unit_x_ads.jpg", "LMOAds.json"})
+            EXPECT_TRUE(fs::exists(internalDir() + other)) << other;
+        EXPECT_LT(slowestFrame, 0.05);
+    }
+    engine::logging::stopCapture();
+}
+
+TEST_F(CrossAds, TheMainLoopNeverWaitsWhileTransfersAreStartedAndReplaced) {
+    // Pictures that never answer keep every slot busy, so each new transfer drops the one in slot 0.
+    server->setPictureTrouble(MakerServer::Trouble::Hang);
+    server->setList(thousandUnits());
+    LumoCrossAds::initWithPackageName(host->packageName);
+    ASSERT_TRUE(pump([] { return !LumoCrossAds::adsVector.empty(); }, 10));
+    int started = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        const auto before = Clock::now();
+        for (int i = 0; i < 10; ++i)
+            LumoCrossAds::downloadImage("extra" + std::to_string(started++), server->url("/units/exit_ads_id.png"));
+        driver->step();  // destroys the downloaders replaced above
+        slowestFrame = std::max(slowestFrame, std::chrono::duration<double>(Clock::now() - before).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(LumoCrossAds::getIdleDownloader(), 0);  // all slots stayed busy
+    EXPECT_LT(slowestFrame, 0.05);
+    std::printf("slowest iteration while %d transfers were replaced: %.1f ms\n", started, slowestFrame * 1000);
 }
 
 }  // namespace

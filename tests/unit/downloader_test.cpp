@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "engine/platform/file_service.h"
 #include "tests/unit/loopback_server.h"
@@ -114,6 +117,32 @@ TEST(Downloader, DestroyingItMidTransferCancelsAndLeavesNoPartialFile) {
     engine::MainThreadQueue::get().drain();
     EXPECT_FALSE(called);
     EXPECT_EQ(entriesIn(dir.path()), 0u);
+}
+
+TEST(Downloader, DestroyingItWithHangingTransfersReturnsAtOnceAndDeliversNothingLater) {
+    LoopbackServer server;
+    TempDir dir;
+    // In the middle of a body and before the answer begins.
+    for (const char* route : {"/trickle", "/slow"}) {
+        SCOPED_TRACE(route);
+        int called = 0;
+        std::vector<std::unique_ptr<Downloader>> downloaders;
+        for (int i = 0; i < 8; ++i) {
+            auto& d = downloaders.emplace_back(std::make_unique<Downloader>());
+            d->onFileTaskSuccess = [&](const DownloadTask&) { ++called; };
+            d->onTaskError = [&](const DownloadTask&, long, const std::string&) { ++called; };
+            d->createDownloadFileTask(server.url(route), dir / ("file" + std::to_string(i)), "file");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // every transfer is under way
+        const auto before = std::chrono::steady_clock::now();
+        downloaders.clear();
+        // Waiting for each thread would take up to its 50 ms cancel poll: 8 of them, about 200 ms.
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the threads end on their own
+        engine::MainThreadQueue::get().drain();
+        EXPECT_EQ(called, 0);
+        EXPECT_EQ(entriesIn(dir.path()), 0u);
+    }
 }
 
 }  // namespace

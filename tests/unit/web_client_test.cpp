@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "tests/unit/loopback_server.h"
 #include "tests/unit/test_support.h"
@@ -108,17 +111,22 @@ TEST(WebClient, WithTheNetworkSwitchedOffEveryRequestFailsAtOnceUntilItIsBack) {
     EXPECT_TRUE(on->succeeded);
 }
 
-TEST(WebClient, DestroyingTheClientCancelsRequestsAndDropsTheirCallbacks) {
+TEST(WebClient, DestroyingTheClientReturnsAtOnceAndDropsTheirCallbacks) {
     LoopbackServer server;
     bool called = false;
-    auto started = std::chrono::steady_clock::now();
-    {
-        WebClient client;
-        client.get(server.url("/slow"), [&](const HttpResponse&) { called = true; });
-        client.get(server.url("/hello"), [&](const HttpResponse&) { called = true; });
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // /hello has answered, not yet drained
+    std::vector<std::unique_ptr<WebClient>> clients;
+    for (int i = 0; i < 8; ++i) {
+        auto& client = clients.emplace_back(std::make_unique<WebClient>());
+        client->get(server.url("/slow"), [&](const HttpResponse&) { called = true; });
+        client->get(server.url("/hello"), [&](const HttpResponse&) { called = true; });
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // /hello has answered, not yet drained
+    const auto before = std::chrono::steady_clock::now();
+    clients.clear();
+    // Waiting for each hanging request's thread would take up to its 50 ms cancel poll: about 200 ms.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20));
+    server.release();  // the hanging requests are answered now, after their clients are gone
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     engine::MainThreadQueue::get().drain();
     EXPECT_FALSE(called);
 }

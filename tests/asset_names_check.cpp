@@ -38,8 +38,9 @@ constexpr const char* kProductFolders[] = {"app",     "services", "core",  "audi
                                            "screens", "song",     "games", "promo"};
 constexpr const char* kTopFolders[] = {"gfx/", "sfx/", "fonts/", "splash/", "internal/"};
 // Files the app makes itself: pictures it saves, the promotion list and pictures it downloads.
-constexpr const char* kRunTimeNames[] = {"_tmpCaptured.png", "-%04d%02d%02d-%02d%02d%02d.png", "unit_%s_ads.png",
-                                         "LMOAds.json", "internal/LMOAds.json"};
+constexpr const char* kRunTimeNames[] = {"_tmpCaptured.png", "-%04d%02d%02d-%02d%02d%02d.png",
+                                         "unit_%s_ads.png",  "_ads.png",
+                                         "LMOAds.json",      "internal/LMOAds.json"};
 
 struct Literal {
     std::string text;

@@ -286,7 +286,9 @@ TEST_F(CrossAds, AThousandUnitListKeepsTheFirstUnitsAndABoundedPictureCache) {
         for (const std::string& name : pictures) EXPECT_TRUE(name.starts_with("unit_u")) << name;
         for (const char* other : {"notes.txt", "unit_x_ads.jpg", "LMOAds.json"})
             EXPECT_TRUE(fs::exists(internalDir() + other)) << other;
-        EXPECT_LT(slowestFrame, 0.05);
+        // A frame that waited for the transfers took seconds; sanitizer builds and a loaded machine stay
+        // far below this bound.
+        EXPECT_LT(slowestFrame, 0.25);
     }
     engine::logging::stopCapture();
 }
@@ -307,7 +309,7 @@ TEST_F(CrossAds, TheMainLoopNeverWaitsWhileTransfersAreStartedAndReplaced) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(LumoCrossAds::getIdleDownloader(), 0);  // all slots stayed busy
-    EXPECT_LT(slowestFrame, 0.05);
+    EXPECT_LT(slowestFrame, 0.25);                    // waiting for the replaced transfers took 0.4 s
     std::printf("slowest iteration while %d transfers were replaced: %.1f ms\n", started, slowestFrame * 1000);
 }
 

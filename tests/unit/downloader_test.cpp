@@ -137,7 +137,7 @@ TEST(Downloader, DestroyingItWithHangingTransfersReturnsAtOnceAndDeliversNothing
         const auto before = std::chrono::steady_clock::now();
         downloaders.clear();
         // Waiting for each thread would take up to its 50 ms cancel poll: 8 of them, about 200 ms.
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20));
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(60));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the threads end on their own
         engine::MainThreadQueue::get().drain();
         EXPECT_EQ(called, 0);

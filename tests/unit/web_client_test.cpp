@@ -124,7 +124,7 @@ TEST(WebClient, DestroyingTheClientReturnsAtOnceAndDropsTheirCallbacks) {
     const auto before = std::chrono::steady_clock::now();
     clients.clear();
     // Waiting for each hanging request's thread would take up to its 50 ms cancel poll: about 200 ms.
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(60));
     server.release();  // the hanging requests are answered now, after their clients are gone
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     engine::MainThreadQueue::get().drain();

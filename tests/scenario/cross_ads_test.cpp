@@ -29,13 +29,6 @@ protected:
     }
     std::string request(const std::string& path) const { return server->url(path); }
     // A list of 1000 units "u0" to "u999", each with the sample picture.
-    std::string thousandUnits() const {
-        std::string list = R"({"ads": [)";
-        for (int i = 0; i < 1000; ++i)
-            list += std::string(i ? "," : "") + R"({"id_unit": )" + std::to_string(i + 1) + R"(, "name_unit": "u)" +
-                    std::to_string(i) + R"(", "url_image": ")" + server->url("/units/exit_ads_id.png") + R"("})";
-        return list + "]}";
-    }
     // The unit pictures in "internal/".
     std::set<std::string> picturesOnDisk() const {
         std::set<std::string> out;
@@ -243,7 +236,7 @@ TEST_F(CrossAds, AThousandUnitListKeepsTheFirstUnitsAndABoundedPictureCache) {
         {"bounded by count", 16, 16u << 20, 16},
         {"bounded by bytes", 16, pictureBytes * 5 / 2, 2},
     };
-    server->setList(thousandUnits());
+    server->setList(MakerServer::manyUnits(1000));
     engine::logging::startCapture();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -296,7 +289,7 @@ TEST_F(CrossAds, AThousandUnitListKeepsTheFirstUnitsAndABoundedPictureCache) {
 TEST_F(CrossAds, TheMainLoopNeverWaitsWhileTransfersAreStartedAndReplaced) {
     // Pictures that never answer keep every slot busy, so each new transfer drops the one in slot 0.
     server->setPictureTrouble(MakerServer::Trouble::Hang);
-    server->setList(thousandUnits());
+    server->setList(MakerServer::manyUnits(1000));
     LumoCrossAds::initWithPackageName(host->packageName);
     ASSERT_TRUE(pump([] { return !LumoCrossAds::adsVector.empty(); }, 10));
     int started = 0;

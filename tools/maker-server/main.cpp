@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember(MakerServer::troubleNames()));
     app.add_option("--picture-trouble", pictureTrouble, "make the unit pictures misbehave")
         ->check(CLI::IsMember(MakerServer::troubleNames()));
+    int units = 0;
+    app.add_option("--units", units, "serve a list of this many units, all with one picture (0: the usual list)")
+        ->check(CLI::Range(0, 100000));
     SEMBA_PARSE_COMMAND_LINE(app, argc, argv)
     if (!std::filesystem::is_directory(content)) {
         std::fprintf(stderr, "maker-server: no content directory %s\n", content.c_str());
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
     MakerServer server(content);
     server.setListTrouble(*MakerServer::troubleNamed(listTrouble));
     server.setPictureTrouble(*MakerServer::troubleNamed(pictureTrouble));
+    if (units > 0) server.setList(MakerServer::manyUnits(units));
     if (!server.start(port)) {
         std::fprintf(stderr, "maker-server: cannot listen on 127.0.0.1:%d\n", port);
         return 1;

@@ -123,6 +123,14 @@ void MakerServer::setList(std::string json) {
     list_ = std::move(json);
 }
 
+std::string MakerServer::manyUnits(int count) {
+    std::string list = R"({"ads": [)";
+    for (int i = 0; i < count; ++i)
+        list += std::string(i ? "," : "") + R"({"id_unit": )" + std::to_string(i + 1) + R"(, "name_unit": "u)" +
+                std::to_string(i) + R"(", "url_image": "{base}/units/exit_ads_id.png"})";
+    return list + "]}";
+}
+
 std::string MakerServer::list() const {
     std::lock_guard lock(mutex_);
     return list_;

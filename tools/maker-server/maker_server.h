@@ -68,6 +68,9 @@ public:
     void setPictureTrouble(Trouble t);
     // Replaces the list's body; "{base}" in it becomes the server's address.
     void setList(std::string json);
+    // A list of `count` units numbered from 1, each with the same shipped picture: how a long list is
+    // tried (give it to setList).
+    static std::string manyUnits(int count);
     // The list's body as served (before "{base}" is replaced).
     std::string list() const;
 

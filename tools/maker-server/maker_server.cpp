@@ -291,6 +291,26 @@ void MakerServer::routes() {
         res.set_content(page("app.html", {{"base", baseOf(req)}, {"name", std::string(req.matches[1])}}),
                         "text/html; charset=utf-8");
     });
+    // Whether the browser kept anything from an earlier visit: a cookie (set here) and a localStorage
+    // value (set by the page), both reported by the page's navigation to /_remember/result.
+    s.Get("/_remember", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string cookie =
+            req.has_header("Cookie") && req.get_header_value("Cookie").find("kept=1") != std::string::npos ? "seen"
+                                                                                                           : "fresh";
+        res.set_header("Set-Cookie", "kept=1; Max-Age=31536000; Path=/");
+        res.set_content(
+            "<!doctype html><html><body><script>\n"
+            "const storage = localStorage.getItem('kept') ? 'seen' : 'fresh';\n"
+            "localStorage.setItem('kept', '1');\n"
+            "location.href = '/_remember/result?storage=' + storage + '&cookie=" +
+                cookie +
+                "';\n"
+                "</script></body></html>",
+            "text/html; charset=utf-8");
+    });
+    s.Get("/_remember/result", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<!doctype html><html><body>noted</body></html>", "text/html; charset=utf-8");
+    });
     s.Get("/_requests", [this](const httplib::Request&, httplib::Response& res) {
         std::string out;
         for (const Request& r : requests()) {

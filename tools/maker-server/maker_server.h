@@ -9,6 +9,8 @@
 //   /brand/semba?lang=id|en                   the more-apps page
 //   /<package>/android?lang=id|en             the store page of the app, with pages of its own under it
 //   /app/<name>                               a store page of one app (where clicks and the rating go)
+//   /_remember                                a page that reports, by going to /_remember/result, whether
+//                                             the browser kept its cookie and localStorage from before
 //   /_requests                                every request so far, as JSON lines (path and query)
 // Pages and pictures come from the content directory (tools/maker-server/content, built into
 // build/maker-server). Trouble modes make the list or the pictures misbehave the way a broken or

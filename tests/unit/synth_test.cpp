@@ -6,6 +6,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "tools/synth/loudness.h"
 #include "tools/synth/synth.h"
 
 namespace {
@@ -87,6 +88,53 @@ TEST(Synth, RenderingIsDeterministicAndSeeded) {
 TEST(Synth, PeakIsNormalised) {
     auto audio = synth::render(parse("peak -3\ninstrument a gain=2\nplay a : C4+E4+G4"));
     EXPECT_NEAR(synth::measure(audio).peakDb, -3.0, 0.01);
+}
+
+// A sine of `seconds` on every channel at `db` dBFS, starting at `phase` radians.
+synth::Audio sine(double hz, double db, double seconds, int channels, double phase = 0) {
+    synth::Audio a{channels, {}};
+    const double amplitude = std::pow(10.0, db / 20.0);
+    for (size_t n = 0; n < static_cast<size_t>(seconds * synth::kSampleRate); ++n)
+        for (int c = 0; c < channels; ++c)
+            a.samples.push_back(static_cast<float>(
+                amplitude * std::sin(2 * std::numbers::pi * hz * static_cast<double>(n) / synth::kSampleRate + phase)));
+    return a;
+}
+
+TEST(Synth, LoudnessIsMeasuredAsTheBroadcastMeterReadsIt) {
+    // The meter's calibration: 1 kHz at -23 dBFS on both channels reads -23 LUFS, on one channel 3 LU
+    // less; quiet stretches are gated out; low tones count less than the ear's most sensitive band.
+    EXPECT_NEAR(synth::measureLoudness(sine(1000, -23, 5, 2).samples, 2).integratedLufs, -23.0, 0.1);
+    EXPECT_NEAR(synth::measureLoudness(sine(1000, -23, 5, 1).samples, 1).integratedLufs, -26.0, 0.1);
+    auto gated = sine(1000, -23, 5, 2);
+    gated.samples.resize(gated.samples.size() * 3, 0.0f);  // ten seconds of silence after the tone
+    EXPECT_NEAR(synth::measureLoudness(gated.samples, 2).integratedLufs, -23.0, 0.2);
+    EXPECT_LT(synth::measureLoudness(sine(40, -23, 5, 2).samples, 2).integratedLufs, -24.0);
+    EXPECT_GT(synth::measureLoudness(sine(3000, -23, 5, 2).samples, 2).integratedLufs, -22.0);
+    EXPECT_EQ(synth::measureLoudness(std::vector<float>(88200, 0.0f), 1).integratedLufs, -200.0);
+}
+
+TEST(Synth, TruePeakFindsTheLevelBetweenTheSamples) {
+    // A quarter of the sample rate, 45 degrees off: every sample sits 3 dB under the wave's crest.
+    auto a = sine(synth::kSampleRate / 4.0, -6, 1, 1, std::numbers::pi / 4);
+    EXPECT_NEAR(synth::measure(a).peakDb, -9.0, 0.05);
+    EXPECT_NEAR(synth::measureLoudness(a.samples, 1).truePeakDb, -6.0, 0.3);
+}
+
+TEST(Synth, LevellingReachesTheLoudnessUnderTheCeilingAndKeepsALoopSeamless) {
+    // A loud, spiky loop: drum hits far above its body, so reaching -14 LUFS needs the limiter.
+    auto recipe = parse(
+        "tempo 120\nlength 8\nloop\nstereo\nloudness -14\n"
+        "instrument pad wave=triangle gain=0.05 a=0.05 s=1 r=0.3\ninstrument hit wave=noise gain=0.4 d=0.05 s=0\n"
+        "play pad : C4+E4+G4:8\nplay hit times 8 : x:1");
+    auto audio = synth::render(recipe);
+    auto levels = synth::measure(audio);
+    EXPECT_NEAR(levels.loudnessLufs, -14.0, 0.5);
+    EXPECT_LE(levels.truePeakDb, synth::kLoudnessCeilingDb + 0.1);
+    EXPECT_LE(levels.seamDb, levels.maxStepDb + 0.5);
+    // Without the directive the same loop keeps its own level.
+    recipe.loudnessLufs.reset();
+    EXPECT_LT(synth::measure(synth::render(recipe)).loudnessLufs, -16.0);
 }
 
 TEST(Synth, LoopFoldsTailsOntoTheStartWithoutASeam) {

@@ -79,8 +79,8 @@ int renderRecipe(const std::string& recipePath, const std::string& outPath,
 
 int analyze(const std::vector<std::string>& paths) {
     int failures = 0;
-    std::printf("%-40s %8s %3s %8s %8s %8s %8s %8s %8s\n", "file", "seconds", "ch", "peak", "rms", "first", "last",
-                "seam", "maxstep");
+    std::printf("%-40s %8s %3s %8s %8s %8s %8s %8s %8s %8s %8s\n", "file", "seconds", "ch", "peak", "rms", "first",
+                "last", "seam", "maxstep", "lufs", "truepeak");
     for (const auto& path : paths) {
         auto bytes = readFile(path);
         std::string error = "cannot read file";
@@ -91,8 +91,9 @@ int analyze(const std::vector<std::string>& paths) {
             continue;
         }
         auto l = synth::measure(*audio);
-        std::printf("%-40s %8.3f %3d %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f\n", path.c_str(), l.seconds, audio->channels,
-                    l.peakDb, l.rmsDb, l.firstDb, l.lastDb, l.seamDb, l.maxStepDb);
+        std::printf("%-40s %8.3f %3d %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f\n", path.c_str(), l.seconds,
+                    audio->channels, l.peakDb, l.rmsDb, l.firstDb, l.lastDb, l.seamDb, l.maxStepDb, l.loudnessLufs,
+                    l.truePeakDb);
     }
     return failures == 0 ? 0 : 1;
 }

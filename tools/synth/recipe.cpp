@@ -187,6 +187,12 @@ private:
             recipe_.peakDb = db;
             return true;
         }
+        if (key == "loudness") {
+            double lufs = 0;
+            if (w.size() != 2 || !number(w[1], lufs, -40, -6, "loudness")) return false;
+            recipe_.loudnessLufs = lufs;
+            return true;
+        }
         if (key == "fade") {
             double s = 0;
             if (w.size() != 2 || !number(w[1], s, 0, 10, "fade")) return false;

@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "tools/synth/biquad.h"
+#include "tools/synth/loudness.h"
 #include "tools/synth/synth.h"
 
 namespace synth {
@@ -316,7 +317,9 @@ Audio render(const Recipe& recipe, std::span<const Stem> stems) {
         }
     }
 
-    if (recipe.peakDb) {
+    if (recipe.loudnessLufs) {
+        levelLoudness(audio, *recipe.loudnessLufs, kLoudnessCeilingDb, recipe.loop);
+    } else if (recipe.peakDb) {
         float peak = 0.0f;
         for (float s : audio.samples) peak = std::max(peak, std::abs(s));
         if (peak > 0.0f) {

@@ -19,6 +19,8 @@
 //                          echoes that run past the end are folded back onto the start
 //   stereo                 two channels (default mono); instruments may then be panned
 //   peak -3                normalise so that the loudest sample sits at this level in dBFS
+//   loudness -16           level to this integrated loudness (LUFS), limiting what would then pass
+//                          kLoudnessCeilingDb true peak (music; instead of "peak")
 //   fade 0.01              fade in and out, seconds, for one-shot sounds (default 0.003; 0 for loops)
 //   seed 7                 seed of the noise generator (default 1)
 //
@@ -71,6 +73,8 @@
 namespace synth {
 
 inline constexpr int kSampleRate = 44100;
+// The true-peak ceiling of a sound levelled by loudness: -1 dBTP with room for the Ogg encoder.
+inline constexpr double kLoudnessCeilingDb = -1.5;
 
 enum class Wave { Sine, Triangle, Square, Saw, Noise, Pluck };
 
@@ -119,6 +123,7 @@ struct Recipe {
     bool loop = false;
     int channels = 1;
     std::optional<double> peakDb;
+    std::optional<double> loudnessLufs;
     std::optional<double> fadeSeconds;
     uint32_t seed = 1;
     std::vector<Instrument> instruments;
@@ -159,12 +164,14 @@ struct Stem {
 
 struct Levels {
     double seconds = 0.0;
-    double peakDb = -200.0;     // loudest sample, dBFS
-    double rmsDb = -200.0;      // RMS over the whole sound and all channels, dBFS
-    double firstDb = -200.0;    // loudest first sample of a channel (a one-shot should start near 0)
-    double lastDb = -200.0;     // loudest last sample of a channel (and end near 0)
-    double seamDb = -200.0;     // largest jump from the last sample back to the first (a loop's seam)
-    double maxStepDb = -200.0;  // largest jump between neighbouring samples inside the sound
+    double peakDb = -200.0;        // loudest sample, dBFS
+    double rmsDb = -200.0;         // RMS over the whole sound and all channels, dBFS
+    double firstDb = -200.0;       // loudest first sample of a channel (a one-shot should start near 0)
+    double lastDb = -200.0;        // loudest last sample of a channel (and end near 0)
+    double seamDb = -200.0;        // largest jump from the last sample back to the first (a loop's seam)
+    double maxStepDb = -200.0;     // largest jump between neighbouring samples inside the sound
+    double loudnessLufs = -200.0;  // integrated loudness (tools/synth/loudness.h)
+    double truePeakDb = -200.0;    // largest level between the samples, dBTP
 };
 
 // dB of a linear level; -200 for silence.

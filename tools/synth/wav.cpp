@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "tools/synth/loudness.h"
 #include "tools/synth/synth.h"
 
 namespace synth {
@@ -122,6 +123,9 @@ Levels measure(const Audio& audio) {
     levels.lastDb = toDb(last);
     levels.seamDb = toDb(seam);
     levels.maxStepDb = toDb(step);
+    const Loudness loudness = measureLoudness(audio.samples, audio.channels);
+    levels.loudnessLufs = loudness.integratedLufs;
+    levels.truePeakDb = loudness.truePeakDb;
     return levels;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/audio/mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -56,6 +57,22 @@ double Mixer::position(int id) const {
     return v ? static_cast<double>(v->pos) / Pcm::kRate : 0.0;
 }
 
+void Mixer::limit(std::span<float> out) {
+    // Instant attack: a frame that would pass the ceiling is brought down to it exactly; the gain then
+    // comes back over about 80 ms. A mix that never reaches the ceiling keeps a gain of exactly 1, so
+    // it passes unchanged, bit for bit.
+    static const float release = static_cast<float>(std::exp(-1.0 / (0.08 * Pcm::kRate)));
+    float g = limiterGain_;
+    for (size_t i = 0; i + 1 < out.size(); i += 2) {
+        const float peak = std::max(std::abs(out[i]), std::abs(out[i + 1]));
+        if (peak * g > kCeiling) g = kCeiling / peak;
+        out[i] = std::clamp(out[i] * g, -1.0f, 1.0f);
+        out[i + 1] = std::clamp(out[i + 1] * g, -1.0f, 1.0f);
+        g = 1.0f - (1.0f - g) * release;
+    }
+    limiterGain_ = g;
+}
+
 void Mixer::mix(std::span<float> out, std::vector<int>& finished) {
     std::fill(out.begin(), out.end(), 0.0f);
     const size_t firstFinished = finished.size();
@@ -82,7 +99,7 @@ void Mixer::mix(std::span<float> out, std::vector<int>& finished) {
         }
         if (!v.loop && sound.done() && v.pos >= sound.readable()) finished.push_back(v.id);
     }
-    for (float& s : out) s = std::clamp(s, -1.0f, 1.0f);
+    limit(out);
     for (size_t i = firstFinished; i < finished.size(); ++i) remove(finished[i]);
 }
 

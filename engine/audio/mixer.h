@@ -5,9 +5,10 @@
 // decoder, waits (silent, its position held) until more comes; with waitForData set, mix() instead
 // blocks until the frames it needs are decoded, so the output is the same as with whole sounds (the
 // null backend, which must be reproducible).
-// mix() adds them up in the order they were added and clamps the sum to -1..1, so equal input gives
-// equal output on every run and loud mixes saturate instead of wrapping. Not thread-safe: the audio
-// player guards it with its own mutex.
+// mix() adds them up in the order they were added, so equal input gives equal output on every run, and
+// passes the sum through a limiter: where effects, voices and music together would rise above
+// kCeiling (-1 dBFS) the whole mix is turned down at once and comes back smoothly, so a loud moment
+// never clips and never wraps. Not thread-safe: the audio player guards it with its own mutex.
 #pragma once
 
 #include <memory>
@@ -41,7 +42,10 @@ public:
     // last sample here are removed and their ids appended to finished, in voice order.
     void mix(std::span<float> out, std::vector<int>& finished);
 
+    static constexpr float kCeiling = 0.891f;  // -1 dBFS
+
 private:
+    void limit(std::span<float> out);
     struct Voice {
         int id;
         std::shared_ptr<const SoundBuffer> sound;
@@ -55,6 +59,7 @@ private:
 
     std::vector<Voice> voices_;
     bool waitForData_ = false;
+    float limiterGain_ = 1.0f;
 };
 
 }  // namespace engine

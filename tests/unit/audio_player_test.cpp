@@ -182,21 +182,27 @@ TEST_F(AudioPlayerTest, TheRecordedMixHasTheExpectedLengthAndLevel) {
     EXPECT_EQ(tail, 0);
 }
 
-TEST_F(AudioPlayerTest, ALoudMixSaturatesInsteadOfWrappingAround) {
+TEST_F(AudioPlayerTest, ALoudMixIsLimitedUnderTheCeilingNeverClippedOrWrapped) {
     player.setRecording(true);
-    for (int i = 0; i < 4; ++i) player.play(tone(0.5, 0.9f));
+    for (int i = 0; i < 4; ++i) player.play(tone(0.5, 0.9f));  // 3.6 times full scale together
     for (int i = 0; i < 30; ++i) player.update(kFrame);
     ASSERT_TRUE(player.writeRecording(dir / "loud.wav"));
     SDL_AudioSpec format{};
     auto samples = loadWav(dir / "loud.wav", format);
     ASSERT_EQ(samples.size(), 22050u * 2);
-    int pinned = 0;
+    const int ceiling = int(std::lround(engine::Mixer::kCeiling * 32767.0f));
+    int peak = 0;
     for (size_t i = 1; i < samples.size() / 2; ++i) {
         int16_t s = samples[i * 2], prev = samples[(i - 1) * 2];
-        pinned += std::abs(int(s)) == 32767;
+        peak = std::max(peak, std::abs(int(s)));
         EXPECT_LT(std::abs(int(s) - int(prev)), 20000) << i;  // a wrap would jump from + to - full scale
     }
-    EXPECT_GT(pinned, 1000);
+    EXPECT_LE(peak, ceiling + 1);
+    EXPECT_GT(peak, ceiling * 9 / 10);  // limited, not turned down for good
+    // The tone keeps its shape: a limited sine, not a square wave pinned at the rails.
+    int nearPeak = 0;
+    for (size_t i = 4410; i < samples.size() / 2; ++i) nearPeak += std::abs(int(samples[i * 2])) > ceiling * 98 / 100;
+    EXPECT_LT(nearPeak, int(samples.size() / 2) / 5);
 }
 
 TEST_F(AudioPlayerTest, OtherRatesAndMonoArePlayedAtTheirRealLength) {

@@ -301,7 +301,9 @@ TEST(Synth, EveryRecipeOfTheAssetTreeParses) {
         auto recipe = synth::parseRecipe(text.str(), error);
         ASSERT_TRUE(recipe.has_value()) << entry.path() << ": " << error;
         EXPECT_FALSE(recipe->notes.empty()) << entry.path();
-        EXPECT_TRUE(recipe->peakDb.has_value() && *recipe->peakDb <= -3.0) << entry.path() << " needs headroom";
+        // Headroom: a peak of -3 dBFS or lower, or levelled by loudness under the true-peak ceiling.
+        EXPECT_TRUE(recipe->loudnessLufs.has_value() || (recipe->peakDb.has_value() && *recipe->peakDb <= -3.0))
+            << entry.path() << " needs headroom";
         ++count;
     }
     EXPECT_GT(count, 0);

@@ -121,19 +121,18 @@ Loudness measureLoudness(std::span<const float> samples, int channels, int rate)
     return out;
 }
 
-void levelLoudness(Audio& audio, double targetLufs, double ceilingDb, bool loop) {
+bool levelLoudness(Audio& audio, double targetLufs, double ceilingDb, bool loop, int rate) {
     const size_t frames = audio.frames();
     const auto ch = static_cast<size_t>(audio.channels);
-    if (frames == 0) return;
+    if (frames == 0 || integrated(audio.samples, audio.channels, rate) <= -200.0) return false;
     const double ceiling = std::pow(10.0, ceilingDb / 20.0);
-    const long attack = static_cast<long>(0.0015 * kSampleRate), half = attack / 2;
-    const double release = std::exp(-1.0 / (0.06 * kSampleRate));
+    const long attack = static_cast<long>(0.0015 * rate), half = attack / 2;
+    const double release = std::exp(-1.0 / (0.06 * rate));
     const auto count = static_cast<long>(frames);
     auto wrap = [&](long n) { return loop ? ((n % count) + count) % count : std::clamp(n, 0L, count - 1); };
     // Limiting takes loudness away, so scale and limit again until the loudness sits on the target.
     for (int round = 0; round < 6; ++round) {
-        const double now = integrated(audio.samples, audio.channels, kSampleRate);
-        if (now <= -200.0) return;
+        const double now = integrated(audio.samples, audio.channels, rate);
         const double scale = std::pow(10.0, (targetLufs - now) / 20.0);
         for (float& s : audio.samples) s = static_cast<float>(s * scale);
         std::vector<double> need(frames, 1.0);
@@ -142,7 +141,7 @@ void levelLoudness(Audio& audio, double targetLufs, double ceilingDb, bool loop)
             if (level > ceiling) need[n] = ceiling / level, over = true;
         });
         if (!over) {
-            if (std::abs(targetLufs - now) < 0.05) return;
+            if (std::abs(targetLufs - now) < 0.05) return true;
             continue;
         }
         // Each frame takes the least gain needed within `attack` of it, rises back slowly (a loop goes
@@ -176,6 +175,7 @@ void levelLoudness(Audio& audio, double targetLufs, double ceilingDb, bool loop)
             sum += held[static_cast<size_t>(wrap(n + half + 1))] - held[static_cast<size_t>(wrap(n - half))];
         }
     }
+    return true;
 }
 
 }  // namespace synth

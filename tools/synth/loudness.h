@@ -20,7 +20,9 @@ struct Loudness {
 
 // Scales `audio` to `targetLufs` and limits what would then rise above `ceilingDb` true peak, smoothly
 // (1.5 ms attack ahead of each peak, 60 ms release); a loop is limited around its seam as played
-// again and again. Silence is left as it is.
-void levelLoudness(Audio& audio, double targetLufs, double ceilingDb, bool loop);
+// again and again.
+// Answers false, changing nothing, when the sound is too short or too quiet to have a loudness (under
+// one 400 ms block above the gate).
+bool levelLoudness(Audio& audio, double targetLufs, double ceilingDb, bool loop, int rate = kSampleRate);
 
 }  // namespace synth

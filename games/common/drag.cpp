@@ -1,21 +1,45 @@
 #include "games/common/drag.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "core/grown_up_settings.h"
 #include "engine/action/actions.h"
 #include "engine/action/ease.h"
 #include "engine/base/misuse.h"
+#include "engine/render/texture.h"
 #include "engine/scene/sprite.h"
 
 using engine::Node;
 using engine::Vec2;
 
 namespace {
-// A thing lifted by a tap: its glowing copy, and its wobble of kWobbleDegrees each way, kWobbleTime a
-// swing.
-constexpr uint8_t kGlowOpacity = 110;
+// A thing lifted by a tap: its glow, a soft warm disc behind it a little larger than it (even in its
+// middle, fading to nothing at its rim, so it shows around the thing on any background), and its
+// wobble of kWobbleDegrees each way, kWobbleTime a swing.
+constexpr engine::Color3B kGlowColor{255, 204, 51};
+constexpr float kGlowStrength = 0.9f;  // the disc's alpha in its middle
+constexpr float kGlowRim = 0.45f;      // the outer part of its radius over which it fades out
+constexpr float kGlowSpread = 1.4f;    // the disc's size over the thing's
+constexpr int kGlowDisc = 64;          // pixels across the disc's picture
 constexpr float kWobbleDegrees = 4;
 constexpr double kWobbleTime = 0.8;
 constexpr int kWobbleTag = 0x7a9;
+
+engine::RefPtr<engine::Texture> glowDisc() {
+    std::vector<uint32_t> pixels(size_t(kGlowDisc) * kGlowDisc);
+    for (int y = 0; y < kGlowDisc; ++y)
+        for (int x = 0; x < kGlowDisc; ++x) {
+            const float dx = (x + 0.5f) * 2 / kGlowDisc - 1, dy = (y + 0.5f) * 2 / kGlowDisc - 1;
+            const float fade = std::clamp((1 - std::sqrt(dx * dx + dy * dy)) / kGlowRim, 0.0f, 1.0f);
+            const float a = kGlowStrength * fade * std::sqrt(fade);
+            auto channel = [a](uint8_t c) { return uint32_t(std::lround(c * a)); };
+            pixels[size_t(y) * kGlowDisc + size_t(x)] =
+                channel(255) << 24 | channel(kGlowColor.r) << 16 | channel(kGlowColor.g) << 8 | channel(kGlowColor.b);
+        }
+    return engine::Texture::create(kGlowDisc, kGlowDisc, std::move(pixels));
+}
 }  // namespace
 
 void TapWatch::press(const engine::Touch& touch) {
@@ -126,16 +150,12 @@ void Drag::release() {
 
 void Drag::showLifted() {
     restingRotation_ = held_->rotation();
-    if (auto* sprite = dynamic_cast<engine::Sprite*>(held_.get()); sprite && sprite->spriteFrame()) {
-        auto glow = engine::Sprite::createWithFrame(engine::RefPtr<engine::SpriteFrame>(sprite->spriteFrame()));
-        glow->setBlendMode(engine::BlendMode::Additive);
-        glow->setFlippedX(sprite->isFlippedX());
-        glow->setFlippedY(sprite->isFlippedY());
-        glow->setOpacity(kGlowOpacity);
-        const engine::Size size = sprite->contentSize();
-        glow->setPosition(size.width / 2, size.height / 2);
-        sprite->addChild(glow, 1, kGlowName);
-    }
+    auto glow = engine::Sprite::create(glowDisc());
+    const engine::Size size = held_->contentSize();
+    glow->setScaleX(size.width * kGlowSpread / kGlowDisc);
+    glow->setScaleY(size.height * kGlowSpread / kGlowDisc);
+    glow->setPosition(size.width / 2, size.height / 2);
+    held_->addChild(glow, -1, kGlowName);
     if (grown_up::calmMode()) return;
     auto swing = [this](float by) {
         return engine::easeSineInOut(engine::rotateTo(kWobbleTime, restingRotation_ + by));

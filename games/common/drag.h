@@ -12,7 +12,8 @@
 // down). The handlers are set once by the screen, before the first touch. Main thread.
 //
 // Tap, then tap: a press on a thing that lifts as a tap (TapWatch) leaves the thing lifted where it
-// stands, owned by no finger, glowing (an additive copy of its picture over it) and wobbling gently
+// stands, owned by no finger, glowing (a soft warm disc behind it, a little larger than it) and
+// wobbling gently
 // (a small slow turn; calm mode only glows). The next press of any finger takes it: the thing comes to
 // that finger as if it had moved there (it follows with its grab offset and the moved handler runs),
 // follows that finger's moves, and the lift drops it exactly as a drag lifted there would: on a

@@ -15,6 +15,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
+#include "engine/testing/driver.h"
 #include "temp_dir.h"
 
 using namespace engine;
@@ -167,8 +168,9 @@ TEST_F(DragTest, AfterATapOnTheThingTheNextPressAndLiftEndAsADragThere) {
         EXPECT_EQ(drag.finger(), -1);
         EXPECT_EQ(sticker->position(), Vec2(200, 200));
         ASSERT_NE(glow(), nullptr);
-        EXPECT_EQ(glow()->blendMode(), BlendMode::Additive);
-        EXPECT_EQ(glow()->spriteFrame(), sticker->spriteFrame());
+        EXPECT_LT(glow()->localZOrder(), 0);  // behind the thing, showing around it
+        EXPECT_EQ(Driver::centreOf(*glow()), Driver::centreOf(*sticker));
+        EXPECT_GT(glow()->boundingBox().size.width, sticker->contentSize().width);
         runActions(0.5);
         EXPECT_GT(std::abs(sticker->rotation()), 1.0f);
         EXPECT_LE(std::abs(sticker->rotation()), 4.0f);

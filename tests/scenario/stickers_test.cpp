@@ -133,7 +133,7 @@ TEST_F(Stickers, PlacingStickersTurnsTheBrushOffAndADragMovesOnlyTheTopmostOne) 
 
 // Taps alone, no move event: a tap on the topmost sticker lifts it (it glows), the next tap puts its
 // centre there, as a drag lifted there would; switching the mode puts a lifted sticker down where it
-// is, and the next tap in brush mode paints a dot and moves no sticker.
+// is, and the next tap in brush mode paints a dot and moves no sticker; so does the camera.
 TEST_F(Stickers, ATapLiftsTheTopmostStickerAndTheNextTapPutsItThere) {
     press("modeSwitch");
     tapCell(book->stickerStrip(), 2);
@@ -168,6 +168,16 @@ TEST_F(Stickers, ATapLiftsTheTopmostStickerAndTheNextTapPutsItThere) {
     driver->tap({300 + kMargin, 600});
     EXPECT_EQ(book->stickers()[1]->position(), Vec2(505, 395));
     EXPECT_EQ(sheetAt({300 + kMargin, 600}), opaque(drawing::paletteColor(20)));
+
+    // The camera puts a lifted sticker down too: no glow in the saved picture.
+    press("modeSwitch");
+    driver->tap({505 + kMargin, 395});
+    ASSERT_TRUE(book->stickerDrag().isWaiting());
+    press("camera");
+    EXPECT_TRUE(book->capture().started());
+    EXPECT_FALSE(book->stickerDrag().isHolding());
+    EXPECT_EQ(book->stickers()[1]->childByName(Drag::kGlowName), nullptr);
+    EXPECT_EQ(book->stickers()[1]->position(), Vec2(505, 395));
 }
 
 TEST_F(Stickers, ASecondFingerNeitherMovesTheHeldStickerNorItsHomeNorPicksAnotherOne) {

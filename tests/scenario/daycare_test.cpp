@@ -276,6 +276,25 @@ TEST_F(DayCare, TapsOnTheToolsAndAHeldFingerPlayEveryStageToTheResults) {
     rub(g->soap(), fingerAt(g->soap()), over(spots(), 3), &progress().soaped);
     ASSERT_TRUE(progress().soaped);
     driver->runFor(1.1);
+    // The water runs only while a finger holds the shower.
+    const auto waterRuns = [] {
+        int id = -1;
+        for (const auto& e : AudioPlayer::get().history())
+            if (e.event == AudioPlayer::HistoryEntry::Event::Play && e.path.find("sfx/air") != std::string::npos)
+                id = e.id;
+        return id != -1 && AudioPlayer::get().state(id) == AudioPlayer::State::Playing;
+    };
+    tap(g->shower());
+    ASSERT_EQ(g->toolInHand(), g->shower());
+    EXPECT_FALSE(waterRuns());
+    const Vec2 firstFoam = fingerAt(g->foam(0)) + Vec2(20, 80);
+    driver->touchDown(firstFoam);
+    driver->step();
+    EXPECT_TRUE(waterRuns());
+    EXPECT_EQ(g->foam(0)->opacity(), 225 - 15);
+    driver->touchUp(firstFoam);
+    driver->step();
+    EXPECT_FALSE(waterRuns());
     showerStage();
     ASSERT_TRUE(progress().showered);
     towelStage();

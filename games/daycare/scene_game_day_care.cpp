@@ -331,7 +331,11 @@ bool SceneGameDayCare::onTouchBegan(const Touch& touch) {
 
 void SceneGameDayCare::onTouchMoved(const Touch& touch) { _drag.move(touch); }
 
-void SceneGameDayCare::onTouchEnded(const Touch& touch) { _drag.lift(touch); }
+void SceneGameDayCare::onTouchEnded(const Touch& touch) {
+    _drag.lift(touch);
+    // A tool lifted by a tap waits quietly; its sound comes back with the finger that takes it.
+    if (_drag.isWaiting()) stopToolSound();
+}
 
 Sprite* SceneGameDayCare::toolInHand() const { return static_cast<Sprite*>(_drag.held()); }
 
@@ -362,6 +366,8 @@ void SceneGameDayCare::moveTool(Sprite& tool, Vec2 world) {
             _toolSound = LumoAudio::playEffect("sfx/handuk", true);
         else if (&tool == _soap)
             _toolSound = LumoAudio::playEffect("sfx/gosok", true);
+        else if (&tool == _shower)
+            _toolSound = LumoAudio::playEffect("sfx/air", true);
     }
 
     if (&tool == _furBrush) {
@@ -497,6 +503,10 @@ void SceneGameDayCare::combTuft(int k) {
 void SceneGameDayCare::releaseTool(Sprite& tool, Vec2 home) {
     tool.setPosition(home);
     tool.runAction(pulse(kReleasedToolPulse));
+    stopToolSound();
+}
+
+void SceneGameDayCare::stopToolSound() {
     LumoAudio::stop(_toolSound);
     _toolSound = -1;
 }

@@ -12,8 +12,9 @@
 //
 // Every dirt spot, foam, drop and tuft carries its state in its tag (1 = still to work on, 0 = done)
 // and its progress in its opacity, changed in fixed 8-bit steps per move of the finger that holds the
-// tool (the game's one drag). The tool buttons are plain sprites hit-tested here; their colour tells
-// their state (grey, unlocked, own). Positions and timings: scene_game_day_care_layout.h. Main thread.
+// tool (the game's one drag; a tool lifted by a tap works under the finger held down next, and waits
+// without its sound). The tool buttons are plain sprites hit-tested here; their colour tells their
+// state (grey, unlocked, own). Positions and timings: scene_game_day_care_layout.h. Main thread.
 #pragma once
 
 #include <array>
@@ -85,6 +86,7 @@ private:
     void liftTool(engine::Sprite& tool);
     void moveTool(engine::Sprite& tool, engine::Vec2 world);
     void releaseTool(engine::Sprite& tool, engine::Vec2 home);
+    void stopToolSound();
     void washSpot(engine::Sprite& tool, int spot);
     // A stage is done: the finger lets go of the tool (it goes home by itself), the game freezes while
     // it does, the tool's sound stops and the animal answers. Answers the tool's home.

@@ -194,6 +194,7 @@ bool SceneGameLabirin::onTouchBegan(const Touch& touch) {
     const Vec2 at = stagePoint(touch);
     Node* holder = character();
     if (free && _canStart && _gameRunning && holder && holder->boundingBox().contains(at)) {
+        stopActionByTag(kSetOffTag);
         _walkPending = true;
         _drawing = true;
         _canStart = false;
@@ -203,11 +204,14 @@ bool SceneGameLabirin::onTouchBegan(const Touch& touch) {
         _moveCounter = 0;
         _strokeEnd = at;
         _walkEnd = holder->position();
+    } else if (free) {
+        _tap.press(touch);
     }
     return true;
 }
 
 void SceneGameLabirin::onTouchMoved(const Touch& touch) {
+    _tap.move(touch);
     if (!_gameRunning || !_drawing || touch.id != _strokeFinger) return;
     const Vec2 finger = stagePoint(touch);
     const Vec2 from = _strokeEnd;
@@ -272,10 +276,41 @@ void SceneGameLabirin::drawLine(Vec2 to, Vec2 from) {
 }
 
 void SceneGameLabirin::onTouchEnded(const Touch& touch) {
+    if (_tap.lift(touch)) {
+        walkTo(stagePoint(touch));
+        return;
+    }
     if (_strokeFinger != kNoFinger && touch.id != _strokeFinger) return;
     _strokeFinger = kNoFinger;
     _trail->setEmissionRate(0);
     startWalking(stagePoint(touch));
+}
+
+void SceneGameLabirin::walkTo(Vec2 p) {
+    Node* holder = character();
+    if (!_canStart || !_gameRunning || _freeze || !holder) return;
+    if (lastFreePoint(holder->position(), p) != p) {
+        LumoAudio::playEffect("sfx/bendabalik");
+        return;
+    }
+    // The character turns to the tap and sets off a moment later; meanwhile a stroke started on it
+    // wins and a second tap changes the aim.
+    const Vec2 way = p - holder->position();
+    showWalkingStrip(stepDirection(way.x, way.y));
+    stopActionByTag(kSetOffTag);
+    auto setOff = sequence({delay(kTapSetOff), call([this, p] { setOffTo(p); })});
+    setOff->setTag(kSetOffTag);
+    runAction(setOff);
+}
+
+void SceneGameLabirin::setOffTo(Vec2 p) {
+    if (!_canStart || !_gameRunning || _freeze) return;
+    _canStart = false;
+    _walkPending = true;
+    _pathX.clear();
+    _pathY.clear();
+    recordPoint(p);
+    startWalking(p);
 }
 
 void SceneGameLabirin::startWalking(Vec2) {

@@ -6,8 +6,11 @@
 // the outer frame, and the window), the line ends at its last free point and the character walks
 // through the recorded points at 150 units per second, facing each step's direction. A walk that ends inside the cow
 // shows a glowing egg and a star burst and lays out the next maze; otherwise the line goes and the
-// child draws on from where the character stands. After the third maze the game finishes on the
-// results dialog with five stars.
+// child draws on from where the character stands. A tap on the board, while a stroke may start, walks
+// the character straight there when the way from where it stands touches no bale and stays on the
+// board (it turns to the tap and sets off kTapSetOff later); a way through a bale is refused with the
+// "goes back" sound and the character stays. After the
+// third maze the game finishes on the results dialog with five stars.
 //
 // The stroke belongs to the finger that started it on the character: other fingers neither draw,
 // nor end it, nor start a stroke of their own until that finger lifts, even after the stroke has ended
@@ -63,12 +66,16 @@ public:
 
 private:
     static constexpr int kNoFinger = -1;
+    static constexpr int kSetOffTag = 1;  // the screen's action that starts a tap's walk
 
     void playOpening() override;
     void afterOpening();
     void startGame();
     // Lays out the maze of the counter (1 to 4).
     void layOutMaze();
+    // A tap at a stage point: walks the character straight there when the way is free, else refuses.
+    void walkTo(engine::Vec2 p);
+    void setOffTo(engine::Vec2 p);
     // Starts the walk along the recorded points; `end` is where the stroke ended.
     void startWalking(engine::Vec2 end);
     // Shows the walking strip of a direction: 1 down, 2 up, 3 toward smaller x, 4 toward larger x.
@@ -105,6 +112,8 @@ private:
     engine::Vec2 _strokeEnd, _walkEnd;
     // The finger that started the stroke, from its press on the character until it lifts.
     int _strokeFinger = kNoFinger;
+    // A press off the character that may end as a tap (a walk there).
+    TapWatch _tap;
     int _walkingSound = -1;
 
     engine::RenderTexture* _sheet = nullptr;

@@ -143,6 +143,8 @@ inline constexpr float kTrailRate = 50;  // particles a second while the finger 
 // recorded points at kWalkSpeed units a second.
 inline constexpr int kMovesPerPoint = 8;
 inline constexpr float kWalkSpeed = 150;
+// A tap on the board: the character turns to it and sets off this long after.
+inline constexpr double kTapSetOff = 0.2;
 
 // The opening: play starts kPlayAfter after it, and the first maze is laid out kLayAfter later.
 inline constexpr double kPlayAfter = 0.5;

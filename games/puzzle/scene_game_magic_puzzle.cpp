@@ -201,6 +201,8 @@ void SceneGameMagicPuzzle::onTouchEnded(const Touch& touch) {
     _drag.lift(touch);
     // A touch that outlives the end of the game must not wake the screen up again.
     if (!hasEnded()) _freeze = false;
+    // An animal lifted by a tap stays shown until the next tap drops it.
+    if (_drag.isWaiting()) return;
     _dragged->setVisible(false);
     _dragged->setLocalZOrder(kRestingZ);
 }

@@ -7,7 +7,8 @@
 //
 // The game stands on the stage; its layout and timings are in scene_game_magic_puzzle_layout.h. The
 // animal is carried by the game's drag (games/common/drag.h): picking one up hides it in the row and
-// shows the dragged copy under the finger, a drop off its silhouette sends it home to the row. Only one
+// shows the dragged copy under the finger, a drop off its silhouette sends it home to the row; a tap
+// on an animal leaves the copy lifted until a tap drops it, on a silhouette or home. Only one
 // finger acts at a time: the input-freeze flag is held from touch began to touch ended, so a second
 // finger is refused. The back key acts as the home button. Main thread.
 #pragma once

@@ -191,6 +191,8 @@ void SceneGameStickerBooks::stopDrawSound() {
 void SceneGameStickerBooks::ButtonModeCallback(MenuItem&) {
     if (_freeze || !_switch) return;
     LumoAudio::playEffect("sfx/touch");
+    // A sticker lifted by a tap is put down where it stands: the other mode neither drops nor paints it.
+    _drag.cancel();
     if (_switch->selectedIndex() == 1) {
         if (_stickerStrip) _stickerStrip->setVisible(true);
         if (_brushStrip) _brushStrip->setVisible(false);
@@ -300,6 +302,7 @@ void SceneGameStickerBooks::placeSticker(int cell) {
 
 void SceneGameStickerBooks::ButtonCameraCallback(MenuItem&) {
     if (_freeze || _capture.started()) return;
+    _drag.cancel();  // no glow of a lifted sticker in the picture
     _capture.start({_camera, _switch, _bg, _delete, _right, _left}, {_brushStrip, _stickerStrip});
     _capture.runSteps([this] { slideControlsAway(); }, [this] { capturePicture(); }, [this] { bringControlsBack(); });
     runAction(sequence({delay(layout::kMessageWait), call([this] { showSavedMessage(); })}));

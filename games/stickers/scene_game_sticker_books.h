@@ -3,7 +3,8 @@
 // while it moves; in sticker mode a tap on the strip pops one of ten farm stickers in at a random spot,
 // and the finger drags the topmost sticker under it (through the game's drag: the finger that picked a
 // sticker up owns it, its centre follows that finger from the first move, and it stays where it is let
-// go, or at the board's nearest point when let go off it). One finger at a time paints or drags; the
+// go, or at the board's nearest point when let go off it; a tap lifts it and the next tap puts it
+// there). One finger at a time paints or drags; the
 // others are ignored until it lifts. Clear empties the board (the background stays); the camera saves
 // the picture (games/common/picture_capture.h) and OK opens a fresh board. Positions and timings are in
 // scene_game_sticker_books_layout.h. Main thread.

@@ -239,6 +239,30 @@ TEST_F(Coloring, PaintTapTintsOnlyTheShapeUnderTheFingerReachingThroughTranspare
     EXPECT_EQ(book->shapeSprite(target)->color(), drawing::kWhite);
 }
 
+// The book needs no move event: in crayon mode a tap lays one dot; in paint mode a tap on each shape,
+// each in a colour of its own from the strip, colours the whole picture.
+TEST_F(Coloring, TapsAloneDrawADotAndColourEveryShapeOfThePicture) {
+    open(6);
+    driver->runFor(0.5);
+    const Vec2 dot{600 + kMargin, 500};
+    ASSERT_EQ(sheetAt(dot), drawing::kWhite);
+    driver->tap(dot);
+    EXPECT_EQ(sheetAt(dot), drawing::paletteColor(20));
+
+    toPaintMode();
+    for (int i = 0; i < book->shapes(); ++i) {
+        SCOPED_TRACE(i);
+        const std::optional<Vec2> at = pointOwnedBy(i, false);
+        ASSERT_TRUE(at.has_value());
+        const int cell = int(book->paintStrip()->contentOffset().x / -120) + i % 3;
+        driver->tap(book->paintStrip()->cellAt(size_t(cell))->convertToWorldSpace({60, 90}));
+        ASSERT_EQ(book->currentColor(), drawing::paletteColor(cell));
+        driver->tap(*at);
+        EXPECT_EQ(book->shapeSprite(i)->color(), drawing::paletteColor(cell));
+    }
+    EXPECT_EQ(screen_test::plays("sfx/cat"), book->shapes());
+}
+
 TEST_F(Coloring, HitTestStaysInsideTheShapePicture) {
     open(2);
     const Texture* t = book->shapeSprite(0)->texture();

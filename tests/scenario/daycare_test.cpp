@@ -92,16 +92,28 @@ protected:
         return at;
     }
 
+    // Takes `tool` at `grip` and rubs it along `path` until `done`: with a drag from the grip, or, when
+    // byTap, with a tap on the grip (the tool stays lifted, glowing) and then a finger held down on the
+    // path's first point and moved along it.
+    void rub(Sprite* tool, Vec2 grip, const std::vector<Vec2>& path, const bool* done = nullptr) {
+        if (!byTap) return stroke(grip, path, done);
+        driver->tap(grip);
+        driver->step();
+        EXPECT_NE(tool->childByName(Drag::kGlowName), nullptr) << tool->name() << " lifted by the tap";
+        stroke(path.front(), path, done);
+    }
+    bool byTap = false;
+
     void soapStage() {
         tap(game()->soapButton());
         driver->runFor(0.7);
-        stroke(fingerAt(game()->soap()), over(spots(), 3), &progress().soaped);
+        rub(game()->soap(), fingerAt(game()->soap()), over(spots(), 3), &progress().soaped);
         driver->runFor(1.1);
     }
     // The finger holds the top of the shower; 80 above a foam the spray covers it.
     void showerStage() {
         Sprite* shower = game()->shower();
-        stroke(fingerAt(shower) + Vec2(0, 300), over(spots(), 16, {20, 80}), &progress().showered);
+        rub(shower, fingerAt(shower) + Vec2(0, 300), over(spots(), 16, {20, 80}), &progress().showered);
         driver->runFor(1.1);
     }
     // The towel taken from the panel and rubbed over the animal (after `before`, if given, in the same drag).
@@ -112,7 +124,7 @@ protected:
         // Over the tufts first: the stage ends with the last drop, and the fur stands up only meanwhile.
         std::vector<Vec2> places = tufts();
         for (Vec2 s : spots()) places.push_back(s);
-        stroke(fingerAt(game()->towel()), over(places, 9), &progress().towelled);
+        rub(game()->towel(), fingerAt(game()->towel()), over(places, 9), &progress().towelled);
         driver->runFor(1.1);
     }
     // From the day care's panel to the clean teeth and back to the rebuilt day care.
@@ -123,7 +135,7 @@ protected:
         driver->runFor(0.7);
         std::vector<Vec2> at;
         for (int i = 0; i < SceneGameDayCareToothBrush::kSpots; ++i) at.push_back(fingerAt(teeth()->spot(i)));
-        stroke(fingerAt(teeth()->brush()), over(at, 15, {0, 10}), &progress().teethBrushed);
+        rub(teeth()->brush(), fingerAt(teeth()->brush()), over(at, 15, {0, 10}), &progress().teethBrushed);
         driver->runFor(3.5);
         ASSERT_NE(game(), nullptr);
         driver->runFor(1.2);
@@ -242,6 +254,62 @@ TEST_F(DayCare, EveryStageInOrderFinishesOnlyWithItsOwnToolAndTheGameEndsOnTheRe
     EXPECT_EQ(PlayState::current().result.game, GameId::DayCare);
     EXPECT_EQ(plays("ux_music_theme"), 1) << "the main theme under the results";
     EXPECT_NE(game(), nullptr) << "the results dialog lies over the day care";
+}
+
+// Every tool taken by a tap and worked by a finger held on the animal or the teeth: the whole game to
+// the results, and a tap away from the animal sends the lifted tool home with nothing washed.
+TEST_F(DayCare, TapsOnTheToolsAndAHeldFingerPlayEveryStageToTheResults) {
+    byTap = true;
+    SceneGameDayCare* g = start();
+    ASSERT_NE(g, nullptr);
+    tap(g->soapButton());
+    driver->runFor(0.7);
+    tap(g->soap());
+    ASSERT_EQ(g->toolInHand(), g->soap());
+    const Vec2 away = fingerAt({900, 700});
+    driver->tap(away);
+    driver->step();
+    EXPECT_EQ(g->toolInHand(), nullptr);
+    EXPECT_EQ(g->soap()->position(), Vec2(350, 525));
+    EXPECT_EQ(g->soap()->childByName(Drag::kGlowName), nullptr);
+    for (int i = 0; i < SceneGameDayCare::kSpots; ++i) EXPECT_EQ(g->dirt(i)->opacity(), 225) << i;
+    rub(g->soap(), fingerAt(g->soap()), over(spots(), 3), &progress().soaped);
+    ASSERT_TRUE(progress().soaped);
+    driver->runFor(1.1);
+    // The water runs only while a finger holds the shower.
+    const auto waterRuns = [] {
+        int id = -1;
+        for (const auto& e : AudioPlayer::get().history())
+            if (e.event == AudioPlayer::HistoryEntry::Event::Play && e.path.find("sfx/air") != std::string::npos)
+                id = e.id;
+        return id != -1 && AudioPlayer::get().state(id) == AudioPlayer::State::Playing;
+    };
+    tap(g->shower());
+    ASSERT_EQ(g->toolInHand(), g->shower());
+    EXPECT_FALSE(waterRuns());
+    const Vec2 firstFoam = fingerAt(g->foam(0)) + Vec2(20, 80);
+    driver->touchDown(firstFoam);
+    driver->step();
+    EXPECT_TRUE(waterRuns());
+    EXPECT_EQ(g->foam(0)->opacity(), 225 - 15);
+    driver->touchUp(firstFoam);
+    driver->step();
+    EXPECT_FALSE(waterRuns());
+    showerStage();
+    ASSERT_TRUE(progress().showered);
+    towelStage();
+    ASSERT_TRUE(progress().towelled);
+    brushTeeth();
+    ASSERT_TRUE(progress().teethBrushed);
+    g = game();
+    ASSERT_NE(g, nullptr);
+    tap(g->furBrushButton());
+    driver->runFor(0.7);
+    rub(g->furBrush(), fingerAt(g->furBrush()), over(tufts(), 9));
+    for (int i = 0; i < SceneGameDayCare::kTufts; ++i) EXPECT_EQ(g->tuft(i)->opacity(), 0) << i;
+    driver->runFor(1.6);
+    EXPECT_EQ(LumoGUI::shownDialog(), "results");
+    EXPECT_EQ(PlayState::current().result.game, GameId::DayCare);
 }
 
 TEST_F(DayCare, ToothBrushingCountsOnlyWhenTheTeethAreCleanAndTheBackButtonKeepsEverything) {

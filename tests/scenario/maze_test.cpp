@@ -467,6 +467,80 @@ TEST_F(Maze, ThreeMazesEndOnTheResultsDialogOverTheFourthLayout) {
     EXPECT_TRUE(maze->hasEnded());
 }
 
+// Taps alone, no move event: each tap at the next turn of the way walks the character straight there,
+// and the last one, at the cow, lays out the next maze; three mazes reach the results.
+TEST_F(Maze, TapsAtTheTurnsOfTheWayPlayThreeMazesToTheResults) {
+    waitForStroke();
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(maze->mazeCounter(), round);
+        const std::vector<Vec2> path = solve();
+        ASSERT_GE(path.size(), 2u);
+        for (size_t i = 1; i < path.size(); ++i) {
+            const bool turn =
+                i + 1 == path.size() || directionOf(path[i] - path[i - 1]) != directionOf(path[i + 1] - path[i]);
+            if (!turn) continue;
+            const Vec2 from = characterAt();
+            const int walks = screen_test::plays("sfx/jalan");
+            down(path[i]);
+            driver->step();
+            up(path[i]);
+            EXPECT_FALSE(maze->isDrawing());
+            driver->step();
+            EXPECT_EQ(visibleStrip(), directionOf(path[i] - from));  // it turns to the tap, then sets off
+            ASSERT_TRUE(driver->runUntil([&] { return characterAt() == path[i]; }, from.distance(path[i]) / 150 + 1));
+            EXPECT_EQ(screen_test::plays("sfx/jalan"), walks + 1);
+            if (i + 1 < path.size()) waitForStroke();
+        }
+        ASSERT_TRUE(driver->runUntil([&] { return maze->mazeCounter() == round + 1; }, 2));
+        if (round < 3) waitForStroke();
+    }
+    ASSERT_TRUE(driver->runUntil([&] { return LumoGUI::isShowing("results"); }, 3));
+    EXPECT_EQ(PlayState::current().result.game, GameId::Maze);
+    EXPECT_EQ(screen_test::plays("bendabalik"), 0);
+}
+
+// A tap whose straight way from the character crosses a bale, or that lies off the board, is refused
+// with the gentle "no": the character neither turns nor moves and the next tap or stroke is still free.
+TEST_F(Maze, ATapWalkThroughABaleOrOffTheBoardIsRefused) {
+    waitForStroke();
+    const Vec2 start = characterAt();
+    const auto [column, row] = maze_support::cellOf(0, start);
+    std::vector<Vec2> walled, open;
+    for (auto [dc, dr] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        if (column + dc < 0 || column + dc > 7 || row + dr < 0 || row + dr > 5) continue;
+        const Vec2 next = maze_support::cellCentre(0, column + dc, row + dr);
+        (maze_support::segmentIsFree(*maze, start, next) ? open : walled).push_back(next);
+    }
+    ASSERT_FALSE(walled.empty());
+    ASSERT_FALSE(open.empty());
+    const Vec2 offBoard = layout(100, 300);  // left of the outer frame
+    const int strip = visibleStrip();
+    int refusals = 0;
+    for (Vec2 p : {walled.front(), walled.back(), offBoard, layout(1000, 300)}) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        down(p);
+        driver->step();
+        up(p);
+        driver->step();
+        EXPECT_EQ(screen_test::plays("bendabalik"), ++refusals);
+        driver->runFor(1.0);
+        EXPECT_EQ(characterAt(), start);
+        EXPECT_EQ(visibleStrip(), strip);
+        EXPECT_TRUE(maze->canStart());
+    }
+    EXPECT_EQ(screen_test::plays("sfx/jalan"), 0);
+    // A tap on the open way still walks, and so does a stroke after it.
+    down(open.front());
+    driver->step();
+    up(open.front());
+    ASSERT_TRUE(driver->runUntil([&] { return characterAt() == open.front(); }, 2));
+    waitForStroke();
+    down(onCharacter());
+    driver->step();
+    EXPECT_TRUE(maze->isDrawing());
+}
+
 TEST_F(Maze, HomeBackAndTheBackKeyLeave) {
     struct Case {
         const char* how;

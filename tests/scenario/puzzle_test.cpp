@@ -351,6 +351,46 @@ TEST_F(MagicPuzzle, ThirtyMatchesFillTheGaugeAndOpenTheResults) {
     EXPECT_EQ(running<Puzzle>(), game);  // the dialog lies over the game
 }
 
+// Every touch a tap, no move event: a tap lifts the animal (its copy glows where it lay, the row's
+// animal hidden), a tap elsewhere sends it back, a tap on its silhouette matches it, thirty times.
+TEST_F(MagicPuzzle, TapsAloneMatchAllThirtyAndATapElsewhereSendsTheAnimalBack) {
+    const auto lift = [&](int i) {
+        driver->runUntil([&] { return game->animal(i)->numberOfRunningActions() == 0; }, 1);
+        driver->tap(Driver::centreOf(*game->animal(i)));
+        ASSERT_TRUE(game->drag().isWaiting());
+        EXPECT_EQ(game->draggedIndex(), i);
+        EXPECT_TRUE(game->draggedCopy()->isVisible());
+        EXPECT_NE(game->draggedCopy()->childByName(Drag::kGlowName), nullptr);
+        EXPECT_FALSE(game->animal(i)->isVisible());
+        EXPECT_FALSE(game->isFrozen());  // the next tap is taken
+    };
+    {
+        SCOPED_TRACE("a tap on empty sky");
+        lift(0);
+        const int returns = screen_test::plays("bendabalik");
+        driver->tap({60 + kM, 400});
+        EXPECT_FALSE(game->isDragging());
+        EXPECT_EQ(screen_test::plays("bendabalik"), returns + 1);
+        EXPECT_TRUE(game->animal(0)->isVisible());
+        EXPECT_FALSE(game->draggedCopy()->isVisible());
+        EXPECT_EQ(game->matches(), 0);
+    }
+    for (int round = 0; round < Puzzle::kPairs; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(firstInRow(), round);
+        lift(round);
+        Sprite* target = waitForSilhouette(game->animal(round)->tag());
+        ASSERT_NE(target, nullptr);
+        driver->tap(Driver::centreOf(*target));
+        ASSERT_EQ(target->tag(), Puzzle::kMatchedTag);
+        EXPECT_FALSE(game->isDragging());
+        EXPECT_FALSE(game->draggedCopy()->isVisible());
+        EXPECT_EQ(game->matches(), round + 1);
+    }
+    ASSERT_TRUE(driver->runUntil([&] { return LumoGUI::isShowing("results"); }, 3));
+    EXPECT_EQ(PlayState::current().result.game, GameId::Puzzle);
+}
+
 TEST_F(MagicPuzzle, HomeBackAndTheBackKeyLeave) {
     struct Case {
         const char* what;

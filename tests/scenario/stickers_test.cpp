@@ -131,6 +131,55 @@ TEST_F(Stickers, PlacingStickersTurnsTheBrushOffAndADragMovesOnlyTheTopmostOne) 
     EXPECT_EQ(book->stickers()[1]->position(), Vec2(700, 300));
 }
 
+// Taps alone, no move event: a tap on the topmost sticker lifts it (it glows), the next tap puts its
+// centre there, as a drag lifted there would; switching the mode puts a lifted sticker down where it
+// is, and the next tap in brush mode paints a dot and moves no sticker; so does the camera.
+TEST_F(Stickers, ATapLiftsTheTopmostStickerAndTheNextTapPutsItThere) {
+    press("modeSwitch");
+    tapCell(book->stickerStrip(), 2);
+    tapCell(book->stickerStrip(), 0);
+    driver->runFor(0.3);
+    ASSERT_EQ(book->stickers().size(), 2u);
+    book->stickers()[0]->setPosition({500, 400});
+    book->stickers()[1]->setPosition({520, 410});
+    driver->tap({510 + kMargin, 405});
+    EXPECT_EQ(book->selectedSticker(), 1);
+    EXPECT_TRUE(book->stickerDrag().isWaiting());
+    EXPECT_NE(book->stickers()[1]->childByName(Drag::kGlowName), nullptr);
+    EXPECT_EQ(book->stickers()[1]->position(), Vec2(520, 410));
+    driver->tap({700 + kMargin, 300});
+    EXPECT_EQ(book->selectedSticker(), -1);
+    EXPECT_EQ(book->stickers()[1]->position(), Vec2(700, 300));
+    EXPECT_EQ(book->stickers()[1]->childByName(Drag::kGlowName), nullptr);
+    EXPECT_EQ(book->stickers()[0]->position(), Vec2(500, 400));
+    // A tap on the other sticker is a place like any other: the lifted one goes there, on top.
+    driver->tap({700 + kMargin, 300});
+    driver->tap({505 + kMargin, 395});
+    EXPECT_EQ(book->stickers()[1]->position(), Vec2(505, 395));
+    EXPECT_EQ(book->stickers()[0]->position(), Vec2(500, 400));
+    EXPECT_EQ(drawLoops(), 0);
+    EXPECT_EQ(sheetAt({600 + kMargin, 350}) >> 24, 0u);
+
+    driver->tap({505 + kMargin, 395});
+    ASSERT_TRUE(book->stickerDrag().isWaiting());
+    press("modeSwitch");
+    EXPECT_FALSE(book->stickerDrag().isHolding());
+    EXPECT_EQ(book->stickers()[1]->childByName(Drag::kGlowName), nullptr);
+    driver->tap({300 + kMargin, 600});
+    EXPECT_EQ(book->stickers()[1]->position(), Vec2(505, 395));
+    EXPECT_EQ(sheetAt({300 + kMargin, 600}), opaque(drawing::paletteColor(20)));
+
+    // The camera puts a lifted sticker down too: no glow in the saved picture.
+    press("modeSwitch");
+    driver->tap({505 + kMargin, 395});
+    ASSERT_TRUE(book->stickerDrag().isWaiting());
+    press("camera");
+    EXPECT_TRUE(book->capture().started());
+    EXPECT_FALSE(book->stickerDrag().isHolding());
+    EXPECT_EQ(book->stickers()[1]->childByName(Drag::kGlowName), nullptr);
+    EXPECT_EQ(book->stickers()[1]->position(), Vec2(505, 395));
+}
+
 TEST_F(Stickers, ASecondFingerNeitherMovesTheHeldStickerNorItsHomeNorPicksAnotherOne) {
     press("modeSwitch");
     tapCell(book->stickerStrip(), 0);

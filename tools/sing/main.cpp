@@ -15,7 +15,8 @@
 // place of the instrument's own notes.
 // --spoken writes the same lines as festival said them, one after another, for comparing how well
 // each is understood; DIR/lines.tsv tells where each sung line lies in the lead (start and end, s),
-// DIR/words.tsv where each word's voice starts (sung line from 0, word of the line from 0, track s).
+// DIR/words.tsv when each word is sung: the note its first syllable is placed on (sung line from 0,
+// word of the line from 0, track seconds; the voice starts within 20 ms of it).
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -479,7 +480,7 @@ int main(int argc, char** argv) {
     std::vector<double> origins(lines.size()), starts(lines.size()), ends(lines.size());
     std::vector<std::vector<Piece>> sungSyllables;  // every syllable's pieces, in track time
     std::vector<double> breaths;                    // voiced syllables straight after voiced ones: "ee-eye", "Don-ald"
-    std::ostringstream words;                       // where each word's first syllable starts
+    std::ostringstream words;                       // the note each word's first syllable is sung on
     words.precision(4);
     words << std::fixed;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -510,7 +511,7 @@ int main(int argc, char** argv) {
         for (size_t k = 1; k < syls.size(); ++k)
             if (syls[k].voicedFrom == 0) breaths.push_back(voiceStarts[k]);
         for (size_t k = 0, word = 0; k < syls.size(); ++k)
-            if (k == 0 || syls[k - 1].wordEnd) words << i << '\t' << word++ << '\t' << voiceStarts[k] << '\n';
+            if (k == 0 || syls[k - 1].wordEnd) words << i << '\t' << word++ << '\t' << lineNotes[i][k].start << '\n';
     }
     const std::string praatScript = script.str(), scriptPath = work + "/sing.praat";
     if (!assetformat::writeFile(scriptPath,

@@ -580,6 +580,7 @@ TEST_F(Song, WithoutAUsableWordFileTheLinesAreWipedPlainly) {
 // track plays in place of the song track, the words light up as before, and it ends on the end card
 // with its three buttons, as the song does.
 TEST_F(Song, SingItYourselfReplaysOverTheBandAloneAndEndsOnTheEndCard) {
+    if (!FileService::get().exists("sfx/song8_semba_oldmcdonald_band.ogg")) GTEST_SKIP() << "assets without the band";
     start();
     runTo(Lagu8::kEndCardTime + 1.0);
     auto* sing = static_cast<MenuItem*>(node("ButtonSing"));

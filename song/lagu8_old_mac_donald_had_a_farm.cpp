@@ -35,7 +35,7 @@ const char* const kBandTrack = "sfx/song8_semba_oldmcdonald_band";
 constexpr float kWordLift = 12, kWordScale = 1.18f;
 constexpr double kWordLiftTime = 0.15, kWordSettleTime = 0.2;
 constexpr uint8_t kWordGlow = 150;
-// The end card's buttons: where each ends its slide in (it comes 70 from the left), and when it starts.
+// The end card's buttons: where each ends its slide in (it comes from kButtonSlide to the left of it).
 constexpr Vec2 kHomeAt{342, 275}, kReplayAt{512, 275}, kSingAt{682, 275};
 constexpr float kButtonSlide = 70;
 

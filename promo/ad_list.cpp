@@ -4,36 +4,12 @@
 
 #include <algorithm>
 
+#include "core/json_depth.h"
 #include "engine/base/log.h"
 
 namespace {
 constexpr const char* kTag = "LumoCrossAds";
 
-// Deepest nesting of arrays and objects, counted without parsing (strings skipped); stops early.
-int nestingDepth(std::string_view text, int stopAt) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > stopAt) return deepest;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
 }  // namespace
 
 bool isSafeUnitName(std::string_view name) {
@@ -45,7 +21,7 @@ bool isSafeUnitName(std::string_view name) {
 
 std::vector<AdUnit> parseAdList(std::string_view json) {
     std::vector<AdUnit> units;
-    if (nestingDepth(json, kMaxListDepth) > kMaxListDepth) {
+    if (jsonNestingDepth(json, kMaxListDepth) > kMaxListDepth) {
         engine::log(kTag, "the list nests deeper than %d levels; ignored", kMaxListDepth);
         return units;
     }

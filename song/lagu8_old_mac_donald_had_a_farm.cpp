@@ -5,13 +5,16 @@
 
 #include "audio/lumo_audio.h"
 #include "core/global_var.h"
+#include "core/grown_up_settings.h"
 #include "core/lumo_res.h"
 #include "engine/action/action_manager.h"
 #include "engine/action/progress_actions.h"
 #include "engine/base/log.h"
 #include "engine/platform/director.h"
+#include "engine/platform/file_service.h"
 #include "engine/scene/particle_emitter.h"
 #include "engine/scene/transition.h"
+#include "song/lyric_words.h"
 #include "song/song_moves.h"
 #include "ui/screen_table.h"
 
@@ -24,6 +27,20 @@ namespace {
 const std::string kFolder = "Lagu8OldMacDonaldHadAFarm/";
 constexpr Vec2 kLyricPlace{512, 705};
 constexpr int kLyricZ = 5, kEndCardZ = 3, kGlowZ = 2, kMenuZ = 4, kTrailZ = 10;
+const std::string kWordFile = "gfx/Lagu8OldMacDonaldHadAFarm/LirikKata.json";
+const char* const kTrack = "sfx/song8_semba_oldmcdonald";
+const char* const kBandTrack = "sfx/song8_semba_oldmcdonald_band";
+// A sung word lifts by kWordLift and grows to kWordScale over kWordLiftTime, and its glow (the same
+// letters added on top) brightens it to kWordGlow; settling takes it back over kWordSettleTime.
+constexpr float kWordLift = 12, kWordScale = 1.18f;
+constexpr double kWordLiftTime = 0.15, kWordSettleTime = 0.2;
+constexpr uint8_t kWordGlow = 150;
+// The end card's buttons: where each ends its slide in (it comes from kButtonSlide to the left of it).
+constexpr Vec2 kHomeAt{342, 275}, kReplayAt{512, 275}, kSingAt{682, 275};
+constexpr float kButtonSlide = 70;
+
+// An end-card button's sway: by (dx, 0) and back, 1 s each, forever.
+RefPtr<Action> sway(float dx) { return engine::repeatForever(seq({move(1, dx, 0), move(1, -dx, 0)})); }
 
 // A picture that failed to load still gets a node (drawing nothing), so the dances run on it.
 RefPtr<Sprite> orBlank(RefPtr<Sprite> sprite) { return sprite ? sprite : Sprite::create(); }
@@ -50,7 +67,11 @@ constexpr double kWipeTime[Lagu8::kLines] = {2.3, 2.0, 2.7, 2.0, 1.3, 1.1, 1.26,
 
 std::span<const Lagu8::TimelineStep> Lagu8::timeline() { return kTimeline; }
 
-RefPtr<Scene> Lagu8::createScene() { return LumoScreen::createScene<Lagu8>(); }
+RefPtr<Scene> Lagu8::createScene(Mode mode) {
+    RefPtr<Scene> scene = LumoScreen::createScene<Lagu8>();
+    if (auto* song = scene ? dynamic_cast<Lagu8*>(scene->childByTag(kScreenTag)) : nullptr) song->_mode = mode;
+    return scene;
+}
 RefPtr<Lagu8> Lagu8::create() { return createScreen<Lagu8>(); }
 Lagu8::~Lagu8() {
     if (_followHook) Director::get().removeFrameHook(_followHook);
@@ -102,6 +123,64 @@ void Lagu8::buildLyrics() {
             (scene == 1 ? _lirikB1 : _lirikB2)[line - 1] = bar.get();
         }
     }
+    buildSungWords();
+}
+
+void Lagu8::buildSungWords() {
+    auto text = FileService::get().readText(kWordFile);
+    std::string why = "it is missing";
+    auto lines = text ? song::parseLyricWords(*text, why) : std::nullopt;
+    // Every coloured strip must have its words, drawn on a picture of the size they were measured on.
+    for (int scene = 1; scene <= 2 && lines; ++scene)
+        for (Node* bar : scene == 1 ? _lirikB1 : _lirikB2) {
+            auto line = lines->find(bar->name());
+            const Size size = static_cast<ProgressBar*>(bar)->sprite()->contentSize();
+            if (line == lines->end() || line->second.width != static_cast<int>(size.width) ||
+                line->second.height != static_cast<int>(size.height)) {
+                why = "it does not match the strip " + bar->name();
+                lines.reset();
+                break;
+            }
+        }
+    if (!lines) {
+        engine::log("Lagu8", "the sung words do not light up: %s %s", kWordFile.c_str(), why.c_str());
+        return;
+    }
+    for (int scene = 1; scene <= 2; ++scene)
+        for (int i = 0; i < kLines; ++i) {
+            ProgressBar* bar = (scene == 1 ? _lirikB1 : _lirikB2)[i];
+            StripWords& strip = (scene == 1 ? _kata1 : _kata2)[i];
+            const song::SungLine& line = lines->at(bar->name());
+            RefPtr<Node> holder = Node::create();
+            holder->setName("Scene" + std::to_string(scene) + "LirikKata" + std::to_string(i + 1));
+            holder->setContentSize(bar->sprite()->contentSize());
+            holder->setAnchorPoint({0.5f, 0.5f});
+            holder->setPosition(kLyricPlace);
+            holder->setVisible(false);
+            addChild(holder, kLyricZ);
+            strip.holder = holder.get();
+            RefPtr<Texture> picture(bar->sprite()->texture());
+            for (size_t k = 0; k < line.words.size(); ++k) {
+                const song::SungWord& w = line.words[k];
+                const Rect box(w.x, 0, w.width, static_cast<float>(line.height));
+                RefPtr<Sprite> word = Sprite::create(picture, box);
+                RefPtr<Sprite> glow = Sprite::create(picture, box);
+                word->setName(holder->name() + "_" + std::to_string(k + 1));
+                word->setVisible(false);
+                const Vec2 rest{w.x + w.width / 2, line.height / 2.0f};
+                word->setPosition(rest);
+                glow->setBlendMode(BlendMode::Additive);
+                glow->setAnchorPoint({0, 0});
+                glow->setOpacity(0);
+                word->addChild(glow);
+                holder->addChild(word);
+                strip.words.push_back(word.get());
+                strip.glows.push_back(glow.get());
+                strip.rest.push_back(rest);
+                strip.at.push_back(w.at + kTrackStart);
+            }
+        }
+    _sungWords = true;
 }
 
 Sprite* Lagu8::addScenePicture(const std::string& picture, const std::string& name, Vec2 position, Vec2 anchor) {
@@ -204,14 +283,20 @@ void Lagu8::buildEndCard() {
     RefPtr<Button> home = button("ButtonHome1.png", "ButtonHome", [this](MenuItem& b) { ButtonHomeCallback(b); });
     RefPtr<Button> replay =
         button("ButtonReplay1.png", "ButtonReplay", [this](MenuItem& b) { ButtonReplayCallback(b); });
+    RefPtr<Button> sing = button("ButtonNyanyi1.png", "ButtonSing", [this](MenuItem& b) { ButtonSingCallback(b); });
     home->setPosition(leftEdge() + 65, 705);
-    replay->setPosition(512, 275);
-    replay->setOpacity(0);
-    replay->setEnabled(false);
+    replay->setPosition(kReplayAt);
+    sing->setPosition(kSingAt);
+    for (Button* endCardOnly : {replay.get(), sing.get()}) {
+        endCardOnly->setOpacity(0);
+        endCardOnly->setEnabled(false);
+    }
     _buttonHome = home.get();
     _buttonReplay = replay.get();
+    _buttonSing = sing.get();
     _menu->addChild(home);
     _menu->addChild(replay);
+    _menu->addChild(sing);
     _menu->setPosition(0, 0);
     _menu->setLocalZOrder(kMenuZ);
 }
@@ -256,7 +341,11 @@ void Lagu8::onEnter() {
     LumoScreen::onEnter();
     // A frame hook runs after the sound has advanced for the frame, so the track's position is the
     // frame's own (headless it is mixed in a hook added before any screen's).
-    if (!_followHook) _followHook = Director::get().addFrameHook([this](double) { followTrack(); });
+    if (!_followHook)
+        _followHook = Director::get().addFrameHook([this](double) {
+            followTrack();
+            lightSungWord();
+        });
     enterStage([this] { playOpening(); });
 }
 
@@ -286,6 +375,38 @@ void Lagu8::followTrack() {
     const double frame = director.animationInterval();
     for (double left = behind; left > Action::kTimeEpsilon; left -= frame)
         director.actionManager().update(std::min(left, frame));
+}
+
+void Lagu8::lightSungWord() {
+    if (!_singing) return;
+    // A word lights in the frame nearest its onset.
+    const double now = timelineTime() + Director::get().animationInterval() / 2;
+    int word = _litWord;
+    while (word + 1 < static_cast<int>(_singing->at.size()) && _singing->at[static_cast<size_t>(word) + 1] <= now)
+        ++word;
+    if (word == _litWord) return;
+    // Words passed over at once (after a stalled frame) show at rest.
+    for (int k = std::max(_litWord, 0); k < word; ++k) settleWord(*_singing, static_cast<size_t>(k));
+    liftWord(*_singing, static_cast<size_t>(word));
+    _litWord = word;
+}
+
+void Lagu8::liftWord(StripWords& strip, size_t k) {
+    Sprite* word = strip.words[k];
+    word->setVisible(true);
+    if (!grown_up::calmMode())
+        word->runAction(par({backOut(engine::moveTo(kWordLiftTime, strip.rest[k] + Vec2{0, kWordLift})),
+                             backOut(toScale(kWordLiftTime, kWordScale))}));
+    strip.glows[k]->runAction(engine::fadeTo(kWordLiftTime, kWordGlow));
+}
+
+void Lagu8::settleWord(StripWords& strip, size_t k) {
+    Sprite* word = strip.words[k];
+    word->stopAllActions();
+    word->setVisible(true);
+    word->runAction(par({engine::moveTo(kWordSettleTime, strip.rest[k]), toScale(kWordSettleTime, 1)}));
+    strip.glows[k]->stopAllActions();
+    strip.glows[k]->runAction(engine::fadeTo(kWordSettleTime, 0));
 }
 
 void Lagu8::startState() {
@@ -378,10 +499,19 @@ void Lagu8::startCloudsAndWindmill() {
 void Lagu8::wipeLyric(int scene, int line, double wipeTime) {
     auto& strips = scene == 1 ? _lirikA1 : _lirikA2;
     auto& bars = scene == 1 ? _lirikB1 : _lirikB2;
+    auto& words = scene == 1 ? _kata1 : _kata2;
     const int i = line - 1;
     if (line > 1) {
         strips[i - 1]->setVisible(false);
         bars[i - 1]->setVisible(false);
+        if (words[i - 1].holder) words[i - 1].holder->setVisible(false);
+    }
+    if (words[i].holder) {
+        words[i].holder->setVisible(true);
+        // The last line leaves by itself, its words with it.
+        if (line == kLines) words[i].holder->runAction(seq({wait(2.7), engine::hide()}));
+        _singing = &words[i];
+        _litWord = -1;
     }
     bars[i]->setPercentage(0);
     if (line < kLines) {
@@ -397,7 +527,7 @@ void Lagu8::wipeLyric(int scene, int line, double wipeTime) {
 // --- timeline steps (the dances are in the choreography files)
 
 void Lagu8::frameIntro1() {
-    LumoAudio::playBackgroundMusic("sfx/song8_semba_oldmcdonald", false);
+    LumoAudio::playBackgroundMusic(_mode == Mode::SingAlong ? kBandTrack : kTrack, false);
     _track = LumoAudio::musicId();
     startCloudsAndWindmill();
     danceIntro(3, 8, 4, 4, 8);
@@ -492,16 +622,24 @@ void Lagu8::vfinish() {
 
     _box->setPosition(712, 384);
     _title->setPosition(512, 544);
-    _buttonHome->setPosition(352, 275);
+    _buttonHome->setPosition(kHomeAt - Vec2{kButtonSlide, 0});
     _buttonHome->setOpacity(0);
-    _buttonReplay->setPosition(532, 275);
+    _buttonReplay->setPosition(kReplayAt - Vec2{kButtonSlide, 0});
+    _buttonSing->setPosition(kSingAt - Vec2{kButtonSlide, 0});
 
     _box->runAction(par({engine::easeSineInOut(move(0.4, -200, 0)), engine::fadeIn(0.4)}));
     _title->runAction(seq({wait(0.2), engine::call([this] { _title->setScale(0.3f); }),
                            par({engine::fadeIn(0.7), backOut(hop(0.7, 80, 0, -80)), backOut(toScale(0.7, 0.75f))})}));
-    _buttonHome->runAction(seq({wait(0.4), par({backOut(move(0.5, 70, 0)), engine::fadeIn(0.5)})}));
-    _buttonReplay->runAction(seq({wait(0.6), par({backOut(move(0.5, 70, 0)), engine::fadeIn(0.5)}),
-                                  engine::call([this] { animateEndCardButtons(); })}));
+    auto slideIn = [](double after) {
+        return seq({wait(after), par({backOut(move(0.5, kButtonSlide, 0)), engine::fadeIn(0.5)})});
+    };
+    _buttonHome->runAction(slideIn(0.4));
+    _buttonReplay->runAction(seq({slideIn(0.6), engine::call([this] { animateEndCardButtons(); })}));
+    // The microphone comes last and sways with the home button, against the replay button.
+    _buttonSing->runAction(seq({slideIn(0.8), engine::call([this] {
+                                    _buttonSing->setEnabled(true);
+                                    _buttonSing->runAction(sway(-15));
+                                })}));
 }
 
 void Lagu8::animateEndCardButtons() {
@@ -512,8 +650,8 @@ void Lagu8::animateEndCardButtons() {
     _glow2->runAction(engine::repeatForever(turn(2, -180)));
     for (Sprite* pulsing : {_box, _title})
         pulsing->runAction(engine::repeatForever(seq({toScale(1, 0.75f, 0.8f), toScale(1, 0.8f, 0.75f)})));
-    _buttonHome->runAction(engine::repeatForever(seq({move(1, -15, 0), move(1, 15, 0)})));
-    _buttonReplay->runAction(engine::repeatForever(seq({move(1, 15, 0), move(1, -15, 0)})));
+    _buttonHome->runAction(sway(-15));
+    _buttonReplay->runAction(sway(15));
 }
 
 // --- controls
@@ -534,16 +672,13 @@ void Lagu8::onKeyPressed(KeyCode key) {
 
 // Presses are accepted at every moment of the song; only a second press after the screen has begun
 // closing is ignored, so one press leaves once.
-void Lagu8::ButtonHomeCallback(MenuItem&) {
-    if (_closing) return;
-    _closingTarget = CLOSE_TO_MENU;
-    playClosing();
-    LumoAudio::playEffect("sfx/touch");
-}
+void Lagu8::ButtonHomeCallback(MenuItem&) { closeTo(CLOSE_TO_MENU); }
+void Lagu8::ButtonReplayCallback(MenuItem&) { closeTo(CLOSE_TO_REPLAY); }
+void Lagu8::ButtonSingCallback(MenuItem&) { closeTo(CLOSE_TO_SING_ALONG); }
 
-void Lagu8::ButtonReplayCallback(MenuItem&) {
+void Lagu8::closeTo(int target) {
     if (_closing) return;
-    _closingTarget = CLOSE_TO_REPLAY;
+    _closingTarget = target;
     playClosing();
     LumoAudio::playEffect("sfx/touch");
 }
@@ -559,6 +694,7 @@ void Lagu8::afterClosing() {
     RefPtr<Scene> next;
     switch (_closingTarget) {
         case CLOSE_TO_REPLAY: next = createScene(); break;
+        case CLOSE_TO_SING_ALONG: next = createScene(Mode::SingAlong); break;
         case CLOSE_TO_MENU:
             LumoAudio::playMainTheme();
             next = ScreenTable::create("menu");

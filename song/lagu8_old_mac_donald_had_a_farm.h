@@ -4,7 +4,14 @@
 // sequence on the screen layer: each step colours in one lyric line (a bar-type progress display over
 // the plain line) and starts the dances of scene 1 (grandfather, windmill, three cows, hay bales) or,
 // after the switch at 33.55 s, scene 2 (grandfather, chicken, pigs). At 60.65 s an end card offers
-// replay and home. Touches draw a trail of stars at any time.
+// replay, home and sing-it-yourself. Touches draw a trail of stars at any time.
+//
+// Beside the line wipe, each word of the lyric strip lifts and brightens in the frame nearest the
+// moment its first syllable is sung, and settles when the next word comes (in calm mode it only
+// brightens). When and where the words are comes from the word file the asset pipeline writes with
+// the track and the strips (song/lyric_words.h); without a usable one, a log line and the plain wipe.
+// The sing-it-yourself play (Mode::SingAlong, from the end card's microphone) is the same video over
+// the band alone, the words still lighting up, and it ends on the end card too.
 //
 // The timeline runs on action time, which keeps pace with the music frame by frame. A frame that
 // took longer than the director lets one frame advance (a stall of the frame loop) leaves action time
@@ -37,7 +44,9 @@ class ParticleEmitter;
 
 class Lagu8OldMacDonaldHadAFarm : public LumoScreen {
 public:
-    enum CLOSING_TARGET { CLOSE_TO_MENU = 0, CLOSE_TO_REPLAY = 1 };
+    enum CLOSING_TARGET { CLOSE_TO_MENU = 0, CLOSE_TO_REPLAY = 1, CLOSE_TO_SING_ALONG = 2 };
+    // The song with its sung lead, or the band alone for the child to sing the lead.
+    enum class Mode { Song, SingAlong };
     static constexpr int kLines = 10;
     static constexpr float kFadeTime = 0.35f;
     static constexpr double kEndCardTime = 60.65;
@@ -46,7 +55,7 @@ public:
     // grain (the track's position moves in pulls of 1024 samples, 23 ms), below what the eye sees.
     static constexpr double kFollowTolerance = 0.08;
 
-    static engine::RefPtr<engine::Scene> createScene();
+    static engine::RefPtr<engine::Scene> createScene(Mode mode = Mode::Song);
     static engine::RefPtr<Lagu8OldMacDonaldHadAFarm> create();
     ~Lagu8OldMacDonaldHadAFarm() override;
 
@@ -60,6 +69,7 @@ public:
 
     virtual void ButtonHomeCallback(engine::MenuItem& button);
     virtual void ButtonReplayCallback(engine::MenuItem& button);
+    virtual void ButtonSingCallback(engine::MenuItem& button);
 
     // Lifecycle and set-up.
     void playOpening();
@@ -108,11 +118,16 @@ public:
     static std::span<const TimelineStep> timeline();
     // Seconds of the timeline run so far (0 before it starts); it lasts until the end card.
     double timelineTime() const;
+    Mode mode() const { return _mode; }
+    // Whether the lyric strips' words light up (the word file was read and matches the strips).
+    bool hasSungWords() const { return _sungWords; }
 
 private:
     using SpriteP = engine::Sprite*;
 
     void buildLyrics();
+    // The sung words of every strip from the word file; none (and a log line) when it cannot be used.
+    void buildSungWords();
     void buildScene1();
     void buildScene2();
     void buildEndCard();
@@ -125,6 +140,20 @@ private:
     void startCloudsAndWindmill();
     // Once a frame, after the sound has advanced: catches the timeline up with the song track.
     void followTrack();
+    // Once a frame, after followTrack: lifts the word being sung and settles the one before it.
+    void lightSungWord();
+    // The sung words of one strip: each word's picture (over its place on the strip) with its glow,
+    // the rest place and the timeline time its first syllable is sung; `holder` stands over the strip.
+    struct StripWords {
+        engine::Node* holder = nullptr;
+        std::vector<SpriteP> words, glows;
+        std::vector<engine::Vec2> rest;
+        std::vector<double> at;
+    };
+    void liftWord(StripWords& strip, size_t word);
+    // A button's press: leaves to the target once (a second press after that is ignored).
+    void closeTo(int target);
+    void settleWord(StripWords& strip, size_t word);
     std::vector<engine::Node*> scene1Nodes() const;
     std::vector<engine::Node*> scene2Nodes() const;
 
@@ -141,6 +170,10 @@ private:
 
     std::array<SpriteP, kLines> _lirikA1{}, _lirikA2{};
     std::array<engine::ProgressBar*, kLines> _lirikB1{}, _lirikB2{};
+    std::array<StripWords, kLines> _kata1{}, _kata2{};
+    bool _sungWords = false;
+    StripWords* _singing = nullptr;  // the strip whose words are being sung
+    int _litWord = -1;               // its word lit now (-1: none yet)
 
     // Scene 1.
     SpriteP _bg1 = nullptr, _bg2 = nullptr, _bg3 = nullptr;
@@ -168,6 +201,8 @@ private:
     SpriteP _box = nullptr, _title = nullptr, _glow1 = nullptr, _glow2 = nullptr;
     engine::Button* _buttonHome = nullptr;
     engine::Button* _buttonReplay = nullptr;
+    engine::Button* _buttonSing = nullptr;
+    Mode _mode = Mode::Song;
     engine::RefPtr<engine::ParticleEmitter> _touchTrail;
     bool _closing = false;  // playClosing has run: a second press must not leave twice
     engine::RefPtr<engine::Action> _timeline;

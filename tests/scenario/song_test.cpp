@@ -13,6 +13,7 @@
 #include "app/app_delegate.h"
 #include "audio/lumo_audio.h"
 #include "core/global_var.h"
+#include "core/grown_up_settings.h"
 #include "core/lumo_res.h"
 #include "engine/audio/audio_player.h"
 #include "engine/platform/director.h"
@@ -434,4 +435,188 @@ TEST_F(Song, WhileTheTrackDoesNotPlayTheTimelineRunsOnActionTimeWithoutJumps) {
         runTo(Lagu8::kEndCardTime + 0.1);
         EXPECT_EQ(stepsLogged().size(), Lagu8::timeline().size() + 1);  // every step and the end card
     }
+}
+
+namespace {
+
+// The singer's word onsets, as the asset build left them: the note each word's first syllable is placed
+// on (sung line from 0, word from 0, track s). The built lead's voice starts within 40 ms of every
+// syllable's note (SongTrack.BuiltLeadSingsEverySyllableOnTimeAndInTune).
+struct Onset {
+    int line, word;
+    double at;
+};
+std::vector<Onset> singersOnsets() {
+    std::ifstream in(testing_support::builtAssetDir() + "/../assets-work/sing/sfx/song8_semba_oldmcdonald/words.tsv");
+    std::vector<Onset> onsets;
+    Onset o{};
+    while (in >> o.line >> o.word >> o.at) onsets.push_back(o);
+    return onsets;
+}
+// The node of a sung word: sung line 0-19 (both verses), word from 0.
+std::string wordNode(int line, int word) {
+    return "Scene" + std::to_string(line / 10 + 1) + "LirikKata" + std::to_string(line % 10 + 1) + "_" +
+           std::to_string(word + 1);
+}
+const std::string kWordFile = "gfx/Lagu8OldMacDonaldHadAFarm/LirikKata.json";
+
+}  // namespace
+
+// Every sung word of both verses lights in the frame nearest the onset the singer gave its first
+// syllable in the built track (its time in the timeline is the track's plus 2.25 s). Prints each.
+TEST_F(Song, EverySungWordLightsInTheFrameNearestItsOnsetInTheTrack) {
+    const auto onsets = singersOnsets();
+    if (onsets.empty()) GTEST_SKIP() << "assets not built with the singer's onsets";
+    start();
+    ASSERT_TRUE(screen->hasSungWords());
+    std::vector<Node*> words;
+    for (const auto& o : onsets) words.push_back(node(wordNode(o.line, o.word)));
+    ASSERT_EQ(std::count(words.begin(), words.end(), nullptr), 0);
+    EXPECT_EQ(driver->find(wordNode(0, static_cast<int>(std::count_if(onsets.begin(), onsets.end(),
+                                                                      [](auto& o) { return o.line == 0; })))),
+              nullptr)
+        << "the first line has a word more than it sings";
+    std::vector<int64_t> litAt(words.size(), -1);
+    for (int i = 0; i < 61 * 60; ++i) {
+        driver->step();
+        for (size_t k = 0; k < words.size(); ++k)
+            if (litAt[k] < 0 && words[k]->isVisible()) litAt[k] = static_cast<int64_t>(driver->frame() - openingFrame);
+    }
+    const double frame = 1.0 / 60;
+    for (size_t k = 0; k < words.size(); ++k) {
+        const double sung = onsets[k].at + Lagu8::kTrackStart, lit = litAt[k] * frame;
+        std::printf("%-22s sung at %7.3f s (track %6.3f s), lit in frame %4lld (%7.3f s): %+5.1f ms\n",
+                    words[k]->name().c_str(), sung, onsets[k].at, static_cast<long long>(litAt[k]), lit,
+                    (lit - sung) * 1000);
+        ASSERT_GE(litAt[k], 0) << words[k]->name() << " never lit";
+        EXPECT_LE(std::abs(lit - sung), frame / 2 + 1e-6) << words[k]->name();
+    }
+}
+
+// A sung word lifts (up and larger) and brightens (its glow shows), and settles when the next word comes:
+// back in its place at its size, its glow gone, still shown. In calm mode it only brightens.
+TEST_F(Song, ASungWordLiftsAndBrightensThenSettlesAndOnlyBrightensInCalmMode) {
+    for (bool calm : {false, true}) {
+        SCOPED_TRACE(calm ? "calm" : "lively");
+        if (calm) {
+            TearDown();
+            SetUp();
+        }
+        grown_up::setCalmMode(calm);
+        start();
+        if (!screen->hasSungWords()) GTEST_SKIP() << "assets without the word file";
+        Node* word = node("Scene1LirikKata1_2");  // "MacDonald"
+        const Vec2 rest = word->position();
+        runTo(7.05 - 0.05);
+        EXPECT_FALSE(word->isVisible());
+        runTo(7.05 + 0.9);  // "MacDonald" is sung from 0.3 s into the line, "had" from 1.3 s
+        Node* glow = word->children().front().get();
+        EXPECT_TRUE(word->isVisible());
+        EXPECT_GT(glow->opacity(), 100);
+        EXPECT_EQ(word->position().y > rest.y + 5, !calm);
+        EXPECT_EQ(word->scale() > 1.1f, !calm);
+        EXPECT_FLOAT_EQ(word->position().x, rest.x);
+        runTo(7.05 + 1.9);
+        EXPECT_TRUE(word->isVisible());
+        EXPECT_EQ(glow->opacity(), 0);
+        EXPECT_EQ(word->position(), rest);
+        EXPECT_FLOAT_EQ(word->scale(), 1);
+        EXPECT_TRUE(node("Scene1LirikKata1_3")->isVisible());
+        runTo(9.65 + 0.1);  // the next line: the words go with their strip
+        EXPECT_FALSE(node("Scene1LirikKata1")->isVisible());
+        EXPECT_TRUE(node("Scene1LirikKata2")->isVisible());
+    }
+}
+
+// A missing, damaged or stale word file: one log line, no word lights, and the plain line wipe goes on.
+TEST_F(Song, WithoutAUsableWordFileTheLinesAreWipedPlainly) {
+    struct WithoutWordFile : FileService {
+        std::optional<std::string> readText(const std::string& name) override {
+            return name == kWordFile ? std::nullopt : FileService::readText(name);
+        }
+    };
+    auto real = FileService::get().readText(kWordFile);
+    if (!real) GTEST_SKIP() << "assets without the word file";
+    std::string stale = *real;
+    stale.replace(stale.find("\"height\": 100"), 13, "\"height\": 101");  // the first strip's
+    const struct {
+        const char* what;
+        std::optional<std::string> text;  // nothing: the file is missing
+        const char* why;
+    } cases[] = {
+        {"missing", std::nullopt, "missing"},
+        {"damaged", real->substr(0, real->size() / 3), "does not parse"},
+        {"stale", stale, "does not match the strip Scene1LirikB1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        testing_support::TempDir overlay;
+        if (c.text) {
+            std::filesystem::create_directories(overlay / "gfx/Lagu8OldMacDonaldHadAFarm");
+            std::ofstream(overlay / kWordFile) << *c.text;
+            FileService::get().setSearchPaths({overlay.path(), testing_support::builtAssetDir()});
+        } else {
+            FileService::install(std::make_unique<WithoutWordFile>());
+        }
+        start();
+        FileService::install(std::make_unique<FileService>());
+        EXPECT_FALSE(screen->hasSungWords());
+        int lines = 0;
+        for (const auto& line : driver->logLines())
+            if (line.text.find("the sung words do not light up") != std::string::npos) {
+                ++lines;
+                EXPECT_NE(line.text.find(c.why), std::string::npos) << line.text;
+            }
+        EXPECT_EQ(lines, 1);
+        EXPECT_EQ(driver->find("Scene1LirikKata1"), nullptr);
+        runTo(7.05 + 1.15);
+        EXPECT_NEAR(static_cast<ProgressBar*>(node("Scene1LirikB1"))->percentage(), 50, 1.5);
+    }
+}
+
+// The end card's microphone, once it has slid in, replays the video over the band alone: the band
+// track plays in place of the song track, the words light up as before, and it ends on the end card
+// with its three buttons, as the song does.
+TEST_F(Song, SingItYourselfReplaysOverTheBandAloneAndEndsOnTheEndCard) {
+    if (!FileService::get().exists("sfx/song8_semba_oldmcdonald_band.ogg")) GTEST_SKIP() << "assets without the band";
+    start();
+    runTo(Lagu8::kEndCardTime + 1.0);
+    auto* sing = static_cast<MenuItem*>(node("ButtonSing"));
+    EXPECT_GT(sing->opacity(), 0);
+    EXPECT_FALSE(sing->isEnabled());  // still sliding in
+    runTo(Lagu8::kEndCardTime + 1.35);
+    EXPECT_TRUE(sing->isEnabled());
+    ASSERT_TRUE(driver->tapNode("ButtonSing"));
+    EXPECT_TRUE(played("sfx/touch"));
+    auto* fade = dynamic_cast<TransitionFade*>(Director::get().runningScene());
+    ASSERT_NE(fade, nullptr);
+    auto* again = dynamic_cast<Lagu8*>(fade->inScene()->childByTag(LumoScreen::kScreenTag));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->mode(), Lagu8::Mode::SingAlong);
+    const size_t heardBefore = AudioPlayer::get().history().size();
+    ASSERT_TRUE(driver->runUntil([&] { return runningSong() == again; }, 2));
+    start(true);
+    runTo(Lagu8::kTrackStart + 0.1);
+    std::vector<std::string> tracks;
+    const auto& history = AudioPlayer::get().history();
+    for (size_t i = heardBefore; i < history.size(); ++i)
+        if (history[i].event == AudioPlayer::HistoryEntry::Event::Play &&
+            history[i].path.find("song8_semba_oldmcdonald") != std::string::npos)
+            tracks.push_back(history[i].path);
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_NE(tracks[0].find("song8_semba_oldmcdonald_band"), std::string::npos) << tracks[0];
+    if (again->hasSungWords()) {
+        runTo(7.05 + 0.1);
+        EXPECT_TRUE(node("Scene1LirikKata1_1")->isVisible());
+    }
+    runTo(Lagu8::kEndCardTime + 1.35);
+    EXPECT_EQ(stepsLogged().back(), "vfinish");
+    for (const char* button : {"ButtonHome", "ButtonReplay", "ButtonSing"}) {
+        EXPECT_EQ(node(button)->opacity(), 255) << button;
+        EXPECT_TRUE(static_cast<MenuItem*>(node(button))->isEnabled()) << button;
+    }
+    EXPECT_EQ(node("Box")->opacity(), 255);
+    EXPECT_EQ(runningSong(), again);
 }

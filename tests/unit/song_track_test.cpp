@@ -1,7 +1,7 @@
 // The song track against the song screen's lyric timeline: every sung line of the recipe must start
 // within 20 ms of the moment its lyric strip is wiped and fill about the wipe time; the built lead must
 // sing every syllable on its note's time and pitch, and the built track must sound without a gap until
-// the end card.
+// the end card. The band track of the sing-it-yourself play holds the same band, without the lead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -224,6 +224,84 @@ TEST_F(SongTrack, BuiltTrackHasNoGapBeforeTheEndCard) {
         if (gap > longest) longest = gap, longestAt = t;
     }
     EXPECT_LT(longest, 0.5) << "silent for " << longest << " s up to " << longestAt << " s";
+}
+
+// Energy of x at `hz` over [from, from + n) (Goertzel), per sample.
+double energyAt(const std::vector<float>& x, long from, long n, double hz) {
+    const double w = 2 * M_PI * hz / synth::kSampleRate, c = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (long i = std::max(0L, from); i < std::min<long>(from + n, static_cast<long>(x.size())); ++i) {
+        const double s0 = x[static_cast<size_t>(i)] + c * s1 - s2;
+        s2 = s1, s1 = s0;
+    }
+    return (s1 * s1 + s2 * s2 - c * s1 * s2) / double(n * n);
+}
+
+std::vector<float> decodedMono(const std::string& path) {
+    const auto pcm = engine::decodeOgg(readBytes(path), path);
+    if (!pcm) return {};
+    std::vector<float> mono(pcm->frames());
+    for (size_t i = 0; i < mono.size(); ++i) mono[i] = 0.5f * (pcm->samples[2 * i] + pcm->samples[2 * i + 1]);
+    return mono;
+}
+
+// The sing-it-yourself track against the song track, both decoded from their built files. Where
+// nothing is sung (the intro, the interlude after the first verse, the tag) the two are equally loud:
+// the band plays at the level it has under the lead. Where a syllable is sung, the song track holds
+// the lead's pitch (the note's frequency, followed by pitchAt) and the band track does not: the
+// energy at the note's pitch falls, and the pitch followed there is no longer the note's.
+TEST_F(SongTrack, TheBandTrackIsTheBandAtItsLevelWithoutTheLead) {
+    const std::string dir = testing_support::builtAssetDir() + "/sfx/";
+    const std::string songPath = dir + "song8_semba_oldmcdonald.ogg",
+                      bandPath = dir + "song8_semba_oldmcdonald_band.ogg";
+    if (!std::filesystem::exists(bandPath)) GTEST_SKIP() << "assets not built: " << bandPath;
+    const auto song = decodedMono(songPath), band = decodedMono(bandPath);
+    ASSERT_FALSE(song.empty());
+    ASSERT_EQ(band.size(), song.size());
+    constexpr double kSr = synth::kSampleRate;
+    auto at = [&](double seconds) { return std::lround(seconds * kSr); };
+
+    const double lastSung = sung.back().end, verse2 = kLines[10].at - kTrackStart;
+    const double firstSung = kLines[0].at - kTrackStart;
+    const std::pair<double, double> instrumental[] = {
+        {0.1, firstSung - 0.1}, {between(0, verse2 - 0.02).back().end + 0.6, verse2 - 0.1}, {lastSung + 0.6, 58.0}};
+    for (const auto& [from, to] : instrumental) {
+        const double songDb = synth::toDb(rms(song, at(from), at(to - from)));
+        const double bandDb = synth::toDb(rms(band, at(from), at(to - from)));
+        std::printf("instrumental %5.2f-%5.2f s: song %6.2f dBFS, band %6.2f dBFS\n", from, to, songDb, bandDb);
+        EXPECT_NEAR(bandDb, songDb, 0.5) << from << "-" << to << " s";
+    }
+
+    int leadInSong = 0, leadInBand = 0;
+    std::vector<double> drops;
+    for (size_t k = 0; k < sung.size(); ++k) {
+        const double t = sung[k].start;
+        const double span = (k + 1 < sung.size() ? std::min(sung[k].end, sung[k + 1].start) : sung[k].end) - t;
+        const double hz = 440.0 * std::pow(2.0, (sung[k].midi - 69) / 12.0);
+        const long from = at(t + 0.1 * span), n = at(0.35 * span);
+        drops.push_back(synth::toDb(std::sqrt(energyAt(song, from, n, hz))) -
+                        synth::toDb(std::sqrt(energyAt(band, from, n, hz))));
+        auto followsTheNote = [&](const std::vector<float>& x) {
+            std::vector<double> cents;
+            for (double s = t + 0.1 * span; s <= t + 0.45 * span; s += 0.005)
+                if (double f = pitchAt(x, at(s)); f > 0) cents.push_back(std::abs(1200 * std::log2(f / hz)));
+            if (cents.empty()) return false;
+            std::nth_element(cents.begin(), cents.begin() + long(cents.size() / 2), cents.end());
+            return cents[cents.size() / 2] < 50;
+        };
+        leadInSong += followsTheNote(song);
+        leadInBand += followsTheNote(band);
+    }
+    std::sort(drops.begin(), drops.end());
+    std::printf(
+        "%zu sung syllables: the note's pitch followed in the song track %d, in the band track %d; energy at "
+        "the note's pitch lower in the band track by %.1f dB (median), %.1f dB (least)\n",
+        sung.size(), leadInSong, leadInBand, drops[drops.size() / 2], drops.front());
+    // The song track's lead is found where the band lets it through; in the band track it is not.
+    EXPECT_GE(leadInSong, static_cast<int>(sung.size() / 3));
+    EXPECT_LE(leadInBand * 10, static_cast<int>(sung.size()));
+    EXPECT_GE(drops[drops.size() / 2], 12.0);
+    EXPECT_GE(drops[drops.size() / 4], 6.0);
 }
 
 }  // namespace

@@ -236,6 +236,31 @@ TEST(Synth, AStemTakesItsInstrumentsPlaceWithItsGainAndPan) {
     EXPECT_LT(high - low, 1e-4) << "the lead's own notes still sound";
 }
 
+TEST(Synth, LeavingAPartOutKeepsTheRestAsLoudAsInTheWholeMix) {
+    // The whole mix is normalised to its peak; left without the lead, the band keeps exactly the level
+    // it has in the whole mix (not its own normalised peak), sample for sample, and the lead is gone.
+    auto recipe = parse(
+        "peak -3\nlength 1s\ninstrument lead gain=0.6 s=1\ninstrument band gain=0.2 s=1\n"
+        "play lead : A4:1\nplay band : E3:1");
+    std::vector<synth::Stem> stems{{"lead", std::vector<float>(synth::kSampleRate, 0.5f)}};
+    const auto whole = synth::render(recipe, stems);
+    const auto leadAlone = synth::render(recipe, stems, "band");
+    const auto bandAlone = synth::render(recipe, stems, "lead");
+    ASSERT_EQ(leadAlone.samples.size(), whole.samples.size());
+    ASSERT_EQ(bandAlone.samples.size(), whole.samples.size());
+    double worst = 0;
+    for (size_t n = 0; n < whole.samples.size(); ++n)
+        worst = std::max(worst, double(std::abs(whole.samples[n] - leadAlone.samples[n] - bandAlone.samples[n])));
+    EXPECT_LT(worst, 1e-5) << "the two parts do not add up to the whole mix";
+    const size_t mid = whole.frames() / 2;
+    EXPECT_NEAR(peakBetween(whole, 0.2, 0.8), std::pow(10.0, -3.0 / 20.0), 1e-3);
+    EXPECT_LT(peakBetween(bandAlone, 0.2, 0.8), 0.5 * peakBetween(whole, 0.2, 0.8)) << "the band was levelled up";
+    // Without the lead's constant stem, what is left swings around zero like the band's sine.
+    double sum = 0;
+    for (size_t n = mid - 4410; n < mid + 4410; ++n) sum += bandAlone.samples[n];
+    EXPECT_NEAR(sum / 8820, 0.0, 0.01) << "the lead's stem is still in the band";
+}
+
 TEST(Synth, BadRecipesAreRejectedWithTheirLine) {
     struct Case {
         const char* text;

@@ -14,7 +14,9 @@
 // mono 44100 Hz lead, every syllable's level evened out, peak -1 dBFS, which semba_synth mixes in
 // place of the instrument's own notes.
 // --spoken writes the same lines as festival said them, one after another, for comparing how well
-// each is understood; DIR/lines.tsv tells where each sung line lies in the lead (start and end, s).
+// each is understood; DIR/lines.tsv tells where each sung line lies in the lead (start and end, s),
+// DIR/words.tsv when each word is sung: the note its first syllable is placed on (sung line from 0,
+// word of the line from 0, track seconds; the voice starts within 20 ms of it).
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -478,6 +480,9 @@ int main(int argc, char** argv) {
     std::vector<double> origins(lines.size()), starts(lines.size()), ends(lines.size());
     std::vector<std::vector<Piece>> sungSyllables;  // every syllable's pieces, in track time
     std::vector<double> breaths;                    // voiced syllables straight after voiced ones: "ee-eye", "Don-ald"
+    std::ostringstream words;                       // the note each word's first syllable is sung on
+    words.precision(4);
+    words << std::fixed;
     for (size_t i = 0; i < lines.size(); ++i) {
         const auto& syls = (*slow)[i];
         if (syls.size() != (*spoken)[i].size()) {
@@ -505,6 +510,8 @@ int main(int argc, char** argv) {
         ends[i] = lineNotes[i].back().start + lineNotes[i].back().length + 0.05;
         for (size_t k = 1; k < syls.size(); ++k)
             if (syls[k].voicedFrom == 0) breaths.push_back(voiceStarts[k]);
+        for (size_t k = 0, word = 0; k < syls.size(); ++k)
+            if (k == 0 || syls[k - 1].wordEnd) words << i << '\t' << word++ << '\t' << lineNotes[i][k].start << '\n';
     }
     const std::string praatScript = script.str(), scriptPath = work + "/sing.praat";
     if (!assetformat::writeFile(scriptPath,
@@ -556,10 +563,9 @@ int main(int argc, char** argv) {
     balance(lead, sungSyllables);
     normalise(lead, 0.891f);
     if (!writeWav(outPath, lead)) return 1;
-    const std::string spanText = spans.str();
-    if (!assetformat::writeFile(work + "/lines.tsv",
-                                std::span(reinterpret_cast<const uint8_t*>(spanText.data()), spanText.size())))
-        return 1;
+    for (const auto& [name, text] : {std::pair{"/lines.tsv", spans.str()}, std::pair{"/words.tsv", words.str()}})
+        if (!assetformat::writeFile(work + name, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())))
+            return 1;
     if (!spokenPath.empty()) {
         normalise(said, 0.891f);
         if (!writeWav(spokenPath, said)) return 1;

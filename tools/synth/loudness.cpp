@@ -121,10 +121,12 @@ Loudness measureLoudness(std::span<const float> samples, int channels, int rate)
     return out;
 }
 
-bool levelLoudness(Audio& audio, double targetLufs, double ceilingDb, bool loop, int rate) {
-    const size_t frames = audio.frames();
-    const auto ch = static_cast<size_t>(audio.channels);
-    if (frames == 0 || integrated(audio.samples, audio.channels, rate) <= -200.0) return false;
+std::vector<float> loudnessGains(const Audio& sound, double targetLufs, double ceilingDb, bool loop, int rate) {
+    const size_t frames = sound.frames();
+    const auto ch = static_cast<size_t>(sound.channels);
+    if (frames == 0 || integrated(sound.samples, sound.channels, rate) <= -200.0) return {};
+    Audio audio = sound;
+    std::vector<float> total(frames, 1.0f);
     const double ceiling = std::pow(10.0, ceilingDb / 20.0);
     const long attack = static_cast<long>(0.0015 * rate), half = attack / 2;
     const double release = std::exp(-1.0 / (0.06 * rate));
@@ -135,13 +137,14 @@ bool levelLoudness(Audio& audio, double targetLufs, double ceilingDb, bool loop,
         const double now = integrated(audio.samples, audio.channels, rate);
         const double scale = std::pow(10.0, (targetLufs - now) / 20.0);
         for (float& s : audio.samples) s = static_cast<float>(s * scale);
+        for (float& g : total) g = static_cast<float>(g * scale);
         std::vector<double> need(frames, 1.0);
         bool over = false;
         oversampledPeaks(audio.samples, audio.channels, loop, [&](size_t n, double level) {
             if (level > ceiling) need[n] = ceiling / level, over = true;
         });
         if (!over) {
-            if (std::abs(targetLufs - now) < 0.05) return true;
+            if (std::abs(targetLufs - now) < 0.05) break;
             continue;
         }
         // Each frame takes the least gain needed within `attack` of it, rises back slowly (a loop goes
@@ -172,10 +175,23 @@ bool levelLoudness(Audio& audio, double targetLufs, double ceilingDb, bool loop,
                 float& s = audio.samples[static_cast<size_t>(n) * ch + c];
                 s = static_cast<float>(s * g);
             }
+            total[static_cast<size_t>(n)] = static_cast<float>(total[static_cast<size_t>(n)] * g);
             sum += held[static_cast<size_t>(wrap(n + half + 1))] - held[static_cast<size_t>(wrap(n - half))];
         }
     }
-    return true;
+    return total;
+}
+
+void applyGains(Audio& audio, std::span<const float> gains) {
+    const auto ch = static_cast<size_t>(audio.channels);
+    for (size_t n = 0; n < gains.size() && n < audio.frames(); ++n)
+        for (size_t c = 0; c < ch; ++c) audio.samples[n * ch + c] *= gains[n];
+}
+
+bool levelLoudness(Audio& audio, double targetLufs, double ceilingDb, bool loop, int rate) {
+    const std::vector<float> gains = loudnessGains(audio, targetLufs, ceilingDb, loop, rate);
+    applyGains(audio, gains);
+    return !gains.empty();
 }
 
 }  // namespace synth

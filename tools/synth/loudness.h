@@ -5,6 +5,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "tools/synth/synth.h"
 
@@ -24,5 +25,11 @@ struct Loudness {
 // Answers false, changing nothing, when the sound is too short or too quiet to have a loudness (under
 // one 400 ms block above the gate).
 bool levelLoudness(Audio& audio, double targetLufs, double ceilingDb, bool loop, int rate = kSampleRate);
+
+// The gain of every frame that levelLoudness would apply (empty when it would change nothing), so the
+// same levelling can be given to a part of the sound: a song's band without its lead.
+[[nodiscard]] std::vector<float> loudnessGains(const Audio& audio, double targetLufs, double ceilingDb, bool loop,
+                                               int rate = kSampleRate);
+void applyGains(Audio& audio, std::span<const float> gains);
 
 }  // namespace synth

@@ -1,5 +1,5 @@
 // semba_synth: renders a sound recipe to a WAV file, or reports the levels of WAV files.
-//   semba_synth RECIPE OUT.wav [--stem INSTRUMENT=PART.wav]...
+//   semba_synth RECIPE OUT.wav [--stem INSTRUMENT=PART.wav]... [--leave-out INSTRUMENT]
 //   semba_synth --analyze FILE.wav...
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -45,7 +45,7 @@ std::optional<synth::Stem> readStem(const std::string& argument) {
 }
 
 int renderRecipe(const std::string& recipePath, const std::string& outPath,
-                 const std::vector<std::string>& stemArguments) {
+                 const std::vector<std::string>& stemArguments, const std::string& leaveOut) {
     auto text = readFile(recipePath);
     if (!text) {
         engine::log("synth", "cannot read recipe %s", recipePath.c_str());
@@ -58,19 +58,26 @@ int renderRecipe(const std::string& recipePath, const std::string& outPath,
         engine::log("synth", "%s: %s", recipePath.c_str(), error.c_str());
         return 1;
     }
+    auto hasInstrument = [&](const std::string& name) {
+        return std::any_of(recipe->instruments.begin(), recipe->instruments.end(),
+                           [&](const synth::Instrument& i) { return i.name == name; });
+    };
     std::vector<synth::Stem> stems;
     for (const auto& argument : stemArguments) {
         auto stem = readStem(argument);
         if (!stem) return 1;
-        if (std::none_of(recipe->instruments.begin(), recipe->instruments.end(),
-                         [&](const synth::Instrument& i) { return i.name == stem->instrument; })) {
+        if (!hasInstrument(stem->instrument)) {
             engine::log("synth", "%s has no instrument '%s' for its stem", recipePath.c_str(),
                         stem->instrument.c_str());
             return 1;
         }
         stems.push_back(std::move(*stem));
     }
-    if (!writeFile(outPath, synth::encodeWav(synth::render(*recipe, stems)))) {
+    if (!leaveOut.empty() && !hasInstrument(leaveOut)) {
+        engine::log("synth", "%s has no instrument '%s' to leave out", recipePath.c_str(), leaveOut.c_str());
+        return 1;
+    }
+    if (!writeFile(outPath, synth::encodeWav(synth::render(*recipe, stems, leaveOut)))) {
         engine::log("synth", "cannot write %s", outPath.c_str());
         return 1;
     }
@@ -105,16 +112,19 @@ int main(int argc, char** argv) {
     std::vector<std::string> analyzePaths;
     std::string recipePath, outPath;
     std::vector<std::string> stemArguments;
+    std::string leaveOut;
     app.add_option("--analyze", analyzePaths, "print length, peak, RMS and edge levels (dBFS) of WAV files");
     app.add_option("recipe", recipePath, "sound recipe");
     app.add_option("out", outPath, "WAV file to write");
     app.add_option("--stem", stemArguments,
                    "INSTRUMENT=PART.wav: a rendered mono part played in place of the instrument");
+    app.add_option("--leave-out", leaveOut,
+                   "INSTRUMENT: write the mix without that instrument, as loud as the rest is in the whole mix");
     SEMBA_PARSE_COMMAND_LINE(app, argc, argv)
     if (!analyzePaths.empty()) return analyze(analyzePaths);
     if (recipePath.empty() || outPath.empty()) {
         std::fprintf(stderr, "%s", app.help().c_str());
         return 2;
     }
-    return renderRecipe(recipePath, outPath, stemArguments);
+    return renderRecipe(recipePath, outPath, stemArguments, leaveOut);
 }

@@ -248,7 +248,7 @@ void trimSilentTail(Audio& audio) {
 
 }  // namespace
 
-Audio render(const Recipe& recipe, std::span<const Stem> stems) {
+Audio render(const Recipe& recipe, std::span<const Stem> stems, std::string_view leaveOut) {
     const double spb = recipe.secondsPerBeat();
     std::vector<double> starts(recipe.notes.size()), gates(recipe.notes.size());
     double lastEnd = 0.0;
@@ -268,6 +268,7 @@ Audio render(const Recipe& recipe, std::span<const Stem> stems) {
     audio.channels = recipe.channels;
     audio.samples.assign(frames * static_cast<size_t>(recipe.channels), 0.0f);
     if (frames == 0) return audio;
+    Audio rest = audio;  // without the part left out (when there is one)
 
     for (size_t insIndex = 0; insIndex < recipe.instruments.size(); ++insIndex) {
         const auto& ins = recipe.instruments[insIndex];
@@ -297,37 +298,43 @@ Audio render(const Recipe& recipe, std::span<const Stem> stems) {
         double angle = (ins.pan + 1.0) * std::numbers::pi / 4.0;
         double gains[2] = {std::cos(angle) * std::numbers::sqrt2, std::sin(angle) * std::numbers::sqrt2};
         if (recipe.channels == 1) gains[0] = 1.0;
+        const bool mixedIn = ins.name != leaveOut;
         for (size_t n = 0; n < frames; ++n)
-            for (int c = 0; c < recipe.channels; ++c)
-                audio.samples[n * static_cast<size_t>(recipe.channels) + static_cast<size_t>(c)] +=
-                    static_cast<float>(bus[n] * gains[c]);
+            for (int c = 0; c < recipe.channels; ++c) {
+                const size_t at = n * static_cast<size_t>(recipe.channels) + static_cast<size_t>(c);
+                const auto value = static_cast<float>(bus[n] * gains[c]);
+                audio.samples[at] += value;
+                if (mixedIn) rest.samples[at] += value;
+            }
     }
 
     if (!recipe.lengthBeats) trimSilentTail(audio);
-    if (!recipe.loop) {
-        double fade = recipe.fadeSeconds.value_or(0.003);
-        const size_t kept = audio.frames();
-        size_t fadeFrames = std::min(kept / 2, static_cast<size_t>(fade * kSr));
+    rest.samples.resize(audio.samples.size());
+    const size_t kept = audio.frames();
+    const size_t fadeFrames =
+        recipe.loop ? 0 : std::min(kept / 2, static_cast<size_t>(recipe.fadeSeconds.value_or(0.003) * kSr));
+    auto fade = [&](Audio& out) {
         for (size_t n = 0; n < fadeFrames; ++n) {
             float g = static_cast<float>(n) / static_cast<float>(fadeFrames);
             for (int c = 0; c < recipe.channels; ++c) {
-                audio.samples[n * static_cast<size_t>(recipe.channels) + static_cast<size_t>(c)] *= g;
-                audio.samples[(kept - 1 - n) * static_cast<size_t>(recipe.channels) + static_cast<size_t>(c)] *= g;
+                out.samples[n * static_cast<size_t>(recipe.channels) + static_cast<size_t>(c)] *= g;
+                out.samples[(kept - 1 - n) * static_cast<size_t>(recipe.channels) + static_cast<size_t>(c)] *= g;
             }
         }
-    }
-
+    };
+    fade(audio);
+    Audio& out = leaveOut.empty() ? audio : rest;
+    if (!leaveOut.empty()) fade(rest);
+    // The level is set from the whole mix and given alike to what is returned.
     if (recipe.loudnessLufs) {
-        levelLoudness(audio, *recipe.loudnessLufs, kLoudnessCeilingDb, recipe.loop);
+        applyGains(out, loudnessGains(audio, *recipe.loudnessLufs, kLoudnessCeilingDb, recipe.loop));
     } else if (recipe.peakDb) {
         float peak = 0.0f;
         for (float s : audio.samples) peak = std::max(peak, std::abs(s));
-        if (peak > 0.0f) {
-            float scale = static_cast<float>(std::pow(10.0, *recipe.peakDb / 20.0)) / peak;
-            for (float& s : audio.samples) s *= scale;
-        }
+        const float scale = peak > 0.0f ? static_cast<float>(std::pow(10.0, *recipe.peakDb / 20.0)) / peak : 1.0f;
+        for (float& s : out.samples) s *= scale;
     }
-    return audio;
+    return std::move(out);
 }
 
 }  // namespace synth

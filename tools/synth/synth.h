@@ -155,7 +155,10 @@ struct Stem {
     std::vector<float> samples;
 };
 
-[[nodiscard]] Audio render(const Recipe& recipe, std::span<const Stem> stems = {});
+// With leaveOut naming an instrument, that instrument's part is left out of the result but the
+// level is set as for the whole mix (`peak` and `loudness` apply to the whole), so the rest sounds exactly as loud
+// as it does under that part: a song's band without its lead.
+[[nodiscard]] Audio render(const Recipe& recipe, std::span<const Stem> stems = {}, std::string_view leaveOut = {});
 
 // 16-bit PCM WAV (RIFF) bytes of the audio; samples are clamped to -1..1.
 [[nodiscard]] std::vector<uint8_t> encodeWav(const Audio& audio);

@@ -40,6 +40,30 @@ def replay(u, o):
     return stroke_icon(d, u * 0.34, o) + filled_icon(head, o)
 
 
+def microphone(u, o, grille="#ff6fa8"):
+    """A hand microphone leaning a little: a round head with a grille band, a tapering handle."""
+    hr = u * 0.5                       # head radius
+    hx, hy = u * 0.15, -u * 0.42       # head centre
+    ang = math.radians(20)             # lean of the handle, from straight down
+    dx, dy = -math.sin(ang), math.cos(ang)
+    nx, ny = dy, -dx
+    top = (hx + dx * hr * 0.75, hy + dy * hr * 0.75)
+    bot = (hx + dx * u * 1.45, hy + dy * u * 1.45)
+    wt, wb = u * 0.3, u * 0.18
+    handle = (f"M {top[0] + nx*wt:.1f} {top[1] + ny*wt:.1f} L {bot[0] + nx*wb:.1f} {bot[1] + ny*wb:.1f} "
+              f"Q {bot[0] + dx*wb*1.4:.1f} {bot[1] + dy*wb*1.4:.1f} {bot[0] - nx*wb:.1f} {bot[1] - ny*wb:.1f} "
+              f"L {top[0] - nx*wt:.1f} {top[1] - ny*wt:.1f} Z")
+    ring = (hx + dx * hr * 0.98, hy + dy * hr * 0.98)
+    band = (f'<rect x="{-wt*1.2:.1f}" y="{-u*0.12:.1f}" width="{wt*2.4:.1f}" height="{u*0.24:.1f}" '
+            f'rx="{u*0.08:.1f}" fill="{grille}" {st(o*0.9)} '
+            f'transform="translate({ring[0]:.1f},{ring[1]:.1f}) rotate({math.degrees(ang):.1f})"/>')
+    head = f'<circle cx="{hx:.1f}" cy="{hy:.1f}" r="{hr:.1f}" fill="#fff" {st(2 * o)}/>'
+    head_fill = f'<circle cx="{hx:.1f}" cy="{hy:.1f}" r="{hr:.1f}" fill="#fff"/>'
+    dots = "".join(f'<circle cx="{hx + a * hr * 0.42:.1f}" cy="{hy + b * hr * 0.42:.1f}" r="{u*0.09:.1f}" '
+                   f'fill="{grille}"/>' for a, b in ((-1, -0.3), (0, -0.9), (1, -0.3), (-0.3, 0.5), (0.7, 0.5)))
+    return filled_icon(handle, o) + head + head_fill + dots + band
+
+
 def back_arrow(u, o):
     d = (f"M {-u*1.05} 0 L {-u*0.1} {-u*0.85} L {-u*0.1} {-u*0.35} L {u*0.95} {-u*0.35} "
          f"L {u*0.95} {u*0.35} L {-u*0.1} {u*0.35} L {-u*0.1} {u*0.85} Z")

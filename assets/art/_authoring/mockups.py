@@ -144,7 +144,8 @@ def song_mockups(out, mk):
             ("gfx/DialogResults/Glow1.png", (512, 384), (0.5, 0.5), 0, (1.3, 1.3)),
             ("gfx/DialogResults/Glow2.png", (512, 384), (0.5, 0.5), 0, (1.3, 1.3)),
             ("gfx/Box.png", (512, 384), (0.5, 0.5), 0, (0.75, 0.75)), ("gfx/Title.png", (512, 464), (0.5, 0.5), 0, (0.75, 0.75)),
-            ("gfx/ButtonHome1.png", (422, 275), (0.5, 0.5), 0, (1, 1)), ("gfx/ButtonReplay1.png", (602, 275), (0.5, 0.5), 0, (1, 1))])
+            ("gfx/ButtonHome1.png", (342, 275), (0.5, 0.5), 0, (1, 1)), ("gfx/ButtonReplay1.png", (512, 275), (0.5, 0.5), 0, (1, 1)),
+            ("gfx/ButtonNyanyi1.png", (682, 275), (0.5, 0.5), 0, (1, 1))])
         compose_nodes(out, f"{mk}/song_title.png", 1024, [
             ("mockups/song1_1024_rest.png", (512, 384), (0.5, 0.5), 0, (1, 1)),
             ("gfx/TextLagu8.png", (512, 660), (0.5, 0.5), 0, (1, 1))])

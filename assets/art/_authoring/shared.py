@@ -20,6 +20,11 @@ def button_replay(w, h):
     return round_button(w, GREEN, GREEN_DARK, icons.replay(w * 0.28, w * 0.04))
 
 
+@art("gfx/ButtonNyanyi1.png", 110, 110)
+def button_sing(w, h):
+    return round_button(w, PINK, PINK_DARK, icons.microphone(w * 0.27, w * 0.04, grille=PURPLE))
+
+
 @art("gfx/ButtonBack1.png", 110, 110)
 def button_back(w, h):
     return round_button(w, BLUE, BLUE_DARK, icons.back_arrow(w * 0.27, w * 0.04))

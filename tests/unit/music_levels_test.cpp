@@ -1,5 +1,5 @@
-// Every piece of music as built (decoded from its Ogg file): at -16 LUFS within 1 LU, its true peak at
-// most -1 dBTP, and each loop seamless: the jump from its last sample back to its first is no larger
+// Every piece of music as built (decoded from its Ogg file), the song too: at -16 LUFS within 1 LU, its
+// true peak at most -1 dBTP, and each loop seamless: the jump from its last sample back to its first is no larger
 // than the ordinary steps inside it, and it does not fall silent around the seam. The game themes last
 // 30 to 60 seconds.
 #include <gtest/gtest.h>
@@ -36,11 +36,16 @@ double loopRms(const engine::Pcm& pcm, long from, long frames) {
 struct Music {
     const char* name;
     double shortest, longest;  // seconds
+    bool loop = true;
 };
 constexpr Music kMusic[] = {
-    {"sfx/uix/ux_music_theme", 20, 120},    {"sfx/uix/ux_music_panel", 15, 120},
-    {"sfx/uix/ux_music_gameplay", 30, 60},  {"sfx/uix/ux_music_gameplay1", 30, 60},
-    {"sfx/uix/ux_music_gameplay2", 30, 60}, {"sfx/uix/ux_music_gameplay3", 30, 60},
+    {"sfx/uix/ux_music_theme", 20, 120},
+    {"sfx/uix/ux_music_panel", 15, 120},
+    {"sfx/uix/ux_music_gameplay", 30, 60},
+    {"sfx/uix/ux_music_gameplay1", 30, 60},
+    {"sfx/uix/ux_music_gameplay2", 30, 60},
+    {"sfx/uix/ux_music_gameplay3", 30, 60},
+    {"sfx/song8_semba_oldmcdonald", 55, 65, false},
 };
 
 TEST(MusicLevels, EveryPieceIsAtTheAppsLoudnessUnderTheCeilingAndLoopsWithoutASeam) {
@@ -57,6 +62,7 @@ TEST(MusicLevels, EveryPieceIsAtTheAppsLoudnessUnderTheCeilingAndLoopsWithoutASe
         EXPECT_NEAR(loudness.integratedLufs, -16.0, 1.0);
         EXPECT_LE(loudness.truePeakDb, -1.0);
 
+        if (!m.loop) continue;
         // The seam's jump against the steps inside: no more than the 99.9th percentile of them.
         std::vector<float> steps;
         steps.reserve(pcm->samples.size());

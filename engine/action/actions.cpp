@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/action/ease.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -28,6 +29,7 @@ public:
         node->setPosition(p);
         previous_ = p;
     }
+    bool onlyMoves() const override { return true; }
 
 protected:
     // Called at start with the start position ("to" forms turn their target into a delta here).
@@ -59,6 +61,7 @@ public:
     JumpBy(double d, Vec2 delta, float height, int jumps, bool absolute)
         : RelativeMotion(d), delta_(delta), end_(delta), height_(height), jumps_(jumps), absolute_(absolute) {}
     const char* kindName() const override { return absolute_ ? "JumpTo" : "JumpBy"; }
+    void reduceMotion() override { height_ = 0; }
 
 protected:
     void aim(Vec2 start) override {
@@ -124,6 +127,7 @@ public:
         target()->setScale(lerp(startX_, toX_, f), lerp(startY_, toY_, f));
     }
     const char* kindName() const override { return relative_ ? "ScaleBy" : "ScaleTo"; }
+    bool onlyMoves() const override { return true; }
 
 private:
     float endX_, endY_, startX_ = 1, startY_ = 1, toX_ = 1, toY_ = 1;
@@ -161,6 +165,7 @@ public:
         if (axis_ == Axis::Y) return relative_ ? "RotateYBy" : "RotateYTo";
         return relative_ ? "RotateBy" : "RotateTo";
     }
+    bool onlyMoves() const override { return true; }
 
 private:
     float angle_, start_ = 0, diff_ = 0;
@@ -210,6 +215,7 @@ class Delay : public ActionInterval {
 public:
     using ActionInterval::ActionInterval;
     const char* kindName() const override { return "Delay"; }
+    bool onlyMoves() const override { return true; }
 };
 
 class Call : public ActionInstant {
@@ -250,6 +256,64 @@ RefPtr<Action> instant(std::function<void(Node&)> fn, const char* name) {
     return make<TargetCall>(std::move(fn), name);
 }
 
+bool allOnlyMove(const ActionList& list) {
+    return std::all_of(list.begin(), list.end(), [](const RefPtr<Action>& a) { return a->onlyMoves(); });
+}
+
+void reduceMotionOfAll(const ActionList& list) {
+    for (const RefPtr<Action>& a : list) a->reduceMotion();
+}
+
+// Reduced motion's straight way: where an action that only moves, scales or turns would leave its
+// target (found by running it on a stand-in node), reached over the action's own time with a sine
+// in-out ease. The move is relative, so it adds up with other moves; scale and turn are written only
+// when they change.
+class Glide {
+public:
+    void aim(const Node& target, const std::function<void(Node&)>& runAll) {
+        from_ = poseOf(target);
+        RefPtr<Node> standIn = make<Node>();
+        standIn->setPosition(from_.position);
+        standIn->setScale(from_.scaleX, from_.scaleY);
+        standIn->setRotation(from_.rotation);
+        standIn->setRotationY(from_.rotationY);
+        runAll(*standIn);
+        to_ = poseOf(*standIn);
+        auto differ = [](float a, float b) { return std::abs(a - b) > 1e-4f; };
+        scales_ = differ(from_.scaleX, to_.scaleX) || differ(from_.scaleY, to_.scaleY);
+        turns_ = differ(from_.rotation, to_.rotation) || differ(from_.rotationY, to_.rotationY);
+        travelled_ = 0;
+    }
+    void apply(Node* node, double t) {
+        if (!node) return;
+        const float s = static_cast<float>(ease::sineInOut(std::clamp(t, 0.0, 1.0)));
+        node->setPosition(node->position() + (to_.position - from_.position) * (s - travelled_));
+        travelled_ = s;
+        if (scales_) node->setScale(lerp(from_.scaleX, to_.scaleX, s), lerp(from_.scaleY, to_.scaleY, s));
+        if (turns_) {
+            node->setRotation(lerp(from_.rotation, to_.rotation, s));
+            node->setRotationY(lerp(from_.rotationY, to_.rotationY, s));
+        }
+    }
+
+private:
+    struct Pose {
+        Vec2 position;
+        float scaleX = 1, scaleY = 1, rotation = 0, rotationY = 0;
+    };
+    static Pose poseOf(const Node& n) { return {n.position(), n.scaleX(), n.scaleY(), n.rotation(), n.rotationY()}; }
+
+    Pose from_, to_;
+    bool scales_ = false, turns_ = false;
+    float travelled_ = 0;
+};
+
+void runToEnd(Action& action, Node& target) {
+    action.startWithTarget(&target);
+    action.update(1);
+    action.stop();
+}
+
 // Runs its actions one after the other. Progress is mapped to time so that leftover time flows on.
 class Sequence : public ActionInterval {
 public:
@@ -265,12 +329,17 @@ public:
         ActionInterval::startWithTarget(target);
         current_ = 0;
         started_ = false;
+        if (glides_)
+            glide_.aim(*target, [this](Node& standIn) {
+                for (auto& a : actions_) runToEnd(*a, standIn);
+            });
     }
     void stop() override {
-        if (current_ < actions_.size() && started_) actions_[current_]->stop();
+        if (!glides_ && current_ < actions_.size() && started_) actions_[current_]->stop();
         ActionInterval::stop();
     }
     void update(double t) override {
+        if (glides_) return glide_.apply(target(), t);
         double now = t * duration();
         while (current_ < actions_.size()) {
             Action& a = *actions_[current_];
@@ -296,6 +365,12 @@ public:
         }
     }
     const char* kindName() const override { return "Sequence"; }
+    bool onlyMoves() const override { return allOnlyMove(actions_); }
+    // Steps of motion that come more than three a second (a wobble, a shake, a quick pulse) glide.
+    void reduceMotion() override {
+        reduceMotionOfAll(actions_);
+        glides_ = actions_.size() >= 2 && onlyMoves() && duration() < actions_.size() * kQuickStep;
+    }
 
 private:
     static double total(const ActionList& list) {
@@ -303,10 +378,12 @@ private:
         for (auto& a : list) sum += a->duration();
         return sum;
     }
+    static constexpr double kQuickStep = 1.0 / 3;
     ActionList actions_;
     std::vector<double> starts_;
     size_t current_ = 0;
-    bool started_ = false;
+    bool started_ = false, glides_ = false;
+    Glide glide_;
 };
 
 class Together : public ActionInterval {
@@ -341,6 +418,8 @@ public:
         }
     }
     const char* kindName() const override { return "Together"; }
+    bool onlyMoves() const override { return allOnlyMove(actions_); }
+    void reduceMotion() override { reduceMotionOfAll(actions_); }
 
 private:
     static double longest(const ActionList& list) {
@@ -359,13 +438,20 @@ public:
     void startWithTarget(Node* target) override {
         ActionInterval::startWithTarget(target);
         done_ = 0;
-        if (times_ > 0) inner_->startWithTarget(target);
+        if (glides_) {
+            glide_.aim(*target, [this](Node& standIn) {
+                for (unsigned i = 0; i < times_; ++i) runToEnd(*inner_, standIn);
+            });
+        } else if (times_ > 0) {
+            inner_->startWithTarget(target);
+        }
     }
     void stop() override {
-        if (done_ < times_) inner_->stop();
+        if (!glides_ && done_ < times_) inner_->stop();
         ActionInterval::stop();
     }
     void update(double t) override {
+        if (glides_) return glide_.apply(target(), t);
         double d = inner_->duration();
         double now = t * duration();
         while (done_ < times_) {
@@ -381,11 +467,18 @@ public:
         }
     }
     const char* kindName() const override { return "Repeat"; }
+    bool onlyMoves() const override { return inner_->onlyMoves(); }
+    void reduceMotion() override {
+        inner_->reduceMotion();
+        glides_ = inner_->onlyMoves();
+    }
 
 private:
     RefPtr<Action> inner_;
     unsigned times_;
     unsigned done_ = 0;
+    bool glides_ = false;
+    Glide glide_;
 };
 
 class RepeatForever : public Action {
@@ -393,14 +486,15 @@ public:
     explicit RepeatForever(RefPtr<Action> inner) : inner_(std::move(inner)) {}
     void startWithTarget(Node* target) override {
         Action::startWithTarget(target);
-        inner_->startWithTarget(target);
+        if (!still_) inner_->startWithTarget(target);
     }
     void stop() override {
-        inner_->stop();
+        if (!still_) inner_->stop();
         Action::stop();
     }
     bool isDone() const override { return false; }
     double step(double dt) override {
+        if (still_) return 0;
         // Each pass hands its left-over time to the next; a zero-length body runs once per frame.
         double left = inner_->step(dt);
         for (int guard = 0; inner_->isDone() && target() && guard < 1000; ++guard) {
@@ -413,9 +507,14 @@ public:
     }
     double duration() const override { return std::numeric_limits<double>::infinity(); }
     const char* kindName() const override { return "RepeatForever"; }
+    void reduceMotion() override {
+        inner_->reduceMotion();
+        still_ = inner_->onlyMoves();  // an endless sway, pulse or spin holds still
+    }
 
 private:
     RefPtr<Action> inner_;
+    bool still_ = false;
 };
 
 }  // namespace

@@ -7,10 +7,11 @@
 // An action object runs on one target at a time. Main thread only.
 //
 // Reduced motion (Director::setReducedMotion) calms an action when it is run, through reduceMotion():
-// jumps lose their arc, overshooting eases (back, bounce, elastic) become sine eases, an endless loop
-// that only moves, scales or turns holds still, and a repeat of such steps, or a sequence of them that
-// come more than three a second, takes the straight way, over its whole time, to where it would end
-// (a sway, a wobble or a shake that ends where it began does not move at all). Times, end positions and calls stay as
+// jumps lose their arc, overshooting eases (back, bounce, elastic) become sine eases, a spin by whole
+// turns only turns what is left over, an endless loop that only moves, scales or turns holds still,
+// and a repeat of such steps, or a run of them in a sequence that come more than three a second,
+// takes the straight way, over its own time, to where it would end (a sway, a wobble or a shake that
+// ends where it began does not move at all). Times, end positions and calls stay as
 // they were, so whatever waits on an action still gets it on the same frame.
 #pragma once
 

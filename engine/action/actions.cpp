@@ -166,6 +166,10 @@ public:
         return relative_ ? "RotateBy" : "RotateTo";
     }
     bool onlyMoves() const override { return true; }
+    // A spin by whole turns ends as it began: only what is left over turns.
+    void reduceMotion() override {
+        if (relative_) angle_ = std::remainder(angle_, 360.0f);
+    }
 
 private:
     float angle_, start_ = 0, diff_ = 0;
@@ -281,7 +285,13 @@ public:
         to_ = poseOf(*standIn);
         auto differ = [](float a, float b) { return std::abs(a - b) > 1e-4f; };
         scales_ = differ(from_.scaleX, to_.scaleX) || differ(from_.scaleY, to_.scaleY);
-        turns_ = differ(from_.rotation, to_.rotation) || differ(from_.rotationY, to_.rotationY);
+        // Whole turns end as they began.
+        auto turned = [&](float a, float b) { return differ(std::remainder(b - a, 360.0f), 0); };
+        turns_ = turned(from_.rotation, to_.rotation) || turned(from_.rotationY, to_.rotationY);
+        if (turns_) {
+            to_.rotation = from_.rotation + std::remainder(to_.rotation - from_.rotation, 360.0f);
+            to_.rotationY = from_.rotationY + std::remainder(to_.rotationY - from_.rotationY, 360.0f);
+        }
         travelled_ = 0;
     }
     void apply(Node* node, double t) {
@@ -318,12 +328,7 @@ void runToEnd(Action& action, Node& target) {
 class Sequence : public ActionInterval {
 public:
     explicit Sequence(ActionList actions) : ActionInterval(total(actions)), actions_(std::move(actions)) {
-        double at = 0;
-        for (auto& a : actions_) {
-            assert(std::isfinite(a->duration()) && "an endless action cannot be part of a sequence");
-            starts_.push_back(at);
-            at += a->duration();
-        }
+        timeSteps();
     }
     void startWithTarget(Node* target) override {
         ActionInterval::startWithTarget(target);
@@ -366,10 +371,32 @@ public:
     }
     const char* kindName() const override { return "Sequence"; }
     bool onlyMoves() const override { return allOnlyMove(actions_); }
-    // Steps of motion that come more than three a second (a wobble, a shake, a quick pulse) glide.
+    // Runs of motion steps that come more than three a second (a wobble, a shake, a quick pulse) glide,
+    // each as one step; the whole sequence glides when it is one such run.
     void reduceMotion() override {
         reduceMotionOfAll(actions_);
-        glides_ = actions_.size() >= 2 && onlyMoves() && duration() < actions_.size() * kQuickStep;
+        ActionList steps;
+        for (size_t i = 0; i < actions_.size();) {
+            size_t end = i;
+            double time = 0;
+            while (end < actions_.size() && actions_[end]->onlyMoves()) time += actions_[end++]->duration();
+            const size_t run = end - i;
+            if (run >= 2 && time < double(run) * kQuickStep) {
+                if (run == actions_.size()) {
+                    glides_ = true;
+                    return;
+                }
+                auto quick = make<Sequence>(ActionList(actions_.begin() + long(i), actions_.begin() + long(end)));
+                quick->glides_ = true;
+                steps.push_back(quick);
+            } else {
+                steps.insert(steps.end(), actions_.begin() + long(i), actions_.begin() + long(end));
+            }
+            if (run == 0) steps.push_back(actions_[end++]);
+            i = end;
+        }
+        actions_ = std::move(steps);
+        timeSteps();
     }
 
 private:
@@ -377,6 +404,16 @@ private:
         double sum = 0;
         for (auto& a : list) sum += a->duration();
         return sum;
+    }
+    // When each step starts.
+    void timeSteps() {
+        starts_.clear();
+        double at = 0;
+        for (auto& a : actions_) {
+            assert(std::isfinite(a->duration()) && "an endless action cannot be part of a sequence");
+            starts_.push_back(at);
+            at += a->duration();
+        }
     }
     static constexpr double kQuickStep = 1.0 / 3;
     ActionList actions_;

@@ -16,6 +16,14 @@ namespace {
 constexpr int kReducedMotionShare = 3;
 constexpr float kReducedMotionPace = 0.5f;
 
+// Under reduced motion at most a third of the full set is born a second; an emitter that runs for a
+// while spreads its third over that time.
+float calmEmissionRate(const ParticleConfig& c, int calmMost) {
+    float rate = std::min(c.emissionRate, float(std::max(c.totalParticles, 0))) / kReducedMotionShare;
+    if (c.duration > 0) rate = std::max(rate, float(calmMost) / c.duration);
+    return std::min(rate, c.emissionRate);
+}
+
 float spread(float value, float variance) { return value + variance * randomMinus1To1(); }
 
 Color4F spreadColor(Color4F c, Color4F v) {
@@ -172,10 +180,12 @@ void ParticleEmitter::update(float dt) {
     const ParticleConfig& c = config_;
     const bool calm = Director::get().reducedMotion();
     const int most = std::max(c.totalParticles, 0);
-    const auto limit = static_cast<size_t>(calm ? (most + kReducedMotionShare - 1) / kReducedMotionShare : most);
+    const int calmMost = (most + kReducedMotionShare - 1) / kReducedMotionShare;
+    const auto limit = static_cast<size_t>(calm ? calmMost : most);
+    const float rate = calm ? calmEmissionRate(c, calmMost) : c.emissionRate;
     const Vec2 gravity = calm ? c.gravity * kReducedMotionPace : c.gravity;
-    if (active_ && c.emissionRate > 0) {
-        double interval = (calm ? kReducedMotionShare : 1.0) / c.emissionRate;
+    if (active_ && rate > 0) {
+        double interval = 1.0 / rate;
         Vec2 origin = convertToWorldSpace({0, 0});
         if (particles_.size() < limit) emitCounter_ += dt;
         while (particles_.size() < limit && emitCounter_ > interval) {

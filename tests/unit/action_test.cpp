@@ -374,6 +374,12 @@ TEST(ReducedMotion, WobblesHopsAndOvershootsGoStraightToTheSameEndInTheSameTime)
              return sequence({scaleTo(0.2, 0.8f, 1.2f), scaleTo(0.2, 1.15f, 0.85f), scaleTo(0.25, 1.5f)});
          },
          0.8, &Pose::scale},
+        {"a quick rock after a call returns to level without rocking",
+         [] {
+             return sequence(
+                 {call([] {}), rotateTo(0.1, 12), rotateTo(0.1, -9), rotateTo(0.1, 6), easeBackOut(rotateTo(0.25, 0))});
+         },
+         0.7, &Pose::rotation},
         {"an endless pulse holds still",
          [] {
              return repeatForever(sequence({scaleTo(0.5, 1.2f), scaleTo(0.5, 1)}));
@@ -452,4 +458,19 @@ TEST(ReducedMotion, AGlideAddsUpWithAnotherMoveAndTheCallAfterItLandsOnTheSameFr
     EXPECT_EQ(calmDone, livelyDone);
     EXPECT_NEAR(calmMidway, 200 + 30, 1e-3) << "the other move's 30 up is all there once it ends";
     EXPECT_NEAR(livelyMidway, 200 + 30, 1e-3);
+}
+
+TEST(ReducedMotion, ASpinByWholeTurnsOnlyTurnsWhatIsLeftOver) {
+    Fixture f;
+    Director::get().setReducedMotion(true);
+    f.node->runAction(easeBackInOut(rotateYBy(1, 360)));
+    f.node->runAction(rotateBy(1, 370));
+    float most = 0;
+    for (int i = 0; i < 70; ++i) {
+        f.driver.step();
+        most = std::max(most, std::abs(f.node->rotationY()));
+        EXPECT_LE(f.node->rotation(), 10 + 1e-3);
+    }
+    EXPECT_LT(most, 1e-3) << "a turn about the vertical axis by a whole turn does not turn";
+    EXPECT_NEAR(f.node->rotation(), 10, 1e-3);
 }

@@ -229,7 +229,7 @@ TEST(Particles, PresetsBehaveAsTheirNamesSay) {
     EXPECT_EQ(plain->particleCount(), 700u);
 }
 
-TEST(Particles, ReducedMotionGivesAThirdOfTheParticlesAtHalfThePaceFadingAsTheyGo) {
+TEST(Particles, ReducedMotionGivesAThirdOfTheParticlesBornAThirdAsOftenAtHalfThePaceFadingAsTheyGo) {
     struct Seen {
         size_t most = 0;         // alive at once
         size_t bornInFirst = 0;  // alive after 0.3 s of a steady trail
@@ -264,10 +264,24 @@ TEST(Particles, ReducedMotionGivesAThirdOfTheParticlesAtHalfThePaceFadingAsTheyG
     EXPECT_EQ(lively.most, 12u);
     EXPECT_EQ(calm.most, 4u);
     EXPECT_EQ(lively.bornInFirst, 9u);  // 30 a second
-    EXPECT_EQ(calm.bornInFirst, 3u);    // 10 a second
+    EXPECT_EQ(calm.bornInFirst, 1u);    // a third of the 12 a second
     EXPECT_NEAR(calm.farthest, lively.farthest / 2, lively.farthest * 0.05);
     EXPECT_FLOAT_EQ(lively.alphaNearEnd, 1);
     EXPECT_LT(calm.alphaNearEnd, 0.1f);
+
+    // A burst of six for half a second: two, both born in its half second.
+    for (bool reduced : {false, true}) {
+        Stage stage;
+        Director::get().setReducedMotion(reduced);
+        ParticleConfig c = still();
+        c.totalParticles = 6;
+        c.emissionRate = 350;
+        c.duration = 0.5f;
+        auto e = stage.add(c);
+        stage.driver.runFor(0.55);
+        EXPECT_FALSE(e->isActive());
+        EXPECT_EQ(e->particleCount(), reduced ? 2u : 6u);
+    }
 }
 
 TEST(Particles, LoweringTheLimitDropsParticlesAndAMissingTextureIsLogged) {

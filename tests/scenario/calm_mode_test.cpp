@@ -63,42 +63,51 @@ public:
         }
     }
 
+    // Region sums follow the pixels that changed, so a frame costs one pass of comparisons.
     void see(const FrameBuffer& frame) {
         const int w = frame.width(), h = frame.height();
         const int columns = (w + kRegion - 1) / kRegion, rows = (h + kRegion - 1) / kRegion;
-        std::vector<float> sums(size_t(columns) * size_t(rows), 0.0f);
-        std::vector<int> counts(sums.size(), 0);
         const uint32_t* px = frame.pixels();
         const size_t n = size_t(w) * size_t(h);
+        const bool first = previous_.empty();
+        if (first) {
+            previous_.assign(n, 0);
+            sums_.assign(size_t(columns) * size_t(rows), 0.0);
+            counts_.assign(sums_.size(), 0);
+            regions_.resize(sums_.size());
+        }
         size_t changed = 0;
-        double whole = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const uint32_t p = px[size_t(y) * size_t(w) + size_t(x)];
-                const float lum = red_[p >> 16 & 255] + green_[p >> 8 & 255] + blue_[p & 255];
+                const size_t i = size_t(y) * size_t(w) + size_t(x);
+                const uint32_t p = px[i];
+                if (!first && previous_[i] == p) continue;
                 const size_t r = size_t(y / kRegion) * size_t(columns) + size_t(x / kRegion);
-                sums[r] += lum;
-                ++counts[r];
-                whole += lum;
-                if (!previous_.empty() && previous_[size_t(y) * size_t(w) + size_t(x)] != p) ++changed;
+                const double step = luminance(p) - (first ? 0.0 : luminance(previous_[i]));
+                sums_[r] += step;
+                whole_ += step;
+                if (first) ++counts_[r];
+                previous_[i] = p;
+                ++changed;
             }
-        for (size_t r = 0; r < sums.size(); ++r) sums[r] /= float(counts[r]);
-        const float wholeMean = float(whole / double(n));
-        if (!previous_.empty()) {
+        const float wholeMean = float(whole_ / double(n));
+        for (size_t r = 0; r < sums_.size(); ++r) {
+            Region& region = regions_[r];
+            const float mean = float(sums_[r] / counts_[r]);
+            if (first) {
+                region.extreme = mean;
+            } else {
+                look_.largestLocalStep = std::max(look_.largestLocalStep, std::abs(mean - region.last));
+                follow(region, mean);
+            }
+            region.last = mean;
+        }
+        if (!first) {
             const double share = double(changed) / double(n);
             shareSum_ += share;
             look_.mostChangedShare = std::max(look_.mostChangedShare, share);
             look_.largestWholeStep = std::max(look_.largestWholeStep, std::abs(wholeMean - previousMean_));
-            for (size_t r = 0; r < sums.size(); ++r) {
-                look_.largestLocalStep = std::max(look_.largestLocalStep, std::abs(sums[r] - regions_[r].last));
-                follow(regions_[r], sums[r]);
-            }
-        } else {
-            regions_.resize(sums.size());
-            for (size_t r = 0; r < sums.size(); ++r) regions_[r].extreme = sums[r];
         }
-        for (size_t r = 0; r < sums.size(); ++r) regions_[r].last = sums[r];
-        previous_.assign(px, px + n);
         previousMean_ = wholeMean;
         ++frames_;
     }
@@ -133,7 +142,12 @@ private:
     }
 
     std::array<float, 256> red_{}, green_{}, blue_{};
+    double luminance(uint32_t p) const { return red_[p >> 16 & 255] + green_[p >> 8 & 255] + blue_[p & 255]; }
+
     std::vector<uint32_t> previous_;
+    std::vector<double> sums_;  // of each region's pixels' luminance
+    std::vector<int> counts_;
+    double whole_ = 0;
     float previousMean_ = 0;
     std::vector<Region> regions_;
     Look look_;

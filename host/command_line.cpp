@@ -56,6 +56,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& out) {
                    "device language the host reports: id or in (Indonesian, its current and older code) or en")
         ->check(CLI::IsMember({"id", "en", "in"}));
     app.add_flag("--offline", out.offline, "the host reports no network connection (nothing is sent)");
+    app.add_flag("--calm", out.calm,
+                 "calm mode (reduced motion) unless a grown-up chose otherwise; in a window it also follows "
+                 "the desktop's enable-animations setting");
     app.add_option("--servers", out.servers,
                    "base address of the maker's servers (content, cross-promotion, feedback, web pages), "
                    "e.g. http://127.0.0.1:8080 for tools/maker-server; overrides the built-in addresses")

@@ -12,6 +12,7 @@
 
 #include "app/app_delegate.h"
 #include "config/settings.h"
+#include "core/grown_up_settings.h"
 #include "engine/audio/audio_player.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/director.h"
@@ -26,6 +27,7 @@
 #include "engine/testing/driver.h"
 #include "host/command_line.h"
 #include "host/desktop_host_bridge.h"
+#include "host/desktop_motion.h"
 #include "host/host_settings.h"
 #include "host/monkey.h"
 #include "host/script.h"
@@ -332,6 +334,10 @@ int main(int argc, char** argv) {
     CommandLine cl;
     if (auto code = parseCommandLine(argc, argv, cl)) return *code;
     if (!setUpServers(cl)) return kUsageError;
+    // Calm mode's default: asked for, or (in a window) the desktop's wish. Headless runs do not ask the
+    // desktop, so they repeat the same on every machine.
+    const bool windowed = !cl.headless && cl.record.empty() && !cl.monkey;
+    grown_up::setCalmModeDefault(cl.calm || (windowed && desktopAnimationsOff()));
     if (cl.monkey) {
         engine::LinkOpener::setHeadless(true);
         engine::MessageBox::setHeadless(true);

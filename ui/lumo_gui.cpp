@@ -60,6 +60,16 @@ void endCloseHold() {
     director.eventDispatcher().release();
 }
 
+// How long a dialog or the message panel takes to fade in when motion is calm.
+constexpr double kCalmFade = 0.3;
+
+// Fades a node and what it holds in from nothing.
+void fadeIn(Node& node, double seconds) {
+    node.setOpacity(0);
+    node.setCascadeOpacityEnabled(true);
+    node.runAction(engine::fadeTo(seconds, 255));
+}
+
 // Stops and fades a node and its children and grandchildren.
 void fadeAway(Node* node, int depth) {
     for (auto& child : node->children()) {
@@ -187,6 +197,11 @@ void LumoGUI::showDialog(Node* parent, const std::string& name, Show how) {
         stack._dialog = dialog.get();
         if (how.onClosed) stack._onClosed = std::move(how.onClosed);
     }
+    if (Director::get().reducedMotion()) {
+        // Calm: no zoom, only the fade.
+        if (animated) fadeIn(*holder, kCalmFade);
+        return;
+    }
     holder->setScale(1.2f);
     if (animated) {
         holder->setOpacity(0);
@@ -226,7 +241,8 @@ void LumoGUI::closeDialog(Node* dialogNode, std::function<void()> then) {
             &kCloseHold, "release", [](float) { Director::get().eventDispatcher().release(); }, 0, 0, 0.5f);
     }
     fadeAway(dialog, 3);
-    for (auto& child : dialog->children()) child->runAction(engine::scaleTo(0.14, 1.2f));
+    if (!Director::get().reducedMotion())
+        for (auto& child : dialog->children()) child->runAction(engine::scaleTo(0.14, 1.2f));
     // What the opener wanted goes with this close; a dialog closed a second time brings nothing.
     std::function<void()> openerWants;
     if (dialog == stack._onTop) {
@@ -294,6 +310,7 @@ void LumoGUI::showMessageOverlay(const std::string& title, const std::string& te
     auto overlay = MessageOverlay::create(title, text, seconds);
     if (!overlay) return;
     addBasicUI(overlay, true);
+    if (Director::get().reducedMotion()) fadeIn(*overlay, kCalmFade);  // calm: the panel fades in, never pops
     // On the stage, whether the screen under it stands there or not.
     overlay->setPosition(worldOriginIn(screen) + stage::offset());
     screen->addChild(overlay, 301);

@@ -7,6 +7,9 @@
 // closeDialog fades the dialog away, blocks all input for 0.5 s (a dialog shown meanwhile, such as one
 // its continuation opens, ends the block: it takes its touches at once), and 0.15 s later removes it,
 // brings the screen's music back and runs its continuation exactly once.
+// Under calm mode (the engine's reduced motion, set for each screen by the screen table) a dialog and
+// the message panel fade in and out without the zoom, and the star burst, like every particle
+// emitter, gives fewer, slower stars that fade as they go.
 //
 // Dialogs join the table from their own files under a name of their own ("results", "feedback",
 // "rating", "exit", "exit_ads", "grown_up"); showing a name that no file registered is a misuse and

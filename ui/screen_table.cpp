@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "core/grown_up_settings.h"
 #include "engine/base/log.h"
 #include "engine/base/misuse.h"
 #include "engine/platform/director.h"
@@ -50,6 +51,8 @@ engine::RefPtr<engine::Scene> ScreenTable::create(const std::string& name) {
         engine::log("ScreenTable", "no screen named \"%s\"", name.c_str());
         return nullptr;
     }
+    // Calm mode is the engine's reduced motion: whatever the new screen runs is calmed from the start.
+    engine::Director::get().setReducedMotion(grown_up::calmMode());
     engine::RefPtr<engine::Scene> scene = it->second.factory();
     if (scene)
         scene->setName(name);
@@ -64,7 +67,7 @@ bool ScreenTable::go(const std::string& name, double fade) {
     engine::RefPtr<engine::Scene> scene = create(name);
     if (!scene) return false;
     auto& director = engine::Director::get();
-    if (fade > 0)
+    if (fade > 0 || director.reducedMotion())  // calm screens fade into each other, never cut
         director.replaceScene(engine::TransitionFade::create(fade, scene));
     else
         director.replaceScene(scene);

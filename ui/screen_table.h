@@ -37,9 +37,11 @@ public:
     // The registered names, sorted.
     static std::vector<std::string> names();
     // A new scene for `name`, carrying the name; null, with a log line, when the name is unknown (a name
-    // from outside: the host's --screen, a script) or the screen fails.
+    // from outside: the host's --screen, a script) or the screen fails. The engine's reduced motion is
+    // set from calm mode (core/grown_up_settings.h) first, so the screen's motion is calm from its start.
     static engine::RefPtr<engine::Scene> create(const std::string& name);
-    // Replaces the running scene by `name` through a fade of `fade` seconds (none when 0). Returns false,
+    // Replaces the running scene by `name` through a fade of `fade` seconds (none when 0; in calm mode
+    // always a fade, of at least the engine's calm fade time). Returns false,
     // with a log line, and leaves the running scene alone when no scene could be made. An unknown name
     // is a misuse (an assert in debug builds).
     static bool go(const std::string& name, double fade);

@@ -5,6 +5,14 @@
 // calls do not drift (each call lands on the frame nearest its time). update(t) sets the progress
 // directly, 0 at the start and 1 at the end (eases may pass beyond both for a moment).
 // An action object runs on one target at a time. Main thread only.
+//
+// Reduced motion (Director::setReducedMotion) calms an action when it is run, through reduceMotion():
+// jumps lose their arc, overshooting eases (back, bounce, elastic) become sine eases, a spin by whole
+// turns only turns what is left over, an endless loop that only moves, scales or turns holds still,
+// and a repeat of such steps, or a run of them in a sequence that come more than three a second,
+// takes the straight way, over its own time, to where it would end (a sway, a wobble or a shake that
+// ends where it began does not move at all). Times, end positions and calls stay as
+// they were, so whatever waits on an action still gets it on the same frame.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +40,11 @@ public:
     virtual double duration() const = 0;
     // Kind name for dumps ("MoveBy", "Sequence" ...).
     virtual const char* kindName() const = 0;
+    // Whether the action only moves, scales or turns its target (or waits): no calls, fades, tints or
+    // picture changes anywhere inside it.
+    virtual bool onlyMoves() const { return false; }
+    // Calms the action and everything inside it for reduced motion (above); before it starts.
+    virtual void reduceMotion() {}
 
     Node* target() const { return target_; }
     void setTag(int tag) { tag_ = tag; }

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/action/ease.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -28,6 +29,7 @@ public:
         node->setPosition(p);
         previous_ = p;
     }
+    bool onlyMoves() const override { return true; }
 
 protected:
     // Called at start with the start position ("to" forms turn their target into a delta here).
@@ -59,6 +61,7 @@ public:
     JumpBy(double d, Vec2 delta, float height, int jumps, bool absolute)
         : RelativeMotion(d), delta_(delta), end_(delta), height_(height), jumps_(jumps), absolute_(absolute) {}
     const char* kindName() const override { return absolute_ ? "JumpTo" : "JumpBy"; }
+    void reduceMotion() override { height_ = 0; }
 
 protected:
     void aim(Vec2 start) override {
@@ -124,6 +127,7 @@ public:
         target()->setScale(lerp(startX_, toX_, f), lerp(startY_, toY_, f));
     }
     const char* kindName() const override { return relative_ ? "ScaleBy" : "ScaleTo"; }
+    bool onlyMoves() const override { return true; }
 
 private:
     float endX_, endY_, startX_ = 1, startY_ = 1, toX_ = 1, toY_ = 1;
@@ -160,6 +164,11 @@ public:
     const char* kindName() const override {
         if (axis_ == Axis::Y) return relative_ ? "RotateYBy" : "RotateYTo";
         return relative_ ? "RotateBy" : "RotateTo";
+    }
+    bool onlyMoves() const override { return true; }
+    // A spin by whole turns ends as it began: only what is left over turns.
+    void reduceMotion() override {
+        if (relative_) angle_ = std::remainder(angle_, 360.0f);
     }
 
 private:
@@ -210,6 +219,7 @@ class Delay : public ActionInterval {
 public:
     using ActionInterval::ActionInterval;
     const char* kindName() const override { return "Delay"; }
+    bool onlyMoves() const override { return true; }
 };
 
 class Call : public ActionInstant {
@@ -250,27 +260,91 @@ RefPtr<Action> instant(std::function<void(Node&)> fn, const char* name) {
     return make<TargetCall>(std::move(fn), name);
 }
 
+bool allOnlyMove(const ActionList& list) {
+    return std::all_of(list.begin(), list.end(), [](const RefPtr<Action>& a) { return a->onlyMoves(); });
+}
+
+void reduceMotionOfAll(const ActionList& list) {
+    for (const RefPtr<Action>& a : list) a->reduceMotion();
+}
+
+// Reduced motion's straight way: where an action that only moves, scales or turns would leave its
+// target (found by running it on a stand-in node), reached over the action's own time with a sine
+// in-out ease. The move is relative, so it adds up with other moves; scale and turn are written only
+// when they change.
+class Glide {
+public:
+    void aim(const Node& target, const std::function<void(Node&)>& runAll) {
+        from_ = poseOf(target);
+        RefPtr<Node> standIn = make<Node>();
+        standIn->setPosition(from_.position);
+        standIn->setScale(from_.scaleX, from_.scaleY);
+        standIn->setRotation(from_.rotation);
+        standIn->setRotationY(from_.rotationY);
+        runAll(*standIn);
+        to_ = poseOf(*standIn);
+        auto differ = [](float a, float b) { return std::abs(a - b) > 1e-4f; };
+        scales_ = differ(from_.scaleX, to_.scaleX) || differ(from_.scaleY, to_.scaleY);
+        // Whole turns end as they began.
+        auto turned = [&](float a, float b) { return differ(std::remainder(b - a, 360.0f), 0); };
+        turns_ = turned(from_.rotation, to_.rotation) || turned(from_.rotationY, to_.rotationY);
+        if (turns_) {
+            to_.rotation = from_.rotation + std::remainder(to_.rotation - from_.rotation, 360.0f);
+            to_.rotationY = from_.rotationY + std::remainder(to_.rotationY - from_.rotationY, 360.0f);
+        }
+        travelled_ = 0;
+    }
+    void apply(Node* node, double t) {
+        if (!node) return;
+        const float s = static_cast<float>(ease::sineInOut(std::clamp(t, 0.0, 1.0)));
+        node->setPosition(node->position() + (to_.position - from_.position) * (s - travelled_));
+        travelled_ = s;
+        if (scales_) node->setScale(lerp(from_.scaleX, to_.scaleX, s), lerp(from_.scaleY, to_.scaleY, s));
+        if (turns_) {
+            node->setRotation(lerp(from_.rotation, to_.rotation, s));
+            node->setRotationY(lerp(from_.rotationY, to_.rotationY, s));
+        }
+    }
+
+private:
+    struct Pose {
+        Vec2 position;
+        float scaleX = 1, scaleY = 1, rotation = 0, rotationY = 0;
+    };
+    static Pose poseOf(const Node& n) { return {n.position(), n.scaleX(), n.scaleY(), n.rotation(), n.rotationY()}; }
+
+    Pose from_, to_;
+    bool scales_ = false, turns_ = false;
+    float travelled_ = 0;
+};
+
+void runToEnd(Action& action, Node& target) {
+    action.startWithTarget(&target);
+    action.update(1);
+    action.stop();
+}
+
 // Runs its actions one after the other. Progress is mapped to time so that leftover time flows on.
 class Sequence : public ActionInterval {
 public:
     explicit Sequence(ActionList actions) : ActionInterval(total(actions)), actions_(std::move(actions)) {
-        double at = 0;
-        for (auto& a : actions_) {
-            assert(std::isfinite(a->duration()) && "an endless action cannot be part of a sequence");
-            starts_.push_back(at);
-            at += a->duration();
-        }
+        timeSteps();
     }
     void startWithTarget(Node* target) override {
         ActionInterval::startWithTarget(target);
         current_ = 0;
         started_ = false;
+        if (glides_)
+            glide_.aim(*target, [this](Node& standIn) {
+                for (auto& a : actions_) runToEnd(*a, standIn);
+            });
     }
     void stop() override {
-        if (current_ < actions_.size() && started_) actions_[current_]->stop();
+        if (!glides_ && current_ < actions_.size() && started_) actions_[current_]->stop();
         ActionInterval::stop();
     }
     void update(double t) override {
+        if (glides_) return glide_.apply(target(), t);
         double now = t * duration();
         while (current_ < actions_.size()) {
             Action& a = *actions_[current_];
@@ -296,6 +370,34 @@ public:
         }
     }
     const char* kindName() const override { return "Sequence"; }
+    bool onlyMoves() const override { return allOnlyMove(actions_); }
+    // Runs of motion steps that come more than three a second (a wobble, a shake, a quick pulse) glide,
+    // each as one step; the whole sequence glides when it is one such run.
+    void reduceMotion() override {
+        reduceMotionOfAll(actions_);
+        ActionList steps;
+        for (size_t i = 0; i < actions_.size();) {
+            size_t end = i;
+            double time = 0;
+            while (end < actions_.size() && actions_[end]->onlyMoves()) time += actions_[end++]->duration();
+            const size_t run = end - i;
+            if (run >= 2 && time < double(run) * kQuickStep) {
+                if (run == actions_.size()) {
+                    glides_ = true;
+                    return;
+                }
+                auto quick = make<Sequence>(ActionList(actions_.begin() + long(i), actions_.begin() + long(end)));
+                quick->glides_ = true;
+                steps.push_back(quick);
+            } else {
+                steps.insert(steps.end(), actions_.begin() + long(i), actions_.begin() + long(end));
+            }
+            if (run == 0) steps.push_back(actions_[end++]);
+            i = end;
+        }
+        actions_ = std::move(steps);
+        timeSteps();
+    }
 
 private:
     static double total(const ActionList& list) {
@@ -303,10 +405,22 @@ private:
         for (auto& a : list) sum += a->duration();
         return sum;
     }
+    // When each step starts.
+    void timeSteps() {
+        starts_.clear();
+        double at = 0;
+        for (auto& a : actions_) {
+            assert(std::isfinite(a->duration()) && "an endless action cannot be part of a sequence");
+            starts_.push_back(at);
+            at += a->duration();
+        }
+    }
+    static constexpr double kQuickStep = 1.0 / 3;
     ActionList actions_;
     std::vector<double> starts_;
     size_t current_ = 0;
-    bool started_ = false;
+    bool started_ = false, glides_ = false;
+    Glide glide_;
 };
 
 class Together : public ActionInterval {
@@ -341,6 +455,8 @@ public:
         }
     }
     const char* kindName() const override { return "Together"; }
+    bool onlyMoves() const override { return allOnlyMove(actions_); }
+    void reduceMotion() override { reduceMotionOfAll(actions_); }
 
 private:
     static double longest(const ActionList& list) {
@@ -359,13 +475,20 @@ public:
     void startWithTarget(Node* target) override {
         ActionInterval::startWithTarget(target);
         done_ = 0;
-        if (times_ > 0) inner_->startWithTarget(target);
+        if (glides_) {
+            glide_.aim(*target, [this](Node& standIn) {
+                for (unsigned i = 0; i < times_; ++i) runToEnd(*inner_, standIn);
+            });
+        } else if (times_ > 0) {
+            inner_->startWithTarget(target);
+        }
     }
     void stop() override {
-        if (done_ < times_) inner_->stop();
+        if (!glides_ && done_ < times_) inner_->stop();
         ActionInterval::stop();
     }
     void update(double t) override {
+        if (glides_) return glide_.apply(target(), t);
         double d = inner_->duration();
         double now = t * duration();
         while (done_ < times_) {
@@ -381,11 +504,18 @@ public:
         }
     }
     const char* kindName() const override { return "Repeat"; }
+    bool onlyMoves() const override { return inner_->onlyMoves(); }
+    void reduceMotion() override {
+        inner_->reduceMotion();
+        glides_ = inner_->onlyMoves();
+    }
 
 private:
     RefPtr<Action> inner_;
     unsigned times_;
     unsigned done_ = 0;
+    bool glides_ = false;
+    Glide glide_;
 };
 
 class RepeatForever : public Action {
@@ -393,14 +523,15 @@ public:
     explicit RepeatForever(RefPtr<Action> inner) : inner_(std::move(inner)) {}
     void startWithTarget(Node* target) override {
         Action::startWithTarget(target);
-        inner_->startWithTarget(target);
+        if (!still_) inner_->startWithTarget(target);
     }
     void stop() override {
-        inner_->stop();
+        if (!still_) inner_->stop();
         Action::stop();
     }
     bool isDone() const override { return false; }
     double step(double dt) override {
+        if (still_) return 0;
         // Each pass hands its left-over time to the next; a zero-length body runs once per frame.
         double left = inner_->step(dt);
         for (int guard = 0; inner_->isDone() && target() && guard < 1000; ++guard) {
@@ -413,9 +544,14 @@ public:
     }
     double duration() const override { return std::numeric_limits<double>::infinity(); }
     const char* kindName() const override { return "RepeatForever"; }
+    void reduceMotion() override {
+        inner_->reduceMotion();
+        still_ = inner_->onlyMoves();  // an endless sway, pulse or spin holds still
+    }
 
 private:
     RefPtr<Action> inner_;
+    bool still_ = false;
 };
 
 }  // namespace

@@ -54,12 +54,18 @@ double elasticOut(double t, double period) {
 
 namespace {
 
-// Applies a curve to the wrapped action's progress.
+// Applies a curve to the wrapped action's progress. Under reduced motion an overshooting curve gives
+// way to its calm twin (a sine ease that starts and ends where it does).
 class EaseAction : public ActionInterval {
 public:
     using Curve = double (*)(double t, double param);
-    EaseAction(RefPtr<Action> inner, Curve curve, double param, const char* name)
-        : ActionInterval(inner->duration()), inner_(std::move(inner)), curve_(curve), param_(param), name_(name) {}
+    EaseAction(RefPtr<Action> inner, Curve curve, double param, const char* name, Curve calm)
+        : ActionInterval(inner->duration()),
+          inner_(std::move(inner)),
+          curve_(curve),
+          calm_(calm),
+          param_(param),
+          name_(name) {}
     void startWithTarget(Node* target) override {
         ActionInterval::startWithTarget(target);
         inner_->startWithTarget(target);
@@ -70,16 +76,27 @@ public:
     }
     void update(double t) override { inner_->update(curve_(t, param_)); }
     const char* kindName() const override { return name_; }
+    bool onlyMoves() const override { return inner_->onlyMoves(); }
+    void reduceMotion() override {
+        inner_->reduceMotion();
+        if (calm_) curve_ = calm_;
+    }
 
 private:
     RefPtr<Action> inner_;
     Curve curve_;
+    Curve calm_;
     double param_;
     const char* name_;
 };
 
-RefPtr<Action> wrap(RefPtr<Action> a, EaseAction::Curve c, double param, const char* name) {
-    return make<EaseAction>(std::move(a), c, param, name);
+double sineInCurve(double t, double) { return ease::sineIn(t); }
+double sineOutCurve(double t, double) { return ease::sineOut(t); }
+double sineInOutCurve(double t, double) { return ease::sineInOut(t); }
+
+RefPtr<Action> wrap(RefPtr<Action> a, EaseAction::Curve c, double param, const char* name,
+                    EaseAction::Curve calm = nullptr) {
+    return make<EaseAction>(std::move(a), c, param, name, calm);
 }
 
 }  // namespace
@@ -89,36 +106,27 @@ RefPtr<Action> easeRateOut(RefPtr<Action> a, double rate) { return wrap(std::mov
 RefPtr<Action> easeRateInOut(RefPtr<Action> a, double rate) {
     return wrap(std::move(a), ease::rateInOut, rate, "EaseInOut");
 }
-RefPtr<Action> easeSineIn(RefPtr<Action> a) {
-    return wrap(
-        std::move(a), [](double t, double) { return ease::sineIn(t); }, 0, "EaseSineIn");
-}
-RefPtr<Action> easeSineOut(RefPtr<Action> a) {
-    return wrap(
-        std::move(a), [](double t, double) { return ease::sineOut(t); }, 0, "EaseSineOut");
-}
-RefPtr<Action> easeSineInOut(RefPtr<Action> a) {
-    return wrap(
-        std::move(a), [](double t, double) { return ease::sineInOut(t); }, 0, "EaseSineInOut");
-}
+RefPtr<Action> easeSineIn(RefPtr<Action> a) { return wrap(std::move(a), sineInCurve, 0, "EaseSineIn"); }
+RefPtr<Action> easeSineOut(RefPtr<Action> a) { return wrap(std::move(a), sineOutCurve, 0, "EaseSineOut"); }
+RefPtr<Action> easeSineInOut(RefPtr<Action> a) { return wrap(std::move(a), sineInOutCurve, 0, "EaseSineInOut"); }
 RefPtr<Action> easeBackIn(RefPtr<Action> a) {
     return wrap(
-        std::move(a), [](double t, double) { return ease::backIn(t); }, 0, "EaseBackIn");
+        std::move(a), [](double t, double) { return ease::backIn(t); }, 0, "EaseBackIn", sineInCurve);
 }
 RefPtr<Action> easeBackOut(RefPtr<Action> a) {
     return wrap(
-        std::move(a), [](double t, double) { return ease::backOut(t); }, 0, "EaseBackOut");
+        std::move(a), [](double t, double) { return ease::backOut(t); }, 0, "EaseBackOut", sineOutCurve);
 }
 RefPtr<Action> easeBackInOut(RefPtr<Action> a) {
     return wrap(
-        std::move(a), [](double t, double) { return ease::backInOut(t); }, 0, "EaseBackInOut");
+        std::move(a), [](double t, double) { return ease::backInOut(t); }, 0, "EaseBackInOut", sineInOutCurve);
 }
 RefPtr<Action> easeBounceOut(RefPtr<Action> a) {
     return wrap(
-        std::move(a), [](double t, double) { return ease::bounceOut(t); }, 0, "EaseBounceOut");
+        std::move(a), [](double t, double) { return ease::bounceOut(t); }, 0, "EaseBounceOut", sineOutCurve);
 }
 RefPtr<Action> easeElasticOut(RefPtr<Action> a, double period) {
-    return wrap(std::move(a), ease::elasticOut, period, "EaseElasticOut");
+    return wrap(std::move(a), ease::elasticOut, period, "EaseElasticOut", sineOutCurve);
 }
 
 }  // namespace engine

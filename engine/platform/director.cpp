@@ -54,6 +54,7 @@ void Director::reset() {
     d.animating_ = true;
     d.paused_ = false;
     d.ended_ = false;
+    d.reducedMotion_ = false;
     d.designSize_ = d.visibleSize_ = {1024, 768};
     d.visibleOrigin_ = {};
     d.totalTime_ = 0;

@@ -71,6 +71,14 @@ public:
         visibleSize_ = size;
     }
 
+    // Reduced motion, the device's wish for calm screens: every action run from then on is calmed
+    // (engine/action/action.h), particle emitters give fewer, slower sparkles that fade as they go
+    // (engine/scene/particle_emitter.h) and a scene fade takes at least kReducedMotionFade. Off until
+    // the app sets it; a fresh director has it off.
+    static constexpr double kReducedMotionFade = 0.6;
+    void setReducedMotion(bool on) { reducedMotion_ = on; }
+    bool reducedMotion() const { return reducedMotion_; }
+
     double totalTime() const { return totalTime_; }
     uint64_t frameCount() const { return frames_; }
 
@@ -90,7 +98,7 @@ private:
     std::unique_ptr<EventDispatcher> dispatcher_;
     RefPtr<Scene> running_, next_;
     double interval_ = 1.0 / 60.0;
-    bool animating_ = true, paused_ = false, ended_ = false;
+    bool animating_ = true, paused_ = false, ended_ = false, reducedMotion_ = false;
     Size designSize_{1024, 768};
     Size visibleSize_{1024, 768};
     Vec2 visibleOrigin_;

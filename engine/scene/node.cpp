@@ -255,6 +255,7 @@ void Node::cleanup() {
 Action* Node::runAction(RefPtr<Action> action) {
     if (!action) return nullptr;
     Action* raw = action.get();
+    if (Director::get().reducedMotion()) action->reduceMotion();
     Director::get().actionManager().addAction(std::move(action), this, !running_);
     return raw;
 }

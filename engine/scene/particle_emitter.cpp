@@ -4,12 +4,25 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/platform/director.h"
 #include "engine/platform/random.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 
 namespace engine {
 namespace {
+
+// Reduced motion: one particle in three, at half the pace.
+constexpr int kReducedMotionShare = 3;
+constexpr float kReducedMotionPace = 0.5f;
+
+// Under reduced motion at most a third of the full set is born a second; an emitter that runs for a
+// while spreads its third over that time.
+float calmEmissionRate(const ParticleConfig& c, int calmMost) {
+    float rate = std::min(c.emissionRate, float(std::max(c.totalParticles, 0))) / kReducedMotionShare;
+    if (c.duration > 0) rate = std::max(rate, float(calmMost) / c.duration);
+    return std::min(rate, c.emissionRate);
+}
 
 float spread(float value, float variance) { return value + variance * randomMinus1To1(); }
 
@@ -128,12 +141,15 @@ void ParticleEmitter::onEnter() {
 
 void ParticleEmitter::emit(Vec2 originWorld) {
     const ParticleConfig& c = config_;
+    const bool calm = Director::get().reducedMotion();
+    const float pace = calm ? kReducedMotionPace : 1.0f;
     Particle p;
     p.timeToLive = std::max(0.0f, spread(c.life, c.lifeVar));
     p.pos = {c.posVar.x * randomMinus1To1(), c.posVar.y * randomMinus1To1()};
     p.origin = originWorld;
     p.color = spreadColor(c.startColor, c.startColorVar);
     Color4F end = spreadColor(c.endColor, c.endColorVar);
+    if (calm) end.a = 0;
     float life = std::max(p.timeToLive, 1e-6f);
     p.deltaColor = {(end.r - p.color.r) / life, (end.g - p.color.g) / life, (end.b - p.color.b) / life,
                     (end.a - p.color.a) / life};
@@ -143,28 +159,33 @@ void ParticleEmitter::emit(Vec2 originWorld) {
         p.deltaSize = (endSize - p.size) / life;
     }
     p.spin = spread(c.startSpin, c.startSpinVar);
-    p.deltaSpin = (spread(c.endSpin, c.endSpinVar) - p.spin) / life;
+    p.deltaSpin = (spread(c.endSpin, c.endSpinVar) - p.spin) / life * pace;
     float angle = degToRad(spread(c.angle, c.angleVar));
     if (c.mode == EmitterMode::Gravity) {
-        float speed = spread(c.speed, c.speedVar);
+        float speed = spread(c.speed, c.speedVar) * pace;
         p.dir = Vec2(std::cos(angle), std::sin(angle)) * speed;
-        p.radialAccel = spread(c.radialAccel, c.radialAccelVar);
-        p.tangentialAccel = spread(c.tangentialAccel, c.tangentialAccelVar);
+        p.radialAccel = spread(c.radialAccel, c.radialAccelVar) * pace;
+        p.tangentialAccel = spread(c.tangentialAccel, c.tangentialAccelVar) * pace;
     } else {
         p.radius = spread(c.startRadius, c.startRadiusVar);
         if (c.endRadius != ParticleConfig::kSameAsStart)
             p.deltaRadius = (spread(c.endRadius, c.endRadiusVar) - p.radius) / life;
         p.angle = angle;
-        p.degreesPerSecond = degToRad(spread(c.rotatePerSecond, c.rotatePerSecondVar));
+        p.degreesPerSecond = degToRad(spread(c.rotatePerSecond, c.rotatePerSecondVar)) * pace;
     }
     particles_.push_back(p);
 }
 
 void ParticleEmitter::update(float dt) {
     const ParticleConfig& c = config_;
-    const auto limit = static_cast<size_t>(std::max(c.totalParticles, 0));
-    if (active_ && c.emissionRate > 0) {
-        double interval = 1.0 / c.emissionRate;
+    const bool calm = Director::get().reducedMotion();
+    const int most = std::max(c.totalParticles, 0);
+    const int calmMost = (most + kReducedMotionShare - 1) / kReducedMotionShare;
+    const auto limit = static_cast<size_t>(calm ? calmMost : most);
+    const float rate = calm ? calmEmissionRate(c, calmMost) : c.emissionRate;
+    const Vec2 gravity = calm ? c.gravity * kReducedMotionPace : c.gravity;
+    if (active_ && rate > 0) {
+        double interval = 1.0 / rate;
         Vec2 origin = convertToWorldSpace({0, 0});
         if (particles_.size() < limit) emitCounter_ += dt;
         while (particles_.size() < limit && emitCounter_ > interval) {
@@ -189,7 +210,7 @@ void ParticleEmitter::update(float dt) {
             Vec2 radial;
             if (p.pos.x != 0 || p.pos.y != 0) radial = p.pos / p.pos.length();
             Vec2 tangential(-radial.y, radial.x);
-            Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + c.gravity;
+            Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + gravity;
             p.dir += accel * dt;
             p.pos += p.dir * dt;
         } else {

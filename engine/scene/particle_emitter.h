@@ -15,6 +15,11 @@
 // particle has died it removes itself from its parent when auto-remove is on. Without a texture each
 // particle is a soft round dot of the particle's colour.
 //
+// Under reduced motion (Director::setReducedMotion) an emitter keeps a third of its particles (at
+// least one) and gives birth to at most a third of its full set a second (one that emits for a set
+// time spreads its third over that time), they fly and spin at half the pace, and each fades out
+// over its life, so sparkles and bursts come fewer, slower and softer; the config is left as set.
+//
 // Units: design units, seconds, degrees. Angles: 0 = right, 90 = up (counter-clockwise); spin: degrees
 // clockwise like node rotation. Sizes are the particle's width in design units. Main thread only.
 #pragma once

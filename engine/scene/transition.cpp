@@ -1,5 +1,7 @@
 #include "engine/scene/transition.h"
 
+#include <algorithm>
+
 #include "engine/action/actions.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/director.h"
@@ -61,7 +63,8 @@ void TransitionScene::cleanup() {
 }
 
 TransitionFade::TransitionFade(double duration, RefPtr<Scene> in, Color3B color)
-    : TransitionScene(duration, std::move(in)) {
+    : TransitionScene(Director::get().reducedMotion() ? std::max(duration, Director::kReducedMotionFade) : duration,
+                      std::move(in)) {
     auto cover = ColorLayer::create({color.r, color.g, color.b, 0}, contentSize());
     cover_ = cover.get();
     addChild(cover);

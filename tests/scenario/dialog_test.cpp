@@ -153,6 +153,38 @@ TEST_F(Dialogs, ADialogTakesTouchesFirstAndReplacingOneSkipsTheFade) {
     EXPECT_FLOAT_EQ(holderOf(feedback)->scale(), 1.0f);
 }
 
+TEST_F(Dialogs, UnderCalmMotionDialogsAndTheOverlayFadeWithoutAZoom) {
+    Director::get().setReducedMotion(true);
+    driver->runFor(0.2);
+    LumoGUI::showDialog(screen, kDialogA);
+    Layer* dialog = LumoGUI::openDialog();
+    ASSERT_NE(dialog, nullptr);
+    Node* holder = holderOf(dialog);
+    float smallest = 2, largest = 0;
+    for (int i = 0; i < 30; ++i) {
+        driver->step();
+        smallest = std::min(smallest, holder->scale());
+        largest = std::max(largest, holder->scale());
+    }
+    EXPECT_FLOAT_EQ(smallest, 1.0f);
+    EXPECT_FLOAT_EQ(largest, 1.0f);
+    EXPECT_EQ(holder->opacity(), 255);
+    LumoGUI::closeDialog(dialog);
+    for (int i = 0; i < 8; ++i) {
+        driver->step();
+        for (auto& child : dialog->children()) EXPECT_FLOAT_EQ(child->scale(), 1.0f);
+    }
+    LumoGUI::showMessageOverlay("Title", "Message", 2);
+    Node* overlay = nullptr;
+    for (auto& child : screen->children())
+        if (dynamic_cast<MessageOverlay*>(child.get())) overlay = child.get();
+    ASSERT_NE(overlay, nullptr);
+    driver->step();
+    EXPECT_LT(overlay->opacity(), 255) << "the panel fades in";
+    driver->runFor(0.4);
+    EXPECT_EQ(overlay->opacity(), 255);
+}
+
 TEST_F(Dialogs, ClosingBlocksInputForHalfASecondAndRunsTheContinuationsOnce) {
     driver->runFor(0.2);
     std::vector<std::string> runs;  // which continuation ran, and the dialog up when it did

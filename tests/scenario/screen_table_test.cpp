@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "audio/lumo_audio.h"
+#include "core/grown_up_settings.h"
 #include "core/lumo_res.h"
 #include "engine/base/misuse.h"
+#include "engine/platform/director.h"
 #include "engine/scene/sprite.h"
 #include "screen_test_support.h"
 #include "ui/screen_table.h"
@@ -53,6 +55,22 @@ TEST_F(Tables, AScreenFromItsOwnFileIsReachableByNameAndLeadsOn) {
     ASSERT_TRUE(driver->tapNode("home"));
     driver->runFor(0.3);
     EXPECT_EQ(Director::get().runningScene()->name(), "menu");
+}
+
+TEST_F(Tables, ScreensMadeInCalmModeMoveCalmlyAndFadeIntoEachOther) {
+    ASSERT_TRUE(ScreenTable::go("hello_barn", 0));
+    driver->step();
+    EXPECT_FALSE(Director::get().reducedMotion());
+    grown_up::setCalmMode(true);
+    ASSERT_TRUE(ScreenTable::go("hello_barn", 0));  // a cut in normal mode
+    EXPECT_TRUE(Director::get().reducedMotion()) << "set before the screen was made";
+    driver->step();
+    EXPECT_TRUE(Director::get().runningScene()->isTransition()) << "calm screens fade, never cut";
+    driver->runFor(Director::kReducedMotionFade);
+    EXPECT_EQ(Director::get().runningScene()->name(), "hello_barn");
+    grown_up::setCalmMode(false);
+    ASSERT_TRUE(ScreenTable::go("hello_barn", 0));
+    EXPECT_FALSE(Director::get().reducedMotion());
 }
 
 TEST_F(Tables, EveryRegisteredScreenStartsAndRunsASecond) {

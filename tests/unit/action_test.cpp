@@ -299,3 +299,178 @@ TEST(Sequences, ActionsOfANodeOutsideTheSceneWaitUntilItEnters) {
     f.driver.runFor(1);
     EXPECT_NEAR(loose->position().x, 10, 1e-4);
 }
+
+namespace {
+
+// One reading of a node per frame while an action runs, with reduced motion on or off.
+struct Pose {
+    float x, y, scale, rotation;
+};
+std::vector<Pose> track(const std::function<RefPtr<Action>()>& make, double seconds, bool reduced) {
+    Fixture f;
+    Director::get().setReducedMotion(reduced);
+    f.node->runAction(make());
+    std::vector<Pose> poses;
+    for (int i = 0, n = int(std::lround(seconds * 60)); i < n; ++i) {
+        f.driver.step();
+        poses.push_back({f.node->position().x, f.node->position().y, f.node->scale(), f.node->rotation()});
+    }
+    return poses;
+}
+
+// How often a reading turns back (a wobble, a hop, an overshoot all turn back at least once).
+int turnsBack(const std::vector<Pose>& poses, float Pose::*field) {
+    int turns = 0, direction = 0;
+    for (size_t i = 1; i < poses.size(); ++i) {
+        const float d = poses[i].*field - poses[i - 1].*field;
+        if (std::abs(d) < 1e-4f) continue;
+        const int now = d > 0 ? 1 : -1;
+        if (direction != 0 && now != direction) ++turns;
+        direction = now;
+    }
+    return turns;
+}
+
+}  // namespace
+
+TEST(ReducedMotion, WobblesHopsAndOvershootsGoStraightToTheSameEndInTheSameTime) {
+    struct Case {
+        const char* name;
+        std::function<RefPtr<Action>()> make;
+        double seconds;
+        float Pose::*wobbles;
+    };
+    const Case cases[] = {
+        {"a hop travels without its arc",
+         [] {
+             return jumpBy(1, {60, 0}, 50, 2);
+         },
+         1.2, &Pose::y},
+        {"a back-out pop in ends without overshoot", [] { return easeBackOut(scaleTo(1, 2)); }, 1.2, &Pose::scale},
+        {"a bounce-out drop lands once",
+         [] {
+             return easeBounceOut(moveBy(1, {0, -100}));
+         },
+         1.2, &Pose::y},
+        {"an elastic turn settles without swinging", [] { return easeElasticOut(rotateTo(1, 40)); }, 1.2,
+         &Pose::rotation},
+        {"a repeated shake holds still",
+         [] {
+             return repeat(sequence({moveBy(0.1, {0, 10}), moveBy(0.1, {0, -10})}), 5);
+         },
+         1.2, &Pose::y},
+        {"a repeated walk with hops glides to its end",
+         [] {
+             return repeat(together({moveBy(0.25, {10, 0}), jumpBy(0.25, {0, 0}, 20, 1)}), 4);
+         },
+         1.2, &Pose::y},
+        {"a quick rock returns to level without rocking",
+         [] {
+             return sequence({rotateTo(0.1, 12), rotateTo(0.1, -9), rotateTo(0.1, 6), rotateTo(0.25, 0)});
+         },
+         0.6, &Pose::rotation},
+        {"a quick squash ends at its last scale",
+         [] {
+             return sequence({scaleTo(0.2, 0.8f, 1.2f), scaleTo(0.2, 1.15f, 0.85f), scaleTo(0.25, 1.5f)});
+         },
+         0.8, &Pose::scale},
+        {"a quick rock after a call returns to level without rocking",
+         [] {
+             return sequence(
+                 {call([] {}), rotateTo(0.1, 12), rotateTo(0.1, -9), rotateTo(0.1, 6), easeBackOut(rotateTo(0.25, 0))});
+         },
+         0.7, &Pose::rotation},
+        {"an endless pulse holds still",
+         [] {
+             return repeatForever(sequence({scaleTo(0.5, 1.2f), scaleTo(0.5, 1)}));
+         },
+         2, &Pose::scale},
+        {"an endless sway holds still",
+         [] {
+             return repeatForever(sequence({moveBy(1, {-15, 0}), moveBy(1, {15, 0})}));
+         },
+         4, &Pose::x},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto lively = track(c.make, c.seconds, false);
+        const auto calm = track(c.make, c.seconds, true);
+        EXPECT_GT(turnsBack(lively, c.wobbles), 0) << "the case must wobble without reduced motion";
+        for (auto field : {&Pose::x, &Pose::y, &Pose::scale, &Pose::rotation}) {
+            EXPECT_EQ(turnsBack(calm, field), 0);
+            EXPECT_NEAR(calm.back().*field, lively.back().*field, 1e-3) << "the same end";
+        }
+    }
+}
+
+TEST(ReducedMotion, SlowMovesAndStepsWithCallsRunAsTheyWere) {
+    struct Case {
+        const char* name;
+        std::function<RefPtr<Action>()> make;
+    };
+    int calls = 0;
+    const Case cases[] = {
+        {"a peek in and out at a walking pace",
+         [] {
+             return sequence({moveBy(1, {100, 0}), delay(0.5), moveBy(1, {-100, 0})});
+         }},
+        {"a slow sway",
+         [] {
+             return sequence({rotateTo(0.5, 10), rotateTo(0.5, -10), rotateTo(0.5, 0)});
+         }},
+        {"quick steps with a call between",
+         [&calls] {
+             return sequence({moveBy(0.1, {0, 10}), call([&calls] { ++calls; }), moveBy(0.1, {0, -10})});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto lively = track(c.make, 3, false);
+        const auto calm = track(c.make, 3, true);
+        ASSERT_EQ(calm.size(), lively.size());
+        for (size_t i = 0; i < calm.size(); ++i) {
+            EXPECT_NEAR(calm[i].x, lively[i].x, 1e-4) << "frame " << i;
+            EXPECT_NEAR(calm[i].y, lively[i].y, 1e-4) << "frame " << i;
+            EXPECT_NEAR(calm[i].rotation, lively[i].rotation, 1e-4) << "frame " << i;
+        }
+    }
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(ReducedMotion, AGlideAddsUpWithAnotherMoveAndTheCallAfterItLandsOnTheSameFrame) {
+    auto run = [](bool reduced) {
+        Fixture f;
+        Director::get().setReducedMotion(reduced);
+        uint64_t doneAt = 0;
+        f.node->runAction(sequence({repeat(sequence({moveBy(0.25, {10, 5}), moveBy(0.25, {0, -5})}), 4),
+                                    call([&] { doneAt = f.driver.frame(); })}));
+        f.node->runAction(moveBy(1, {0, 30}));
+        f.driver.runFor(1);
+        const float midwayY = f.node->position().y;
+        f.driver.runFor(1.5);
+        EXPECT_NEAR(f.node->position().x, 100 + 40, 1e-3);
+        EXPECT_NEAR(f.node->position().y, 200 + 30, 1e-3);
+        return std::pair{doneAt, midwayY};
+    };
+    const auto [livelyDone, livelyMidway] = run(false);
+    const auto [calmDone, calmMidway] = run(true);
+    EXPECT_GT(livelyDone, 0u);
+    EXPECT_EQ(calmDone, livelyDone);
+    EXPECT_NEAR(calmMidway, 200 + 30, 1e-3) << "the other move's 30 up is all there once it ends";
+    EXPECT_NEAR(livelyMidway, 200 + 30, 1e-3);
+}
+
+TEST(ReducedMotion, ASpinByWholeTurnsOnlyTurnsWhatIsLeftOver) {
+    Fixture f;
+    Director::get().setReducedMotion(true);
+    f.node->runAction(easeBackInOut(rotateYBy(1, 360)));
+    f.node->runAction(rotateBy(1, 370));
+    float most = 0;
+    for (int i = 0; i < 70; ++i) {
+        f.driver.step();
+        most = std::max(most, std::abs(f.node->rotationY()));
+        EXPECT_LE(f.node->rotation(), 10 + 1e-3);
+    }
+    EXPECT_LT(most, 1e-3) << "a turn about the vertical axis by a whole turn does not turn";
+    EXPECT_NEAR(f.node->rotation(), 10, 1e-3);
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/command_line.h"
+#include "host/desktop_motion.h"
 #include "test_support.h"
 
 namespace {
@@ -56,12 +57,13 @@ TEST(CommandLine, GoodValuesAreTaken) {
     std::ofstream(dir / ("assets/" + std::string(kAssetMarker))) << "png";
     CommandLine cl;
     auto code = parse({"--headless", "--seconds", "2.5", "--size", "800x600", "--asset-dir", dir / "assets",
-                       "--data-dir", dir / "new/data", "--fullscreen"},
+                       "--data-dir", dir / "new/data", "--fullscreen", "--calm"},
                       cl);
     EXPECT_FALSE(code.has_value());
     EXPECT_EQ(cl.seconds, 2.5);
     EXPECT_EQ(cl.size, engine::Size(800, 600));
     EXPECT_TRUE(cl.fullscreen);
+    EXPECT_TRUE(cl.calm);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "new/data"));  // made now, so the run can keep settings
 
     CommandLine help;
@@ -70,4 +72,19 @@ TEST(CommandLine, GoodValuesAreTaken) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 0);
     EXPECT_NE(out.find("--fullscreen"), std::string::npos);
+}
+
+TEST(DesktopMotion, OnlyAPlainFalseFromGsettingsAsksForCalm) {
+    const struct {
+        const char* answer;
+        bool off;
+    } cases[] = {
+        {"false\n", true},
+        {"  false  \n", true},
+        {"true\n", false},
+        {"", false},                                                // no gsettings, or no answer in time
+        {"No such schema \u201corg.gnome.desktop\u201d\n", false},  // no GNOME here
+        {"falsehood\n", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(animationsOffIn(c.answer), c.off) << c.answer;
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/platform/director.h"
 #include "engine/scene/particle_emitter.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/driver.h"
@@ -226,6 +227,61 @@ TEST(Particles, PresetsBehaveAsTheirNamesSay) {
     other.driver.runFor(0.2);
     EXPECT_FALSE(plain->isActive()) << "the preset emits for 0.1 s";
     EXPECT_EQ(plain->particleCount(), 700u);
+}
+
+TEST(Particles, ReducedMotionGivesAThirdOfTheParticlesBornAThirdAsOftenAtHalfThePaceFadingAsTheyGo) {
+    struct Seen {
+        size_t most = 0;         // alive at once
+        size_t bornInFirst = 0;  // alive after 0.3 s of a steady trail
+        float farthest = 0;      // from the emitter
+        float alphaNearEnd = 0;  // of the oldest particle shortly before it dies
+    };
+    auto watch = [](bool reduced) {
+        Stage stage;
+        Director::get().setReducedMotion(reduced);
+        ParticleConfig c;
+        c.totalParticles = 12;
+        c.emissionRate = 30;
+        c.life = 1;
+        c.speed = 100;
+        c.gravity = {0, -50};
+        c.startColor = c.endColor = {1, 1, 1, 1};
+        auto e = stage.add(c);
+        Seen seen;
+        stage.driver.runFor(0.3);
+        seen.bornInFirst = e->particleCount();
+        for (int i = 0; i < 120; ++i) {
+            stage.driver.step();
+            seen.most = std::max(seen.most, e->particleCount());
+            for (const Particle& p : e->particles()) {
+                seen.farthest = std::max(seen.farthest, (e->particleWorldPosition(p) - Vec2(500, 400)).length());
+                if (p.timeToLive < 0.1f) seen.alphaNearEnd = p.color.a;
+            }
+        }
+        return seen;
+    };
+    const Seen lively = watch(false), calm = watch(true);
+    EXPECT_EQ(lively.most, 12u);
+    EXPECT_EQ(calm.most, 4u);
+    EXPECT_EQ(lively.bornInFirst, 9u);  // 30 a second
+    EXPECT_EQ(calm.bornInFirst, 1u);    // a third of the 12 a second
+    EXPECT_NEAR(calm.farthest, lively.farthest / 2, lively.farthest * 0.05);
+    EXPECT_FLOAT_EQ(lively.alphaNearEnd, 1);
+    EXPECT_LT(calm.alphaNearEnd, 0.1f);
+
+    // A burst of six for half a second: two, both born in its half second.
+    for (bool reduced : {false, true}) {
+        Stage stage;
+        Director::get().setReducedMotion(reduced);
+        ParticleConfig c = still();
+        c.totalParticles = 6;
+        c.emissionRate = 350;
+        c.duration = 0.5f;
+        auto e = stage.add(c);
+        stage.driver.runFor(0.55);
+        EXPECT_FALSE(e->isActive());
+        EXPECT_EQ(e->particleCount(), reduced ? 2u : 6u);
+    }
 }
 
 TEST(Particles, LoweringTheLimitDropsParticlesAndAMissingTextureIsLogged) {

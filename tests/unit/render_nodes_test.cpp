@@ -305,6 +305,26 @@ TEST(RenderNodes, FadeTransitionCoversTheOldSceneThenUncoversTheNew) {
     EXPECT_TRUE(Director::get().eventDispatcher().isEnabled());
 }
 
+TEST(RenderNodes, UnderReducedMotionAQuickFadeTakesTheCalmTimeAndALongOneItsOwn) {
+    struct Case {
+        double asked, lasts;
+    } cases[] = {{0.15, Director::kReducedMotionFade}, {1.0, 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        Driver driver;
+        Director::get().setReducedMotion(true);
+        auto first = Scene::create();
+        auto second = Scene::create();
+        driver.runScene(first);
+        Director::get().replaceScene(TransitionFade::create(c.asked, second));
+        driver.step();
+        driver.runFor(c.lasts - 0.05);
+        EXPECT_NE(Director::get().runningScene(), second.get()) << "still fading";
+        driver.runFor(0.1);
+        EXPECT_EQ(Director::get().runningScene(), second.get());
+    }
+}
+
 TEST(RenderNodes, AFadeKeepsTheIncomingSceneCoveredUntilItsPicturesAreDecoded) {
     Driver driver;
     // A large picture: decoding it on a worker takes far longer than the few frames to the midpoint.

@@ -55,6 +55,21 @@ void LumoScreen::holdPictures(const std::vector<std::string>& paths) {
         if (auto texture = engine::TextureCache::get().load(path)) _heldPictures.push_back(std::move(texture));
 }
 
+void LumoScreen::countPlayAs(std::string activity) {
+    _activity = std::move(activity);
+    _enteredAt = engine::Director::get().totalTime();
+}
+
+void LumoScreen::onEnter() {
+    engine::Layer::onEnter();
+    _enteredAt = engine::Director::get().totalTime();
+}
+
+void LumoScreen::onExit() {
+    if (!_activity.empty()) LumoAnalytics::recordPlayTime(_activity, engine::Director::get().totalTime() - _enteredAt);
+    engine::Layer::onExit();
+}
+
 void LumoScreen::beginClosing() {
     _freeze = true;
     stopAllActions();

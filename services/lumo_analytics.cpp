@@ -4,6 +4,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -133,12 +134,18 @@ void LumoAnalytics::recordPlayTime(const std::string& activity, double seconds, 
     (void)engine::FileService::get().appendText(localFilePath(), std::string(out.GetString()) + "\n");  // logged there
 }
 
-std::vector<LumoAnalytics::ActivityMinutes> LumoAnalytics::playMinutesByDay(int64_t now, int days) {
-    std::vector<ActivityMinutes> byDay(static_cast<size_t>(std::max(days, 0)));
-    if (byDay.empty()) return byDay;
-    std::vector<int64_t> starts(byDay.size());  // the midnight each day begins at
+std::vector<int64_t> LumoAnalytics::dayStarts(int64_t now, int days) {
+    std::vector<int64_t> starts(static_cast<size_t>(std::max(days, 0)));
+    if (starts.empty()) return starts;
     starts.back() = localMidnight(now);
     for (size_t i = starts.size() - 1; i > 0; --i) starts[i - 1] = previousMidnight(starts[i]);
+    return starts;
+}
+
+std::vector<LumoAnalytics::ActivityMinutes> LumoAnalytics::playMinutesByDay(int64_t now, int days) {
+    const std::vector<int64_t> starts = dayStarts(now, days);
+    std::vector<ActivityMinutes> byDay(starts.size());
+    if (starts.empty()) return byDay;
     const int64_t end = localMidnight(starts.back() + kDayMs + kDayMs / 2);
     forEachLine([&](std::string_view, const std::optional<Line>& line) {
         if (!line || !line->play || line->time < starts.front() || line->time >= end) return;

@@ -40,6 +40,9 @@ public:
     // [0] is the oldest day, [days - 1] that day. Lines that do not read are skipped.
     using ActivityMinutes = std::map<std::string, double>;
     static std::vector<ActivityMinutes> playMinutesByDay(int64_t now, int days);
+    // The local midnights (ms since 1970) the `days` days ending with the day of `now` begin at, oldest
+    // first.
+    static std::vector<int64_t> dayStarts(int64_t now, int days);
     // Removes the play record from the local file (the other lines stay).
     static void clearPlayRecord();
     // Drops the lines older than kKeptDays days before `now`, and sets a damaged file aside.

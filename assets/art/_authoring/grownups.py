@@ -94,7 +94,7 @@ def switch_on(w, h):
     return switch(w, h, True)
 
 
-@art("gfx/SceneGrownUps/PanelChart.png", 470, 400)
+@art("gfx/SceneGrownUps/PanelChart.png", 456, 400)
 def panel_chart(w, h):
     return (f'<rect x="4" y="10" width="{w - 8}" height="{h - 14}" rx="30" fill="#e2cd9c" {st(6)}/>'
             f'<rect x="4" y="4" width="{w - 8}" height="{h - 14}" rx="30" fill="#fffdf4" {st(6)}/>'

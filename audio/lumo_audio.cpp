@@ -26,6 +26,8 @@ constexpr size_t kMaxPath = 1023;
 constexpr size_t kMaxMelodyFile = 64 * 1024;
 constexpr size_t kMaxMelodyNotes = 4096;
 constexpr float kFadeStep = 0.06f;
+constexpr const char* kVoiceFolderIndonesian = "sfx/voices_id";
+constexpr const char* kVoiceFolderOthers = "sfx/voices_en";
 constexpr int kCalmMusicCap = 60;  // percent of the music slider calm mode allows at most
 
 void drop(std::vector<int>& ids, int id) {
@@ -84,7 +86,11 @@ float LumoAudio::effectGain() {
 
 float LumoAudio::fadedMusicGain() { return musicGain() * current().volumeNow_; }
 
-bool LumoAudio::isVoicePath(const std::string& path) { return path.find("sfx/voices_") != std::string::npos; }
+bool LumoAudio::isVoicePath(const std::string& path) {
+    for (const char* folder : {kVoiceFolderIndonesian, kVoiceFolderOthers})
+        if (path.find(std::string(folder) + "/") != std::string::npos) return true;
+    return false;
+}
 
 void LumoAudio::applyVolumes() {
     const LumoAudio& a = current();
@@ -253,7 +259,7 @@ int LumoAudio::isSFXExist(const std::string& name) {
 }
 
 std::string LumoAudio::getNewPath(const std::string& name) {
-    std::string folder = PlayState::current().language == 0 ? "sfx/voices_id" : "sfx/voices_en";
+    std::string folder = PlayState::current().language == 0 ? kVoiceFolderIndonesian : kVoiceFolderOthers;
     std::string rest = name.size() > 3 ? name.substr(3) : std::string();
     if (current().autoLanguage_ && rest.size() > 4 && rest[rest.size() - 4] == '.') rest.resize(rest.size() - 4);
     return LumoRes::getResourcesPath() + folder + rest + ".ogg";

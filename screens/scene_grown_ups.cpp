@@ -251,6 +251,7 @@ bool SceneGrownUps::onTouchBegan(const Touch& touch) {
         if (std::fabs(at.y - kSliderRows[i]) > kSliderReach) continue;
         if (at.x < kSliderLeft - kSliderReach || at.x > kSliderRight + kSliderReach) continue;
         _dragging = static_cast<int>(i);
+        _draggingTouch = touch.id;
         dragSliderTo(at.x);
         break;
     }
@@ -258,11 +259,11 @@ bool SceneGrownUps::onTouchBegan(const Touch& touch) {
 }
 
 void SceneGrownUps::onTouchMoved(const Touch& touch) {
-    if (_dragging != -1) dragSliderTo(stagePoint(touch).x);
+    if (_dragging != -1 && touch.id == _draggingTouch) dragSliderTo(stagePoint(touch).x);
 }
 
 void SceneGrownUps::onTouchEnded(const Touch& touch) {
-    if (_dragging == -1) return;
+    if (_dragging == -1 || touch.id != _draggingTouch) return;
     const int released = _dragging;
     dragSliderTo(stagePoint(touch).x);
     _dragging = -1;

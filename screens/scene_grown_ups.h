@@ -4,12 +4,12 @@
 //
 // The settings open it through the grown-up check; the page also guards itself: unless a check was
 // just passed, it asks one on entering, and until it is passed only the back button works and the
-// page's controls are hidden. A slider moves with the finger anywhere along its row; each change is
-// stored (core/grown_up_settings.h) and reaches what is playing at once; letting go plays a sample (a
-// voice line, an effect; the music plays on at its new level, starting the main theme when none plays
-// and the music switch is on). Choices and the switch are stored when tapped. The summary is drawn
-// from the local play record and never leaves the device; "clear" removes that record. Texts follow
-// the language (Indonesian or English). Main thread.
+// page's controls are hidden. A slider moves with the finger anywhere along its row (one finger holds
+// one slider; a second finger moves nothing); each change is stored (core/grown_up_settings.h) and
+// reaches what is playing at once; letting go plays a sample (a voice line, an effect; the music plays
+// on at its new level, starting the main theme when none plays and the music switch is on). Choices and the switch are
+// stored when tapped. The summary is drawn from the local play record and never leaves the device; "clear" removes that
+// record. Texts follow the language (Indonesian or English). Main thread.
 #pragma once
 
 #include <array>
@@ -77,5 +77,6 @@ private:
     engine::Toggle* _calm = nullptr;
     std::array<Slider, 3> _sliders{};
     std::array<engine::Toggle*, grown_up::kPlayTimeChoices.size()> _choices{};
-    int _dragging = -1;  // the slider a finger holds, -1 none
+    int _dragging = -1;      // the slider a finger holds, -1 none
+    int _draggingTouch = 0;  // that finger's touch id
 };

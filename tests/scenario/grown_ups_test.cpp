@@ -128,6 +128,20 @@ TEST_F(GrownUps, SlidersAreStoredAppliedAtOnceAndSoundASampleWhenLetGo) {
     // A finger past the ends holds the slider at 0 or 100.
     dragKnob("voices", 130);
     EXPECT_EQ(grown_up::volume(grown_up::Volume::Voices), 100);
+    // While one finger holds a slider, a second one moves neither it nor another.
+    const Vec2 music0 = Driver::centreOf(*driver->find("knob_music"));
+    const Vec2 voices0 = Driver::centreOf(*driver->find("knob_voices"));
+    driver->touchDown(music0, 0);
+    driver->step();
+    driver->touchDown(voices0, 1);
+    driver->step();
+    driver->touchMove(voices0 - Vec2(200, 0), 1);
+    driver->step();
+    driver->touchUp(voices0 - Vec2(200, 0), 1);
+    driver->touchUp(music0, 0);
+    driver->step();
+    EXPECT_EQ(grown_up::volume(grown_up::Volume::Music), 50);
+    EXPECT_EQ(grown_up::volume(grown_up::Volume::Voices), 100);
 
     // Kept over a restart: the page opens with its knobs where they were left.
     restart();

@@ -27,7 +27,7 @@ constexpr const char* kFolder = "SceneGrownUps/";
 
 constexpr float kColumnLeft = 290;   // the centre of the sliders, the play time and calm mode
 constexpr float kColumnRight = 750;  // the centre of the play summary
-constexpr float kSliderLabelRise = 50;
+constexpr float kSliderLabelRise = 58;
 constexpr float kPlayTimeY = 262, kPlayTimeLabelY = 318, kPlayTimeStep = 78;
 constexpr float kCalmY = 150;
 constexpr float kChartY = 392;
@@ -149,7 +149,7 @@ void SceneGrownUps::buildSliders() {
         const float y = kSliderRows[i];
         Slider& slider = _sliders[i];
         slider.volume = look.volume;
-        auto label = pageLabel(texts().volumes[i], 32, {kSliderRight - kSliderLeft, 40}, TextHAlign::Left);
+        auto label = pageLabel(texts().volumes[i], 30, {kSliderRight - kSliderLeft, 34}, TextHAlign::Left);
         label->setAnchorPoint({0, 0.5f});
         label->setPosition(kSliderLeft - 40, y + kSliderLabelRise);
         _content->addChild(label);

@@ -56,6 +56,7 @@ public:
     engine::ButtonMenu* menu() const { return _menu.get(); }
 
     // Start and end the count of play time (countPlayAs).
+    ~LumoScreen() override;
     void onEnter() override;
     void onExit() override;
 
@@ -81,9 +82,11 @@ protected:
     // so their first frame never waits for it. Missing pictures are logged by the cache and skipped.
     void holdPictures(const std::vector<std::string>& paths);
     // Counts the screen's time on stage as play of `activity` (the song, a game) in the local play record
-    // (services/lumo_analytics.h), written when it leaves the stage. Action time is counted, which
-    // stands still while the app is in the background.
-    void countPlayAs(std::string activity);
+    // (services/lumo_analytics.h): written every kPlayRecordSeconds, so a killed app loses at most that
+    // much, and when the screen leaves the stage. Action time is counted, which stands still while the
+    // app is in the background.
+    static constexpr double kPlayRecordSeconds = 60;
+    void countPlayAs(std::string activity) { _activity = std::move(activity); }
     // The shared start of leaving: freeze, stop this layer's actions, stop all effects, clean up the
     // layer's timers.
     void beginClosing();
@@ -94,6 +97,9 @@ protected:
     std::vector<engine::RefPtr<engine::Texture>> _heldPictures;
 
 private:
+    void recordPlayTime();
+
     std::string _activity;
-    double _enteredAt = 0;
+    double _unrecorded = 0;  // seconds on stage not yet in the play record
+    int _playClock = -1;     // the director's frame hook that counts them, -1 none
 };

@@ -248,6 +248,15 @@ TEST_F(GrownUps, TheSongAndEachGameCountTheirTimeOnStage) {
         EXPECT_NEAR(after.at(c.activity) - was, 31.0 / 60, 0.05) << c.screen;
         seconds += 31;
     }
+    // A long stay is written as it goes: a kill loses at most the last minute.
+    ScreenTable::go("puzzle", 0);
+    driver->runFor(150);
+    const auto meanwhile = LumoAnalytics::playMinutesByDay(LumoAnalytics::nowMs(), 1);
+    ASSERT_TRUE(meanwhile[0].count("puzzle"));
+    EXPECT_NEAR(meanwhile[0].at("puzzle"), 2.0, 0.01);  // two whole minutes written, the rest not yet
+    ScreenTable::go("menu", 0);
+    driver->runFor(0.5);
+    seconds += 150;
     // The menu is no activity: nothing of its time counts.
     driver->runFor(20);
     ScreenTable::go("settings", 0);

@@ -30,10 +30,12 @@ constexpr int kLegendPerRow = 3;
 struct Texts {
     const char* song;
     const char* today;
+    const char* nothingYet;
     const char* weekdays[7];  // Sunday first, as std::tm counts them
 };
-constexpr Texts kIndonesian{"Lagu", "Hari ini", {"Min", "Sen", "Sel", "Rab", "Kam", "Jum", "Sab"}};
-constexpr Texts kEnglish{"Song", "Today", {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}};
+constexpr Texts kIndonesian{
+    "Lagu", "Hari ini", "Belum ada permainan", {"Min", "Sen", "Sel", "Rab", "Kam", "Jum", "Sab"}};
+constexpr Texts kEnglish{"Song", "Today", "Nothing played yet", {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}};
 
 const Texts& textsFor(int language) { return language == LANG_EN ? kEnglish : kIndonesian; }
 
@@ -80,12 +82,12 @@ RefPtr<PlayChart> PlayChart::create(int64_t now, int language) {
         dayLabels.push_back(texts.weekdays[day.tm_wday]);
     }
     dayLabels.back() = texts.today;
-    chart->build(activities(language), LumoAnalytics::playMinutesByDay(now, kDays), dayLabels);
+    chart->build(activities(language), LumoAnalytics::playMinutesByDay(now, kDays), dayLabels, texts.nothingYet);
     return chart;
 }
 
 void PlayChart::build(const std::vector<Activity>& shown, const std::vector<LumoAnalytics::ActivityMinutes>& days,
-                      const std::vector<std::string>& dayLabels) {
+                      const std::vector<std::string>& dayLabels, const std::string& nothingYet) {
     std::vector<double> totals;
     for (const auto& day : days) {
         double total = 0;
@@ -126,6 +128,13 @@ void PlayChart::build(const std::vector<Activity>& shown, const std::vector<Lumo
         auto day = chartLabel(dayLabels[d], 19, {column, 24});
         day->setPosition(x, kDayLabelY);
         addChild(day);
+    }
+
+    if (std::all_of(totals.begin(), totals.end(), [](double t) { return t <= 0; })) {
+        auto empty = chartLabel(nothingYet, 24, {kPlotRight - kPlotLeft - 20, 30});
+        empty->setPosition((kPlotLeft + kPlotRight) / 2, kPlotBottom + (kPlotTop - kPlotBottom) * 0.75f);
+        empty->setName("empty");
+        addChild(empty);
     }
 
     const float entry = kSize.width / kLegendPerRow;

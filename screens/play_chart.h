@@ -1,7 +1,7 @@
 // The play summary's bar chart on the grown-ups' page: minutes of play a day over the last seven days,
 // one stacked bar a day with a colour per activity (the song, then each game of the game table in
 // its order), the day's total above its bar, the weekday under it ("today" for the last), a scale of
-// whole minutes and a legend of the activities.
+// whole minutes and a legend of the activities; a week without play says so.
 //
 // It is drawn from the local play record (services/lumo_analytics.h) as it stands at `now`; nothing of
 // it leaves the device. The node's content is kSize, its anchor the centre. Main thread.
@@ -38,5 +38,5 @@ public:
 
 private:
     void build(const std::vector<Activity>& shown, const std::vector<LumoAnalytics::ActivityMinutes>& days,
-               const std::vector<std::string>& dayLabels);
+               const std::vector<std::string>& dayLabels, const std::string& nothingYet);
 };

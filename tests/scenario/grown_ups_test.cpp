@@ -218,10 +218,12 @@ TEST_F(GrownUps, ClearEmptiesTheChartAndTheRecordButKeepsOtherEvents) {
     usePreparedRecord();
     openPassed();
     EXPECT_NE(driver->find("chart/total6"), nullptr);
+    EXPECT_EQ(driver->find("chart/empty"), nullptr);
     ASSERT_TRUE(driver->tapNode("clear"));
     driver->step();
     for (int day = 0; day < PlayChart::kDays; ++day)
         EXPECT_EQ(driver->find("chart/total" + std::to_string(day)), nullptr) << day;
+    EXPECT_NE(driver->find("chart/empty"), nullptr);
     std::ifstream in(LumoAnalytics::localFilePath());
     std::stringstream all;
     all << in.rdbuf();

@@ -16,6 +16,7 @@
 #include "screens/scene_menu.h"
 #include "services/feedback_service.h"
 #include "services/host_bridge.h"
+#include "services/lumo_analytics.h"
 #include "ui/lumo_gui.h"
 #include "ui/screen_table.h"
 
@@ -69,6 +70,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     SceneMenu::exitAdsLoaded = &LumoCrossAdsDialog::isExitAdsLoaded;
     // Feedback that could not be delivered on an earlier run gets its second try.
     FeedbackService::sendPending();
+    // The local analytics file keeps only its last days (it would grow for ever).
+    LumoAnalytics::keepRecentDays();
     // The splash screen loads the stored language; a start on another screen skips it, so load it here.
     if (gFirstScreen != "splash") GlobalVar::getLanguage();
     engine::RefPtr<engine::Scene> first = ScreenTable::create(gFirstScreen);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/global_var.h"
+#include "core/grown_up_settings.h"
 #include "core/lumo_res.h"
 #include "core/lumo_user_data.h"
 #include "engine/action/actions.h"
@@ -25,6 +26,9 @@ constexpr size_t kMaxPath = 1023;
 constexpr size_t kMaxMelodyFile = 64 * 1024;
 constexpr size_t kMaxMelodyNotes = 4096;
 constexpr float kFadeStep = 0.06f;
+constexpr const char* kVoiceFolderIndonesian = "sfx/voices_id";
+constexpr const char* kVoiceFolderOthers = "sfx/voices_en";
+constexpr int kCalmMusicCap = 60;  // percent of the music slider calm mode allows at most
 
 void drop(std::vector<int>& ids, int id) {
     auto it = std::find(ids.begin(), ids.end(), id);
@@ -32,12 +36,18 @@ void drop(std::vector<int>& ids, int id) {
 }
 
 // Full paths go to the player only when they fit its path limit; a cut path could name another file.
-int start(const std::string& path, bool loop) {
+int start(const std::string& path, bool loop, float gain) {
     if (path.size() > kMaxPath) {
         engine::log("LumoAudio", "path too long (%zu bytes), not played", path.size());
         return -1;
     }
-    return AudioPlayer::get().play(path, loop, 1.0f);
+    return AudioPlayer::get().play(path, loop, gain);
+}
+
+// The music slider as calm mode lets it count.
+int musicPercent() {
+    const int percent = grown_up::volume(grown_up::Volume::Music);
+    return grown_up::calmMode() ? std::min(percent, kCalmMusicCap) : percent;
 }
 }  // namespace
 
@@ -61,13 +71,48 @@ std::string LumoAudio::resolve(const std::string& name, bool raw) {
     return where == 1 ? LumoRes::getResourcesPath() + name : getNewPath(name);
 }
 
+float LumoAudio::sliderGain(int percent) {
+    const float share = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+    return std::pow(share, std::log2(10.0f) / 2.0f);
+}
+
+float LumoAudio::musicGain() { return sliderGain(musicPercent()); }
+float LumoAudio::voiceGain() { return sliderGain(grown_up::volume(grown_up::Volume::Voices)); }
+
+float LumoAudio::effectGain() {
+    const int percent = grown_up::volume(grown_up::Volume::Effects);
+    return sliderGain(grown_up::calmMode() ? std::min(percent, musicPercent()) : percent);
+}
+
+float LumoAudio::fadedMusicGain() { return musicGain() * current().volumeNow_; }
+
+bool LumoAudio::isVoicePath(const std::string& path) {
+    for (const char* folder : {kVoiceFolderIndonesian, kVoiceFolderOthers})
+        if (path.find(std::string(folder) + "/") != std::string::npos) return true;
+    return false;
+}
+
+void LumoAudio::applyVolumes() {
+    const LumoAudio& a = current();
+    AudioPlayer& player = AudioPlayer::get();
+    player.setVolume(a.musicId_, fadedMusicGain());
+    player.setVolume(a.dialogMusicId_, musicGain());
+    const float voices = voiceGain(), effects = effectGain();
+    for (int id : a.effectIds_) {
+        const bool voice = std::find(a.voiceIds_.begin(), a.voiceIds_.end(), id) != a.voiceIds_.end();
+        player.setVolume(id, voice ? voices : effects);
+    }
+}
+
 int LumoAudio::playEffect(const std::string& name, float, bool loop, bool raw) {
     std::string path = resolve(getFullPath(name), raw);
     if (path.empty()) return -1;
-    int id = start(path, loop);
+    const bool voice = isVoicePath(path);
+    int id = start(path, loop, voice ? voiceGain() : effectGain());
     if (id == -1) return -1;
     AudioPlayer::get().setFinishCallback(id, [](int finished, const std::string&) { removeEffect(finished); });
     current().effectIds_.push_back(id);
+    if (voice) current().voiceIds_.push_back(id);
     return id;
 }
 
@@ -83,15 +128,19 @@ int LumoAudio::playNarration(const std::string& name) {
 
 void LumoAudio::stop(int id) {
     AudioPlayer::get().stop(id);
-    drop(current().effectIds_, id);
+    removeEffect(id);
 }
 
-void LumoAudio::removeEffect(int id) { drop(current().effectIds_, id); }
+void LumoAudio::removeEffect(int id) {
+    drop(current().effectIds_, id);
+    drop(current().voiceIds_, id);
+}
 
 void LumoAudio::stopAllEffects() {
     auto ids = current().effectIds_;
     for (int id : ids) AudioPlayer::get().stop(id);
     current().effectIds_.clear();
+    current().voiceIds_.clear();
 }
 
 void LumoAudio::pauseAllEffects() {
@@ -116,7 +165,8 @@ bool LumoAudio::isMusicEnabled() { return LumoUserData::LoadBoolData("MUSIC", tr
 void LumoAudio::setMusicEnabled(bool on) { LumoUserData::SaveBoolData("MUSIC", on); }
 
 void LumoAudio::playBackgroundMusic(const std::string& name, bool loop) {
-    current().musicId_ = start(LumoRes::getResourcesPath() + getFullPath(name), loop);
+    current().volumeNow_ = 1.0f;  // a new track starts at its full level, whatever an old fade left
+    current().musicId_ = start(LumoRes::getResourcesPath() + getFullPath(name), loop, musicGain());
 }
 
 void LumoAudio::stopBackgroundMusic(bool resumeMusic) {
@@ -180,7 +230,7 @@ void LumoAudio::playDialogTheme() {
     // than left holding a stream.
     AudioPlayer::get().stop(current().dialogMusicId_);
     AudioPlayer::get().pause(current().musicId_);
-    current().dialogMusicId_ = start(LumoRes::getResourcesPath() + "sfx/uix/ux_music_panel.ogg", true);
+    current().dialogMusicId_ = start(LumoRes::getResourcesPath() + "sfx/uix/ux_music_panel.ogg", true, musicGain());
 }
 
 void LumoAudio::setVolume(engine::Node* layer, float duration, float target) {
@@ -188,13 +238,12 @@ void LumoAudio::setVolume(engine::Node* layer, float duration, float target) {
     LumoAudio& a = current();
     a.targetVolume_ = target;
     a.fadeSteps_ = std::max(1, static_cast<int>(duration / kFadeStep));
-    a.volumeNow_ = AudioPlayer::get().volume(a.musicId_);
     a.volumeStep_ = std::fabs(a.volumeNow_ - a.targetVolume_) / static_cast<float>(a.fadeSteps_);
     auto step = [] {
         LumoAudio& now = current();
         now.volumeNow_ += now.volumeNow_ < now.targetVolume_ ? now.volumeStep_ : -now.volumeStep_;
         now.volumeNow_ = std::clamp(now.volumeNow_, 0.0f, 1.0f);
-        AudioPlayer::get().setVolume(now.musicId_, now.volumeNow_);
+        AudioPlayer::get().setVolume(now.musicId_, fadedMusicGain());
     };
     layer->runAction(engine::repeat(engine::sequence({engine::delay(kFadeStep), engine::call(step)}),
                                     static_cast<unsigned>(a.fadeSteps_)));
@@ -210,7 +259,7 @@ int LumoAudio::isSFXExist(const std::string& name) {
 }
 
 std::string LumoAudio::getNewPath(const std::string& name) {
-    std::string folder = PlayState::current().language == 0 ? "sfx/voices_id" : "sfx/voices_en";
+    std::string folder = PlayState::current().language == 0 ? kVoiceFolderIndonesian : kVoiceFolderOthers;
     std::string rest = name.size() > 3 ? name.substr(3) : std::string();
     if (current().autoLanguage_ && rest.size() > 4 && rest[rest.size() - 4] == '.') rest.resize(rest.size() - 4);
     return LumoRes::getResourcesPath() + folder + rest + ".ogg";
@@ -239,6 +288,7 @@ void LumoAudio::end() {
     AudioPlayer::get().end();
     current().musicId_ = current().dialogMusicId_ = current().narrationId_ = -1;
     current().effectIds_.clear();
+    current().voiceIds_.clear();
 }
 
 void LumoAudio::setButtonMelodyData(const std::string& path) {

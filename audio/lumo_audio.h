@@ -5,6 +5,12 @@
 // ("sfx/voices_id" for Indonesian, "sfx/voices_en" otherwise). One looping background track plays
 // across screens; a dialog theme pauses it while a dialog is open. Effects and voices obey the stored
 // "EFFECT" switch, the themes the "MUSIC" switch. Ids are the audio player's (-1 = not playing).
+// Three stored volumes (core/grown_up_settings.h) scale what plays: music (the themes, the dialog
+// theme, the song's track), voices (whatever plays from a voice folder, "sfx/voices_..") and effects
+// (everything else). A slider's percentage becomes a gain that follows perceived loudness: 100 % is
+// full level, 50 % about -10 dB, 0 silence. In calm mode the music slider counts for at most 60 % and
+// no effect plays louder than the music's slider. A change of a volume or of calm mode reaches what
+// is playing through applyVolumes().
 // The manager's state (the music and dialog music ids, the effects playing, the fade and the button
 // melody) lives in a LumoAudio object: the app owns one and a test a fresh one, made current with
 // LumoAudio::Use for as long as the owner lives; the static calls below act on the current one (a plain
@@ -35,7 +41,19 @@ public:
     static const std::vector<int>& melody();
     static void setMelodyPosition(int index);
 
-    // Effects and voices. `volume` is accepted for callers but every sound plays at full volume.
+    // The gain of a slider's percentage (clamped to 0-100): (percent / 100) ^ (log2(10) / 2), so every
+    // halving of the slider is 10 dB less, the step that sounds half as loud.
+    static float sliderGain(int percent);
+    // The gains the three kinds of sound play at now, from the stored volumes and calm mode.
+    static float musicGain();
+    static float voiceGain();
+    static float effectGain();
+    // Sets every playing sound to the gain of its kind (after a slider moved or calm mode changed).
+    static void applyVolumes();
+    // Whether a file plays as a voice: it lies in a voice folder.
+    static bool isVoicePath(const std::string& path);
+
+    // Effects and voices. `volume` is accepted for callers but every sound plays at its kind's gain.
     static int playEffect(const std::string& name, float volume, bool loop, bool raw);
     static int playEffect(const std::string& name, bool loop = false, bool raw = false);
     static int playEffectLoop(const std::string& name, bool raw = false);
@@ -95,11 +113,14 @@ private:
     static LumoAudio& current();
     // The file to play for a name (with ".ogg"), or "" when it must not play.
     static std::string resolve(const std::string& name, bool raw);
+    // The music's gain times where its fade stands.
+    static float fadedMusicGain();
 
     int musicId_ = -1;
     int dialogMusicId_ = -1;
     int narrationId_ = -1;
     std::vector<int> effectIds_;
+    std::vector<int> voiceIds_;  // the ids of effectIds_ that play from a voice folder
     bool autoLanguage_ = true;
     float volumeNow_ = 1.0f;
     float targetVolume_ = 1.0f;

@@ -26,6 +26,7 @@
 #include "engine/base/log.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
+#include "services/lumo_analytics.h"
 #include "tools/assetformat/resource_archive.h"
 
 namespace fs = std::filesystem;
@@ -75,7 +76,8 @@ bool isReservedName(std::string_view name) {
     const std::string store = engine::KeyValueStore::kFileName;
     for (const std::string& own :
          {store, store + "-wal", store + "-shm", store + "-journal", store + engine::KeyValueStore::kKeptSuffix,
-          std::string("analytics.jsonl"), std::string(kArchiveName)})
+          std::string(LumoAnalytics::kLocalFile),
+          std::string(LumoAnalytics::kLocalFile) + LumoAnalytics::kDamagedSuffix, std::string(kArchiveName)})
         if (normal == own) return true;
     return normal == "internal" || normal.starts_with("internal/");
 }

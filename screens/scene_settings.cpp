@@ -97,6 +97,7 @@ void SceneSettings::build() {
          {512, 140},
          &SceneSettings::ButtonLanguageCallback,
          false},
+        {"SceneSettings/ButtonGrownUps.png", "grown_ups", {887, 140}, &SceneSettings::ButtonGrownUpsCallback, false},
     };
     for (const Item& item : items) {
         auto callback = item.callback;
@@ -204,6 +205,11 @@ void SceneSettings::ButtonMerchCallback(MenuItem&) {
     guarded([this] { leave(TARGET_STORE); });
 }
 
+void SceneSettings::ButtonGrownUpsCallback(MenuItem&) {
+    if (_freeze) return;
+    guarded([this] { leave(TARGET_GROWN_UPS); });
+}
+
 void SceneSettings::ButtonMusicCallback(MenuItem&) {
     if (_freeze) {
         // The toggle has already moved on; a frozen screen keeps the switch as it was.
@@ -243,6 +249,7 @@ void SceneSettings::afterClosing() {
         case TARGET_RELOAD: ScreenTable::go("settings", 0); break;
         case TARGET_STORE: ScreenTable::go("store", 0); break;
         case TARGET_MORE: ScreenTable::go("more", 0); break;
+        case TARGET_GROWN_UPS: ScreenTable::go("grown_ups", 0); break;
         default: break;
     }
 }

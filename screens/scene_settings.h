@@ -1,12 +1,13 @@
 // The parents' screen: thanks for using the app, the feedback button (rating dialog, then perhaps the
 // feedback form), the music switch, the language switch, links to the maker's web page, social page,
-// video channel, more-apps page and store page, and the version.
+// video channel, more-apps page and store page, the way to the "For grown-ups" page (volumes, play
+// time, calm mode, the play summary), and the version.
 //
 // The main menu opens it only through the grown-up check, and every link that leaves the app (the
-// three web links, more apps, the store) asks the check again before it acts. The music and language
-// switches are stored at once and survive a restart; switching the language rebuilds the screen. It
-// has no opening animation; it enables the event dispatcher when it is made (a dialog closed on the
-// screen before may have left input off). All moves go without a transition. Main thread.
+// three web links, more apps, the store) and the grown-ups' page ask the check again before they act.
+// The music and language switches are stored at once and survive a restart; switching the language rebuilds the screen.
+// It has no opening animation; it enables the event dispatcher when it is made (a dialog closed on the screen before
+// may have left input off). All moves go without a transition. Main thread.
 #pragma once
 
 #include "engine/base/ref.h"
@@ -22,7 +23,7 @@ class Toggle;
 
 class SceneSettings : public LumoScreen {
 public:
-    enum Target { TARGET_MENU = 0, TARGET_RELOAD = 1, TARGET_STORE = 3, TARGET_MORE = 4 };
+    enum Target { TARGET_MENU = 0, TARGET_RELOAD = 1, TARGET_STORE = 3, TARGET_MORE = 4, TARGET_GROWN_UPS = 5 };
 
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneSettings>(); }
     static engine::RefPtr<SceneSettings> create() { return createScreen<SceneSettings>(); }
@@ -45,6 +46,7 @@ public:
     void ButtonMoreCallback(engine::MenuItem& button);
     void ButtonMerchCallback(engine::MenuItem& button);
     void ButtonLanguageCallback(engine::MenuItem& button);
+    void ButtonGrownUpsCallback(engine::MenuItem& button);
 
     bool onTouchBegan(const engine::Touch&) override { return true; }
     void onKeyReleased(engine::KeyCode key) override;

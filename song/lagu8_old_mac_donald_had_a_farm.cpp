@@ -81,6 +81,7 @@ Lagu8::~Lagu8() {
 
 bool Lagu8::init() {
     if (!initScreen("Lagu8OldMacDonaldHadAFarm")) return false;
+    countPlayAs("song");
     _freeze = false;
     _closingTarget = CLOSE_TO_MENU;
     // The lyric pictures sit at their own z-order above the scene, so building them first keeps the

@@ -55,6 +55,33 @@ void LumoScreen::holdPictures(const std::vector<std::string>& paths) {
         if (auto texture = engine::TextureCache::get().load(path)) _heldPictures.push_back(std::move(texture));
 }
 
+LumoScreen::~LumoScreen() {
+    if (_playClock != -1) engine::Director::get().removeFrameHook(_playClock);
+}
+
+void LumoScreen::onEnter() {
+    engine::Layer::onEnter();
+    if (_activity.empty() || _playClock != -1) return;
+    _playClock = engine::Director::get().addFrameHook([this](double dt) {
+        _unrecorded += dt;
+        if (_unrecorded >= kPlayRecordSeconds) recordPlayTime();
+    });
+}
+
+void LumoScreen::onExit() {
+    if (_playClock != -1) {
+        engine::Director::get().removeFrameHook(_playClock);
+        _playClock = -1;
+        recordPlayTime();
+    }
+    engine::Layer::onExit();
+}
+
+void LumoScreen::recordPlayTime() {
+    LumoAnalytics::recordPlayTime(_activity, _unrecorded);
+    _unrecorded = 0;
+}
+
 void LumoScreen::beginClosing() {
     _freeze = true;
     stopAllActions();

@@ -55,6 +55,11 @@ public:
     int closingTarget() const { return _closingTarget; }
     engine::ButtonMenu* menu() const { return _menu.get(); }
 
+    // Start and end the count of play time (countPlayAs).
+    ~LumoScreen() override;
+    void onEnter() override;
+    void onExit() override;
+
     virtual bool onTouchBegan(const engine::Touch& touch) { return !_freeze; }
     virtual void onTouchMoved(const engine::Touch& touch) {}
     virtual void onTouchEnded(const engine::Touch& touch) {}
@@ -76,6 +81,12 @@ protected:
     // the screen's life. Called from init, their decoding runs while the fade still covers the screen,
     // so their first frame never waits for it. Missing pictures are logged by the cache and skipped.
     void holdPictures(const std::vector<std::string>& paths);
+    // Counts the screen's time on stage as play of `activity` (the song, a game) in the local play record
+    // (services/lumo_analytics.h): written every kPlayRecordSeconds, so a killed app loses at most that
+    // much, and when the screen leaves the stage. Action time is counted, which stands still while the
+    // app is in the background.
+    static constexpr double kPlayRecordSeconds = 60;
+    void countPlayAs(std::string activity) { _activity = std::move(activity); }
     // The shared start of leaving: freeze, stop this layer's actions, stop all effects, clean up the
     // layer's timers.
     void beginClosing();
@@ -84,4 +95,11 @@ protected:
     int _closingTarget = 0;
     engine::RefPtr<engine::ButtonMenu> _menu;
     std::vector<engine::RefPtr<engine::Texture>> _heldPictures;
+
+private:
+    void recordPlayTime();
+
+    std::string _activity;
+    double _unrecorded = 0;  // seconds on stage not yet in the play record
+    int _playClock = -1;     // the director's frame hook that counts them, -1 none
 };

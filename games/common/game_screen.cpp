@@ -6,6 +6,7 @@
 #include "engine/action/ease.h"
 #include "engine/base/misuse.h"
 #include "engine/ui/button_menu.h"
+#include "ui/game_table.h"
 #include "ui/lumo_gui.h"
 #include "ui/screen_table.h"
 
@@ -14,7 +15,9 @@ using namespace engine;
 bool GameScreen::initGame(GameId id, const std::string& analyticsName) {
     _game = id;
     _ended = false;
-    return initScreen(analyticsName);
+    if (!initScreen(analyticsName)) return false;
+    if (const GameEntry* entry = GameTable::find(id)) countPlayAs(entry->screen);
+    return true;
 }
 
 Button* GameScreen::addCornerButton(const char* picture, const char* name, Vec2 at, Node* menu,

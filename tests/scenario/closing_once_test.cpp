@@ -85,6 +85,8 @@ TEST_F(ClosingOnce, APressThatLeavesIsTheOnlyOneThatCounts) {
         {"daycare", nullptr, "home", true},
         {"toothbrush", nullptr, "back", true},
         {"settings", nullptr, "close", true},
+        {"grown_ups", nullptr, "back", true},
+        {"grown_ups", nullptr, "key", true},
         {"more", nullptr, "key", true},
         {"store", nullptr, "close", true},
         {"store", nullptr, "reload", true},
@@ -118,7 +120,8 @@ TEST_F(ClosingOnce, APressThatLeavesIsTheOnlyOneThatCounts) {
             LumoUserData::SaveBoolData("assetLoaded", true);
         }
         // The pages for grown-ups open at once, as after a passed check.
-        if (std::string(c.screen) == "store" || std::string(c.screen) == "more") GrownUpCheck::notePassed();
+        if (std::string(c.screen) == "store" || std::string(c.screen) == "more" || std::string(c.screen) == "grown_ups")
+            GrownUpCheck::notePassed();
         driver->runScene(ScreenTable::create(c.screen));
         driver->runFor(c.dialog ? 2.5 : c.settle);
         Layer* screen = LumoGUI::runningScreen();

@@ -1,5 +1,6 @@
 // The settings screen: the music and language switches kept across a restart, the layout's margins,
-// the back key, and the grown-up check in front of every way out of the app, failing closed.
+// the back key, and the grown-up check in front of every way out of the app and of the grown-ups' page,
+// failing closed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/ui/button_menu.h"
 #include "parents_support.h"
+#include "screens/scene_grown_ups.h"
 #include "screens/scene_menu.h"
 #include "screens/scene_settings.h"
 #include "services/lumo_analytics.h"
@@ -58,10 +60,10 @@ TEST_F(Settings, OpensWithItsLayoutAndTheBackKeyLeadsHome) {
         Vec2 at;
     };
     // In stage coordinates: the frame's left edge is at -100, its right edge at 1124.
-    const Place places[] = {{"close", {-100 + 61, 713}}, {"feedback", {512, 422}},   {"info", {137, 280}},
-                            {"music", {287, 280}},       {"social", {437, 280}},     {"video", {587, 280}},
-                            {"more", {737, 280}},        {"merch", {887, 280}},      {"language", {512, 140}},
-                            {"title", {512, 683}},       {"description", {520, 572}}};
+    const Place places[] = {{"close", {-100 + 61, 713}}, {"feedback", {512, 422}}, {"info", {137, 280}},
+                            {"music", {287, 280}},       {"social", {437, 280}},   {"video", {587, 280}},
+                            {"more", {737, 280}},        {"merch", {887, 280}},    {"language", {512, 140}},
+                            {"grown_ups", {887, 140}},   {"title", {512, 683}},    {"description", {520, 572}}};
     for (const Place& p : places) {
         Node* node = driver->find(p.name);
         ASSERT_NE(node, nullptr) << p.name;
@@ -208,6 +210,11 @@ TEST_F(Settings, EveryWayOutAsksTheGrownUpCheckAndAFailedOrDismissedCheckDoesNot
         {"social page", onSettings, tap("social"), [&] { return opened(social); }},
         {"video channel", onSettings, tap("video"), [&] { return opened(video); }},
         {"more apps", onSettings, tap("more"), [this] { return runningScreenName() == "more"; }},
+        {"grown-ups' page", onSettings, tap("grown_ups"),
+         [this] {
+             auto* page = running<SceneGrownUps>();
+             return page && page->isUnlocked();
+         }},
         {"store",
          [&] {
              host->internet = true;

@@ -1,5 +1,9 @@
-// The grown-ups' stored choices: ranges, the play-time choices and calm mode's desktop default.
+// The grown-ups' stored choices: ranges, the play-time choices, calm mode's desktop default, and a
+// kill in the middle of changing them.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -57,4 +61,58 @@ TEST_F(GrownUpSettingsTest, CalmModeFollowsTheDesktopUntilAGrownUpChooses) {
     grown_up::setCalmMode(true);
     grown_up::setCalmModeDefault(false);
     EXPECT_TRUE(grown_up::calmMode());
+}
+
+// A child process changes every grown-up setting in rounds, telling the parent after each round has
+// returned; it is killed with SIGKILL mid-way. The store then opens as a sound database in which every
+// setting holds what the last told round set, or what the round after it had already set.
+TEST_F(GrownUpSettingsTest, AKillDuringSettingsChangesLosesNothingThatWasSet) {
+    using grown_up::Volume;
+    const std::string db = (dir / "settings.sqlite").string();
+    struct Round {
+        int music, voices, effects, minutes;
+        bool calm;
+    };
+    const auto round = [](int r) {
+        return Round{r % 101, (r * 7) % 101, (r * 13) % 101,
+                     grown_up::kPlayTimeChoices[static_cast<size_t>(r) % grown_up::kPlayTimeChoices.size()],
+                     r % 2 == 1};
+    };
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(told[0]);
+        engine::KeyValueStore::reset(db);
+        for (int r = 1;; ++r) {
+            const Round want = round(r);
+            grown_up::setVolume(Volume::Music, want.music);
+            grown_up::setVolume(Volume::Voices, want.voices);
+            grown_up::setVolume(Volume::Effects, want.effects);
+            grown_up::setPlayTimeMinutes(want.minutes);
+            grown_up::setCalmMode(want.calm);
+            if (::write(told[1], &r, sizeof r) != sizeof r) ::_exit(1);
+        }
+    }
+    ::close(told[1]);
+    int last = 0;
+    for (int r = 0; last < 40 && ::read(told[0], &r, sizeof r) == sizeof r;) last = r;  // let it run a while
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    for (int r = 0; ::read(told[0], &r, sizeof r) == sizeof r;) last = r;  // rounds told before the kill
+    ::close(told[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GE(last, 40);
+
+    engine::KeyValueStore::reset(db);
+    const Round done = round(last), next = round(last + 1);
+    const auto either = [](int value, int a, int b) { return value == a || value == b; };
+    EXPECT_TRUE(either(grown_up::volume(Volume::Music), done.music, next.music)) << last;
+    EXPECT_TRUE(either(grown_up::volume(Volume::Voices), done.voices, next.voices)) << last;
+    EXPECT_TRUE(either(grown_up::volume(Volume::Effects), done.effects, next.effects)) << last;
+    EXPECT_TRUE(either(grown_up::playTimeMinutes(), done.minutes, next.minutes)) << last;
+    EXPECT_TRUE(either(grown_up::calmMode(), done.calm, next.calm)) << last;
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".damaged"), std::string::npos) << entry.path();
 }

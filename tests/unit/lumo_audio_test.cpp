@@ -2,12 +2,17 @@
 // dialog music, fades and the button melody.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "audio/lumo_audio.h"
 #include "audio_support.h"
 #include "core/global_var.h"
+#include "core/grown_up_settings.h"
 #include "core/lumo_res.h"
 #include "core/lumo_user_data.h"
 #include "engine/audio/audio_player.h"
@@ -17,6 +22,7 @@
 #include "engine/testing/driver.h"
 #include "ogg_sine.h"
 #include "test_support.h"
+#include "tools/assetformat/pcm.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -64,6 +70,24 @@ protected:
         return {};
     }
     static AudioPlayer::State state(int id) { return AudioPlayer::get().state(id); }
+    // The level of the output mix over the next `seconds` of play, in dB below full scale (-inf for
+    // silence), read back from the mixer's own recording.
+    double mixLevelDb(double seconds = 0.25) {
+        AudioPlayer::get().setRecording(true);
+        const double from = AudioPlayer::get().recordedSeconds();
+        driver->runFor(seconds);
+        const std::string wav = dir / "mix.wav";
+        EXPECT_TRUE(AudioPlayer::get().writeRecording(wav));
+        std::ifstream in(wav, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto pcm = assetformat::readWav(bytes);
+        if (!pcm) return 0;
+        const auto first = static_cast<size_t>(from * 44100) * 2;
+        double sum = 0;
+        for (size_t i = first; i < pcm->samples.size(); ++i) sum += double(pcm->samples[i]) * pcm->samples[i];
+        const size_t count = pcm->samples.size() - first;
+        return count ? 10 * std::log10(sum / double(count)) : 0;
+    }
 };
 
 }  // namespace
@@ -195,4 +219,92 @@ TEST_F(LumoAudioTest, ButtonMelodyPlaysItsNotesInTurnAndWrapsAround) {
     LumoAudio::setMelodyPosition(3);
     LumoAudio::playButtonEffect();
     EXPECT_EQ(lastPlayed(), "sfx/melodi/1.ogg");
+}
+
+namespace {
+struct SoundKind {
+    const char* name;
+    grown_up::Volume volume;
+    std::function<int()> play;
+};
+const SoundKind kSoundKinds[] = {
+    {"music", grown_up::Volume::Music,
+     [] {
+         LumoAudio::playMainTheme();
+         return LumoAudio::musicId();
+     }},
+    {"voices", grown_up::Volume::Voices, [] { return LumoAudio::playVoice("sfx/halo"); }},
+    {"effects", grown_up::Volume::Effects, [] { return LumoAudio::playEffect("sfx/touch"); }},
+};
+void setAllVolumes(int percent) {
+    for (const SoundKind& kind : kSoundKinds) grown_up::setVolume(kind.volume, percent);
+}
+}  // namespace
+
+// Each slider scales only its own kind of sound: the other two sliders stand at 0 while it is measured,
+// so a sound scaled by the wrong slider is silent.
+TEST_F(LumoAudioTest, EachSliderScalesItsKindOfSoundByPerceivedLoudness) {
+    for (const SoundKind& kind : kSoundKinds) {
+        std::map<int, double> level;
+        for (int percent : {100, 50, 0}) {
+            setAllVolumes(0);
+            grown_up::setVolume(kind.volume, percent);
+            LumoAudio::stopBackgroundMusic(false);
+            LumoAudio::stopAllEffects();
+            EXPECT_NE(kind.play(), -1) << kind.name;
+            level[percent] = mixLevelDb();
+            std::printf("[ mix      ] %-7s at %3d %%: %7.2f dBFS\n", kind.name, percent, level[percent]);
+        }
+        EXPECT_GT(level[100], -30) << kind.name;
+        EXPECT_NEAR(level[50] - level[100], -10, 0.3) << kind.name;
+        EXPECT_TRUE(std::isinf(level[0]) && level[0] < 0) << kind.name << ": " << level[0];
+    }
+}
+
+TEST_F(LumoAudioTest, AMovedSliderReachesWhatIsPlayingAtOnce) {
+    for (const SoundKind& kind : kSoundKinds) {
+        setAllVolumes(100);
+        LumoAudio::stopBackgroundMusic(false);
+        LumoAudio::stopAllEffects();
+        kind.play();
+        const double full = mixLevelDb(0.1);
+        grown_up::setVolume(kind.volume, 50);
+        LumoAudio::applyVolumes();
+        EXPECT_NEAR(mixLevelDb(0.1) - full, -10, 0.3) << kind.name;
+    }
+    // A faded track keeps its fade under a new slider.
+    setAllVolumes(100);
+    LumoAudio::playMainTheme();
+    LumoAudio::setVolume(layer, 0.03f, 0.5f);
+    driver->runFor(0.06);
+    grown_up::setVolume(grown_up::Volume::Music, 50);
+    LumoAudio::applyVolumes();
+    EXPECT_NEAR(AudioPlayer::get().volume(LumoAudio::musicId()), 0.5f * LumoAudio::sliderGain(50), 1e-4);
+}
+
+TEST_F(LumoAudioTest, CalmModeCapsTheMusicAndKeepsEffectsAtMostAsLoudAsIt) {
+    struct Case {
+        int music, effects;
+        bool calm;
+        int heardMusic, heardEffects;  // the slider positions the two kinds play at
+    } cases[] = {
+        {100, 100, false, 100, 100}, {100, 100, true, 60, 60}, {40, 100, true, 40, 40},
+        {100, 30, true, 60, 30},     {20, 80, false, 20, 80},  {0, 100, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        grown_up::setVolume(grown_up::Volume::Music, c.music);
+        grown_up::setVolume(grown_up::Volume::Effects, c.effects);
+        grown_up::setVolume(grown_up::Volume::Voices, 100);
+        grown_up::setCalmMode(c.calm);
+        EXPECT_FLOAT_EQ(LumoAudio::musicGain(), LumoAudio::sliderGain(c.heardMusic)) << c.music << " " << c.calm;
+        EXPECT_FLOAT_EQ(LumoAudio::effectGain(), LumoAudio::sliderGain(c.heardEffects)) << c.effects << " " << c.calm;
+        EXPECT_FLOAT_EQ(LumoAudio::voiceGain(), 1.0f);  // voices carry the words: calm mode leaves them
+    }
+    grown_up::setVolume(grown_up::Volume::Music, 100);
+    grown_up::setCalmMode(false);
+    LumoAudio::playMainTheme();
+    const double full = mixLevelDb(0.1);
+    grown_up::setCalmMode(true);
+    LumoAudio::applyVolumes();
+    EXPECT_NEAR(mixLevelDb(0.1) - full, 10 * std::log2(0.6), 0.3);  // 60 % of the music slider
 }

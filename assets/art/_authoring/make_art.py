@@ -33,6 +33,7 @@ def main():
     import coloring  # noqa: F401
     import stickers  # noqa: F401
     import parents  # noqa: F401
+    import grownups  # noqa: F401
     import games  # noqa: F401
     import promo  # noqa: F401
     for path, w, h, fn in REGISTRY:

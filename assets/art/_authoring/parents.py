@@ -15,8 +15,8 @@ GREY_DARK = "#7d8891"
 
 # ---- settings screen ----
 
-@art("gfx/SceneSettings/BGSceneSetting.png", 1664, 768)
-def background_settings(w, h):
+def farm_board_background(w, h, band):
+    """The settings' farm behind a wooden board; with `band`, a soft band behind the row of round buttons."""
     body, defs = sky(w, h)
     b = [body]
     b.append(sun(1490, 120, 55))
@@ -36,9 +36,24 @@ def background_settings(w, h):
     # the board the texts and buttons sit on (design y 140..720 on a 768-high screen)
     bw, bh = 1000, 716
     b.append(f'<g transform="translate({w / 2 - bw / 2},{24})">{board(bw, bh, WOOD, WOOD_DARK, CREAM)}</g>')
-    # a soft band behind the row of round buttons
-    b.append(f'<rect x="{w / 2 - 430}" y="{488 - 78}" width="860" height="156" rx="78" fill="#ffe9b8" {st(4, "#e8c98a")}/>')
+    if band:
+        b.append(f'<rect x="{w / 2 - 430}" y="{488 - 78}" width="860" height="156" rx="78" fill="#ffe9b8" '
+                 f'{st(4, "#e8c98a")}/>')
     return "".join(b), defs
+
+
+@art("gfx/SceneSettings/BGSceneSetting.png", 1664, 768)
+def background_settings(w, h):
+    return farm_board_background(w, h, band=True)
+
+
+def icon_sliders(u, o):
+    """Three slider lines with their knobs at different places: the grown-ups' page."""
+    out = []
+    for i, (y, k, c) in enumerate(((-0.7, 0.35, YELLOW), (0.0, -0.45, PINK), (0.7, 0.1, GREEN))):
+        out.append(icons.stroke_icon(f"M {-u * 1.0} {y * u} L {u * 1.0} {y * u}", u * 0.22, o))
+        out.append(f'<circle cx="{k * u}" cy="{y * u}" r="{u * 0.3}" fill="{c}" {st(o * 1.6)}/>')
+    return "".join(out)
 
 
 def icon_info(u, o):
@@ -98,7 +113,8 @@ for _path, _color, _dark, _icon in (
         ("ButtonFB", PINK, PINK_DARK, icon_heart_bubble),
         ("ButtonYoutube", RED, RED_DARK, icon_play),
         ("ButtonMore", PURPLE, PURPLE_DARK, icon_apps),
-        ("ButtonMerch", ORANGE, ORANGE_DARK, icon_bag)):
+        ("ButtonMerch", ORANGE, ORANGE_DARK, icon_bag),
+        ("ButtonGrownUps", TEAL, TEAL_DARK, icon_sliders)):
     art(f"gfx/SceneSettings/{_path}.png", 120, 120)(
         lambda w, h, c=_color, d=_dark, i=_icon: round_button(w, c, d, i(w * 0.25, w * 0.035)))
 

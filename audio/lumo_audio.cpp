@@ -29,6 +29,7 @@ constexpr float kFadeStep = 0.06f;
 constexpr const char* kVoiceFolderIndonesian = "sfx/voices_id";
 constexpr const char* kVoiceFolderOthers = "sfx/voices_en";
 constexpr int kCalmMusicCap = 60;  // percent of the music slider calm mode allows at most
+constexpr const char* kThemeFiles = "sfx/uix/ux_music_";
 
 void drop(std::vector<int>& ids, int id) {
     auto it = std::find(ids.begin(), ids.end(), id);
@@ -84,7 +85,7 @@ float LumoAudio::effectGain() {
     return sliderGain(grown_up::calmMode() ? std::min(percent, musicPercent()) : percent);
 }
 
-float LumoAudio::fadedMusicGain() { return musicGain() * current().volumeNow_; }
+float LumoAudio::fadedMusicGain() { return musicGain() * current().musicBed_ * current().volumeNow_; }
 
 bool LumoAudio::isVoicePath(const std::string& path) {
     for (const char* folder : {kVoiceFolderIndonesian, kVoiceFolderOthers})
@@ -96,7 +97,7 @@ void LumoAudio::applyVolumes() {
     const LumoAudio& a = current();
     AudioPlayer& player = AudioPlayer::get();
     player.setVolume(a.musicId_, fadedMusicGain());
-    player.setVolume(a.dialogMusicId_, musicGain());
+    player.setVolume(a.dialogMusicId_, musicGain() * kThemeBed);
     const float voices = voiceGain(), effects = effectGain();
     for (int id : a.effectIds_) {
         const bool voice = std::find(a.voiceIds_.begin(), a.voiceIds_.end(), id) != a.voiceIds_.end();
@@ -166,7 +167,8 @@ void LumoAudio::setMusicEnabled(bool on) { LumoUserData::SaveBoolData("MUSIC", o
 
 void LumoAudio::playBackgroundMusic(const std::string& name, bool loop) {
     current().volumeNow_ = 1.0f;  // a new track starts at its full level, whatever an old fade left
-    current().musicId_ = start(LumoRes::getResourcesPath() + getFullPath(name), loop, musicGain());
+    current().musicBed_ = name.find(kThemeFiles) != std::string::npos ? kThemeBed : 1.0f;
+    current().musicId_ = start(LumoRes::getResourcesPath() + getFullPath(name), loop, fadedMusicGain());
 }
 
 void LumoAudio::stopBackgroundMusic(bool resumeMusic) {
@@ -230,7 +232,8 @@ void LumoAudio::playDialogTheme() {
     // than left holding a stream.
     AudioPlayer::get().stop(current().dialogMusicId_);
     AudioPlayer::get().pause(current().musicId_);
-    current().dialogMusicId_ = start(LumoRes::getResourcesPath() + "sfx/uix/ux_music_panel.ogg", true, musicGain());
+    current().dialogMusicId_ =
+        start(LumoRes::getResourcesPath() + "sfx/uix/ux_music_panel.ogg", true, musicGain() * kThemeBed);
 }
 
 void LumoAudio::setVolume(engine::Node* layer, float duration, float target) {

@@ -45,6 +45,10 @@ public:
     // halving of the slider is 10 dB less, the step that sounds half as loud.
     static float sliderGain(int percent);
     // The gains the three kinds of sound play at now, from the stored volumes and calm mode.
+    // The themes are a bed under the voices and effects: every sound file is levelled to the same
+    // loudness (-16 LUFS), so a theme plays 6 dB lower and a voice or an effect stands clearly above it.
+    // The song's track is its screen's foreground and plays at its full level.
+    static constexpr float kThemeBed = 0.5f;
     static float musicGain();
     static float voiceGain();
     static float effectGain();
@@ -123,6 +127,7 @@ private:
     std::vector<int> voiceIds_;  // the ids of effectIds_ that play from a voice folder
     bool autoLanguage_ = true;
     float volumeNow_ = 1.0f;
+    float musicBed_ = 1.0f;  // the level of what plays as music: a theme's bed, or 1 for the song
     float targetVolume_ = 1.0f;
     float volumeStep_ = 0;
     int fadeSteps_ = 0;

@@ -115,7 +115,7 @@ TEST_F(GrownUps, SlidersAreStoredAppliedAtOnceAndSoundASampleWhenLetGo) {
         // While the finger is still down the level is stored and heard.
         EXPECT_EQ(grown_up::volume(c.volume), c.percent);
         if (c.volume == grown_up::Volume::Music) {
-            EXPECT_FLOAT_EQ(AudioPlayer::get().volume(music), LumoAudio::sliderGain(c.percent));
+            EXPECT_FLOAT_EQ(AudioPlayer::get().volume(music), LumoAudio::sliderGain(c.percent) * LumoAudio::kThemeBed);
         }
         EXPECT_EQ(screen_test::plays(c.sample ? c.sample : "nothing"), before);
         driver->touchUp(Driver::centreOf(*driver->find(std::string("knob_") + c.slider)));
@@ -169,7 +169,8 @@ TEST_F(GrownUps, PlayTimeAndCalmModeAreStoredWhenTapped) {
     LumoAudio::playMainTheme();
     ASSERT_TRUE(driver->tapNode("calm"));
     EXPECT_TRUE(grown_up::calmMode());
-    EXPECT_FLOAT_EQ(AudioPlayer::get().volume(LumoAudio::musicId()), LumoAudio::sliderGain(60));  // capped at once
+    EXPECT_FLOAT_EQ(AudioPlayer::get().volume(LumoAudio::musicId()),
+                    LumoAudio::sliderGain(60) * LumoAudio::kThemeBed);  // capped at once
     restart();
     openPassed();
     EXPECT_EQ(dynamic_cast<Toggle*>(driver->find("calm"))->selectedIndex(), 1u);

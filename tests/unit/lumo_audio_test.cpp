@@ -182,23 +182,23 @@ TEST_F(LumoAudioTest, ThemesObeyTheMusicSwitchAndGameThemesNeverRepeat) {
 }
 
 TEST_F(LumoAudioTest, FadeStepsEvery006SecondsAndEndsWithTheLayer) {
-    LumoAudio::playMainTheme();
+    LumoAudio::playMainTheme();  // a theme: its bed times the fade
     int music = LumoAudio::musicId();
     LumoAudio::setVolume(layer, 1.0f, 0.0f);
     EXPECT_EQ(LumoAudio::fadeSteps(), 16);
     driver->runFor(0.48);  // 8 steps
-    EXPECT_NEAR(AudioPlayer::get().volume(music), 0.5f, 1e-4);
+    EXPECT_NEAR(AudioPlayer::get().volume(music), 0.5f * LumoAudio::kThemeBed, 1e-4);
     driver->runFor(0.48);
     EXPECT_NEAR(AudioPlayer::get().volume(music), 0.0f, 1e-4);
     LumoAudio::setVolume(layer, 0.03f, 1.0f);
     EXPECT_EQ(LumoAudio::fadeSteps(), 1);
     driver->runFor(0.06);
-    EXPECT_NEAR(AudioPlayer::get().volume(music), 1.0f, 1e-4);
+    EXPECT_NEAR(AudioPlayer::get().volume(music), LumoAudio::kThemeBed, 1e-4);
     LumoAudio::setVolume(layer, 1.0f, 0.0f);
     driver->runFor(0.13);  // two steps
     layer->stopAllActions();
     driver->runFor(1);
-    EXPECT_NEAR(AudioPlayer::get().volume(music), 1.0f - 2.0f / 16, 1e-4);
+    EXPECT_NEAR(AudioPlayer::get().volume(music), (1.0f - 2.0f / 16) * LumoAudio::kThemeBed, 1e-4);
 }
 
 TEST_F(LumoAudioTest, ButtonMelodyPlaysItsNotesInTurnAndWrapsAround) {
@@ -279,7 +279,8 @@ TEST_F(LumoAudioTest, AMovedSliderReachesWhatIsPlayingAtOnce) {
     driver->runFor(0.06);
     grown_up::setVolume(grown_up::Volume::Music, 50);
     LumoAudio::applyVolumes();
-    EXPECT_NEAR(AudioPlayer::get().volume(LumoAudio::musicId()), 0.5f * LumoAudio::sliderGain(50), 1e-4);
+    EXPECT_NEAR(AudioPlayer::get().volume(LumoAudio::musicId()),
+                0.5f * LumoAudio::sliderGain(50) * LumoAudio::kThemeBed, 1e-4);
 }
 
 TEST_F(LumoAudioTest, CalmModeCapsTheMusicAndKeepsEffectsAtMostAsLoudAsIt) {

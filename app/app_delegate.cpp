@@ -78,6 +78,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return false;
     }
     director.runWithScene(first);
+    timer_.start();
     return true;
 }
 
@@ -86,6 +87,7 @@ void AppDelegate::applicationWillTerminate() { LumoCrossAds::shutdown(); }
 void AppDelegate::applicationDidEnterBackground() {
     CreativeWrapperListener::onAppPaused();
     Director::get().stopAnimation();
+    timer_.save();
     LumoAudio::pauseAllEffects();
     LumoAudio::pauseBackgroundMusic();
 }

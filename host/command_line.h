@@ -21,6 +21,7 @@ struct CommandLine {
     std::string assetDir;     // where the asset tree is; empty = next to the program
     std::string language;     // device language the host reports ("id" or "in": Indonesian, "en"); empty = the locale
     bool offline = false;     // the host reports no network connection
+    std::string date;         // the local date the host reports, YYYY-MM-DD; empty = the machine's
     std::string servers;      // base address of all the maker's servers (--servers or SEMBA_SERVERS); empty = built in
     engine::Size size{1280, 720};
     bool sizeGiven = false;

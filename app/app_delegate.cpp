@@ -82,7 +82,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::applicationWillTerminate() { LumoCrossAds::shutdown(); }
+void AppDelegate::applicationWillTerminate() {
+    if (gApp) gApp->timer_.save();
+    LumoCrossAds::shutdown();
+}
 
 void AppDelegate::applicationDidEnterBackground() {
     CreativeWrapperListener::onAppPaused();

@@ -38,7 +38,8 @@ public:
     static constexpr engine::Size kDefaultFrame{1664, 768};
 
     bool applicationDidFinishLaunching();
-    // Before the process ends: the promotion client's timer thread and transfers stop (within a second).
+    // Before the process ends: today's play time is stored, the promotion client's timer thread and
+    // transfers stop (within a second).
     static void applicationWillTerminate();
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();

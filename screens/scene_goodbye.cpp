@@ -36,8 +36,10 @@ struct Backdrop {
     const char* picture;
     Vec2 at;
 };
-constexpr Backdrop kDay[] = {
-    {"Scene1Background1", {512, 384}}, {"Scene1Background2", {512, 260}}, {"Scene1Background3", {512, 101}}};
+constexpr Backdrop kDay[] = {{"Scene1Background1", {512, 384}},
+                             {"Scene1Background2", {512, 260}},
+                             {"Scene1Kincir", {318, 383}},
+                             {"Scene1Background3", {512, 101}}};
 
 // The friends, in drawing order: the farmer where he stands in the song, the cow to his left, the hen
 // and the pig to his right.
@@ -76,7 +78,7 @@ struct Twinkle {
     double period;
 };
 constexpr Twinkle kTwinkles[] = {{{-180, 700}, 0.9f, 2.6}, {{90, 610}, 0.7f, 3.1},   {{330, 720}, 1.0f, 2.2},
-                                 {{610, 650}, 0.8f, 3.4},  {{1010, 700}, 0.9f, 2.8}, {{1190, 610}, 0.7f, 3.0}};
+                                 {{610, 650}, 0.8f, 3.4},  {{1100, 600}, 0.9f, 2.8}, {{1190, 610}, 0.7f, 3.0}};
 constexpr Color3B kStarTint{255, 240, 170};
 
 // Where the grown-ups' buttons stand, from the right edge.
@@ -190,9 +192,12 @@ void SceneGoodbye::buildButtons() {
         label->setTextColor({255, 255, 255, 255});
         label->enableOutline(kInk, 2);
         GlobalVar::addChildNodeToButton(label.get(), button, false, 24, 3);
+        button->setEnabled(false);
+        _grownUps.push_back(button);
     }
-    // The buttons and their caption come in quietly after the opening.
-    for (Node* node : {static_cast<Node*>(_menu.get()), static_cast<Node*>(caption.get())}) {
+    _grownUps.push_back(caption.get());
+    // They come quietly with the night.
+    for (Node* node : _grownUps) {
         node->setCascadeOpacityEnabled(true);
         node->setOpacity(0);
     }
@@ -208,14 +213,19 @@ void SceneGoodbye::playOpening() {
     LumoAudio::playVoice(kSong);
     _words->runAction(easeBackOut(scaleTo(0.6, 1)));
     startWaving();
-    _menu->runAction(sequence({delay(kButtonsAppear), fadeIn(0.6)}));
-    if (Node* caption = childByName("grown_ups")) caption->runAction(sequence({delay(kButtonsAppear), fadeIn(0.6)}));
+    for (Node* node : _grownUps) {
+        auto* button = dynamic_cast<Button*>(node);
+        node->runAction(sequence({delay(kButtonsAppear), call([button] {
+                                      if (button) button->setEnabled(true);
+                                  }),
+                                  fadeIn(0.6)}));
+    }
     runAction(sequence({delay(kNightFalls), call([this] { fallNight(); })}));
 }
 
 void SceneGoodbye::startWaving() {
     // The farmer lifts his free arm and waves it; the animals nod, flap and wag.
-    if (_farmerArm) thenForever(_farmerArm, easeSineOut(rotateTo(0.5, 140)), swing(0.4, 110, 165));
+    if (_farmerArm) thenForever(_farmerArm, easeSineOut(rotateTo(0.5, -140)), swing(0.4, -110, -165));
     if (_farmerHead) _farmerHead->runAction(swing(0.8, -6, 6));
     if (_cowHead) _cowHead->runAction(swing(0.6, -10, 8));
     if (_cowTail) _cowTail->runAction(swing(0.4, -18, 12));

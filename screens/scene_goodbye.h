@@ -4,9 +4,9 @@
 // goodbye is sung ("sfx/lagu_dadah": "Bye bye, see you soon!" or "Dadah, sampai jumpa lagi!" in the
 // language shown, with the words written at the top). Then night falls: the night farm (moon and
 // stars) fades in over the day, the waving friends fade away, a few stars twinkle slowly, and that
-// calm picture stays. Nothing the child does leaves it: there is no home button and the back key does
-// nothing. Two buttons for grown-ups, "ten more minutes" and "timer off", each behind the grown-up
-// check, give play back and lead to the main menu. Times are action seconds from the opening (0.1 s
+// calm picture stays, with two buttons for grown-ups. Nothing the child does leaves it: there is no home button and the
+// back key does nothing. The grown-ups' buttons, "ten more minutes" and "timer off", each behind the grown-up check,
+// give play back and lead to the main menu. Times are action seconds from the opening (0.1 s
 // after entering the stage). Main thread.
 #pragma once
 
@@ -27,7 +27,8 @@ public:
     // Night falls once the goodbye has been sung, and takes kNightFade to cover the day.
     static constexpr double kNightFalls = 10.5;
     static constexpr double kNightFade = 3.0;
-    static constexpr double kButtonsAppear = 1.0;
+    // The grown-ups' buttons come with the night, when the friends have gone.
+    static constexpr double kButtonsAppear = kNightFalls + kNightFade;
     static constexpr double kFadeToMenu = 0.5;
 
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneGoodbye>(); }
@@ -59,5 +60,6 @@ private:
     engine::Node* _words = nullptr;
     engine::Sprite* _night = nullptr;
     std::vector<engine::Sprite*> _stars;
+    std::vector<engine::Node*> _grownUps;  // the two buttons and their caption
     bool _leaving = false;
 };

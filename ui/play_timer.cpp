@@ -32,6 +32,7 @@ PlayTimer& PlayTimer::current() {
 void PlayTimer::start() {
     load();
     limit_ = limitSeconds();
+    engine::log(kTag, "today (%s) %.2f s played, the limit %.0f s", day_.c_str(), used_, limit_);
     if (started_) return;
     started_ = true;
     engine::Director::get().scheduler().scheduleUpdate(this, 0, [this](float dt) { advance(dt); });

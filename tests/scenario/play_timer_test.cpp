@@ -225,7 +225,11 @@ TEST_F(PlayTimerTest, OnlyTheGrownUpCheckLeavesTheGoodbye) {
         alreadyPlayed(kTenMinutes);
         start("menu");
         ASSERT_TRUE(reachGoodbye());
-        driver->runFor(SceneGoodbye::kNightFalls + SceneGoodbye::kNightFade + 1);
+        // The grown-ups' buttons wait for the night.
+        driver->tapNode(c.button);
+        driver->runFor(0.5);
+        EXPECT_FALSE(LumoGUI::isShowing("grown_up"));
+        driver->runFor(SceneGoodbye::kButtonsAppear + 0.6);
         EXPECT_EQ(driver->find("night")->opacity(), 255);
 
         // Neither the back key nor taps anywhere else leave it.

@@ -25,7 +25,7 @@ class SceneGoodbye : public LumoScreen {
 public:
     static constexpr const char* kSong = "sfx/lagu_dadah";
     // Night falls once the goodbye has been sung, and takes kNightFade to cover the day.
-    static constexpr double kNightFalls = 10.5;
+    static constexpr double kNightFalls = 12.0;
     static constexpr double kNightFade = 3.0;
     // The grown-ups' buttons come with the night, when the friends have gone.
     static constexpr double kButtonsAppear = kNightFalls + kNightFade;

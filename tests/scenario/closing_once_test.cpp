@@ -26,8 +26,8 @@ using screen_test::ScreenTest;
 namespace {
 
 // The ways out a screen or dialog may show, by node name.
-const char* const kWaysOut[] = {"home",   "back", "close", "reload",    "ButtonHome", "ButtonReplay",
-                                "replay", "ok",   "game",  "song",      "more_time",  "timer_off"};
+const char* const kWaysOut[] = {"home",   "back", "close", "reload", "ButtonHome", "ButtonReplay",
+                                "replay", "ok",   "game",  "song",   "more_time",  "timer_off"};
 
 struct Case {
     const char* screen;

@@ -60,7 +60,7 @@ screenshot $out/goodbye_day.png
 key back
 tap 100 700
 tap 512 384
-wait 14
+wait 16
 expect exists night
 screenshot $out/goodbye_night.png
 tap more_time

@@ -209,7 +209,9 @@ void SceneGoodbye::onEnter() {
 }
 
 void SceneGoodbye::playOpening() {
+    // Whatever the last screen left sounding ends here.
     LumoAudio::stopBackgroundMusic(false);
+    LumoAudio::stopAllEffects();
     LumoAudio::playVoice(kSong);
     _words->runAction(easeBackOut(scaleTo(0.6, 1)));
     startWaving();

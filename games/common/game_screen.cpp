@@ -79,7 +79,8 @@ void GameScreen::leave(const std::string& screen, double fade, Music music, Soun
 
 void GameScreen::finish(int stars) {
     if (_ended) {
-        misuse("GameScreen", "game %d finished twice, or after leaving", static_cast<int>(_game));
+        // A step already on its way when play ended for the day may still try to finish: no misuse.
+        if (!_endedForTheDay) misuse("GameScreen", "game %d finished twice, or after leaving", static_cast<int>(_game));
         return;
     }
     _ended = true;
@@ -98,6 +99,7 @@ void GameScreen::endPlayGently(std::function<void()> done) {
         return;
     }
     _ended = true;
+    _endedForTheDay = true;
     // A finger still down reaches nothing more, so nothing new is picked up while the held thing
     // goes home.
     Director::get().eventDispatcher().pauseListenersForNode(this, true);

@@ -97,7 +97,8 @@ private:
 
     GameId _game = GameId::None;
     bool _ended = false;
-    bool _leaving = false;  // leave() has run: the next screen takes over
+    bool _leaving = false;         // leave() has run: the next screen takes over
+    bool _endedForTheDay = false;  // endPlayGently() has run
     engine::Vec2 _homeInset{kCornerInset, kCornerY}, _backInset{kCornerInset, kCornerY};
     engine::Button* _home = nullptr;
     engine::Button* _back = nullptr;

@@ -81,14 +81,19 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return false;
     }
     director.runWithScene(first);
+    timer_.start();
     return true;
 }
 
-void AppDelegate::applicationWillTerminate() { LumoCrossAds::shutdown(); }
+void AppDelegate::applicationWillTerminate() {
+    if (gApp) gApp->timer_.save();
+    LumoCrossAds::shutdown();
+}
 
 void AppDelegate::applicationDidEnterBackground() {
     CreativeWrapperListener::onAppPaused();
     Director::get().stopAnimation();
+    timer_.save();
     LumoAudio::pauseAllEffects();
     LumoAudio::pauseBackgroundMusic();
 }

@@ -3,8 +3,8 @@
 // libraryInit() runs when the engine's host loads the app (it replaces any earlier instance).
 // applicationDidFinishLaunching() runs the launch sequence: decrypting asset reading, frame interval, design
 // resolution and the published visible size and side margin, the sound limit, the stored settings,
-// the cross-promotion client, then the first screen. The background and foreground callbacks pause and resume the frame
-// loop and the sound. Main thread.
+// the cross-promotion client, then the first screen and the play timer. The background and foreground callbacks pause
+// and resume the frame loop and the sound. Main thread.
 #pragma once
 
 #include <functional>
@@ -17,6 +17,7 @@
 #include "engine/base/ref.h"
 #include "engine/render/view.h"
 #include "ui/lumo_gui.h"
+#include "ui/play_timer.h"
 #include "ui/stage.h"
 
 namespace engine {
@@ -37,18 +38,21 @@ public:
     static constexpr engine::Size kDefaultFrame{1664, 768};
 
     bool applicationDidFinishLaunching();
-    // Before the process ends: the promotion client's timer thread and transfers stop (within a second).
+    // Before the process ends: today's play time is stored, the promotion client's timer thread and
+    // transfers stop (within a second).
     static void applicationWillTerminate();
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
 
 private:
-    // What the screens share, the dialogs over them and the audio manager, owned by the app and current
-    // while it lives.
+    // What the screens share, the dialogs over them, the audio manager and the daily play timer, owned
+    // by the app and current while it lives.
     PlayState play_;
     PlayState::Use usePlay_{play_};
     DialogStack dialogs_;
     DialogStack::Use useDialogs_{dialogs_};
     LumoAudio audio_;
     LumoAudio::Use useAudio_{audio_};
+    PlayTimer timer_;
+    PlayTimer::Use useTimer_{timer_};
 };

@@ -38,6 +38,15 @@ std::string checkDataDir(const std::string& dir) {
     return {};
 }
 
+// A calendar date written YYYY-MM-DD.
+std::string checkDate(const std::string& text) {
+    int y = 0, m = 0, d = 0, used = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &y, &m, &d, &used) != 3 || used != static_cast<int>(text.size()) ||
+        text.size() != 10 || m < 1 || m > 12 || d < 1 || d > 31)
+        return "expected a date YYYY-MM-DD, got " + text;
+    return {};
+}
+
 }  // namespace
 
 std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& out) {
@@ -55,6 +64,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& out) {
     app.add_option("--lang", out.language,
                    "device language the host reports: id or in (Indonesian, its current and older code) or en")
         ->check(CLI::IsMember({"id", "en", "in"}));
+    app.add_option("--date", out.date, "the local date the host reports, YYYY-MM-DD (default: the machine's)")
+        ->check(CLI::Validator(checkDate, "DATE"));
     app.add_flag("--offline", out.offline, "the host reports no network connection (nothing is sent)");
     app.add_flag("--calm", out.calm,
                  "calm mode (reduced motion) unless a grown-up chose otherwise; in a window it also follows "

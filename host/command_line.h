@@ -22,6 +22,7 @@ struct CommandLine {
     std::string language;     // device language the host reports ("id" or "in": Indonesian, "en"); empty = the locale
     bool offline = false;     // the host reports no network connection
     bool calm = false;        // --calm: calm mode unless a grown-up chose otherwise, as when the desktop asks
+    std::string date;         // the local date the host reports, YYYY-MM-DD; empty = the machine's
     std::string servers;      // base address of all the maker's servers (--servers or SEMBA_SERVERS); empty = built in
     engine::Size size{1280, 720};
     bool sizeGiven = false;

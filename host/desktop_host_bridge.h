@@ -26,6 +26,8 @@ struct DesktopHostSettings {
     std::string language;
     // Reports no network connection whatever the machine has (--offline).
     bool offline = false;
+    // The local date it reports, "YYYY-MM-DD" (--date); empty = the machine's.
+    std::string date;
 };
 
 class DesktopHostBridge : public HostBridge {
@@ -43,6 +45,7 @@ public:
     bool hasInternetAccess() override;
     int getDeviceCapabilityCode() override;
     bool isEqualLanguageCode(const std::string& code) override;
+    std::string localDate() override { return settings_.date.empty() ? HostBridge::localDate() : settings_.date; }
     float getSoundDuration(const std::string& path) override;
     void addParameter(const std::string& key, const std::string& value) override;
     void addParameter(const std::string& key, int value) override;

@@ -85,6 +85,7 @@ bool setUpFiles(const CommandLine& cl) {
     if (!cl.dataDir.empty()) files.setWritablePath(fs::absolute(cl.dataDir).string());
     DesktopHostSettings host = desktopHostSettings(cl.language, cl.servers);
     host.offline = cl.offline;
+    host.date = cl.date;
     // Offline, the machine's network is not used at all, as on a device without a connection.
     if (cl.offline) engine::http::setNetworkAvailable(false);
     auto bridge = std::make_unique<DesktopHostBridge>(host);

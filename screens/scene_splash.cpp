@@ -266,6 +266,10 @@ void SceneSplash::settleLanguage() {
 
 void SceneSplash::finish() {
     LumoAudio::unloadEffect(kLogoSound, true);
+    if (_endPlay) {
+        _endPlay();
+        return;
+    }
     ScreenTable::go("opening", 0.25);
 }
 

@@ -38,6 +38,9 @@ public:
     bool init();
 
     void update(float dt) override;
+    // Play time already up at a start: the loading finishes, then the goodbye comes in place of the
+    // opening.
+    void endPlayGently(std::function<void()> done) override { _endPlay = std::move(done); }
 
     // T: when the last background line has started, seconds after creation.
     float linesTime() const { return _linesTime; }
@@ -58,6 +61,7 @@ private:
     void unpackingFailed();
     void loadAsset();
     void loadStep(int index);
+    std::function<void()> _endPlay;
     // Stores the first start's language choice (and logs it), or reads the stored one.
     void settleLanguage();
     void finish();

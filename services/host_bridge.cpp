@@ -1,5 +1,7 @@
 #include "services/host_bridge.h"
 
+#include <ctime>
+
 #include "engine/audio/audio_player.h"
 #include "engine/platform/main_thread_queue.h"
 #include "engine/ui/web_view.h"
@@ -30,6 +32,15 @@ void HostBridge::copyAnswered(bool copied, const std::string& text) {
     if (answer) answer(copied, text);
 }
 
+std::string HostBridge::localDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
 void RecordingHostBridge::showRate() { calls.push_back("showRate"); }
 void RecordingHostBridge::copyFileToSD(const std::string& sourcePath, const std::string& fileName) {
     calls.push_back("copyFileToSD " + sourcePath + " " + fileName);
@@ -44,6 +55,7 @@ std::string RecordingHostBridge::getDeviceOSVersion() { return osVersion; }
 bool RecordingHostBridge::hasInternetAccess() { return internet; }
 int RecordingHostBridge::getDeviceCapabilityCode() { return capabilityCode; }
 bool RecordingHostBridge::isEqualLanguageCode(const std::string& code) { return code == deviceLanguage; }
+std::string RecordingHostBridge::localDate() { return date.empty() ? HostBridge::localDate() : date; }
 float RecordingHostBridge::getSoundDuration(const std::string& path) {
     calls.push_back("getSoundDuration " + path);
     return static_cast<float>(engine::AudioPlayer::get().duration(path));

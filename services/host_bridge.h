@@ -42,6 +42,8 @@ public:
     virtual bool hasInternetAccess() = 0;
     virtual int getDeviceCapabilityCode() = 0;
     virtual bool isEqualLanguageCode(const std::string& code) = 0;
+    // The device's local date, "YYYY-MM-DD" (by default the machine's clock in its time zone).
+    virtual std::string localDate();
     // Length of a sound file in seconds (negative when unknown).
     virtual float getSoundDuration(const std::string& path) = 0;
     // Analytics: parameters added before an event belong to it.
@@ -69,6 +71,7 @@ public:
     bool internet = false;
     int capabilityCode = 0;
     std::string deviceLanguage = "EN";
+    std::string date;  // the local date it reports; empty: the machine's
 
     void showRate() override;
     void copyFileToSD(const std::string& sourcePath, const std::string& fileName) override;
@@ -78,6 +81,7 @@ public:
     bool hasInternetAccess() override;
     int getDeviceCapabilityCode() override;
     bool isEqualLanguageCode(const std::string& code) override;
+    std::string localDate() override;
     float getSoundDuration(const std::string& path) override;
     void addParameter(const std::string& key, const std::string& value) override;
     void addParameter(const std::string& key, int value) override;

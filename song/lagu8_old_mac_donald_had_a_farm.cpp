@@ -47,17 +47,17 @@ RefPtr<Sprite> orBlank(RefPtr<Sprite> sprite) { return sprite ? sprite : Sprite:
 
 constexpr Lagu8::TimelineStep kTimeline[] = {
     {"sweepTitle", 0, &Lagu8::sweepTitle},     {"frameIntro1", Lagu8::kTrackStart, &Lagu8::frameIntro1},
-    {"frame1A", 4.8, &Lagu8::frame1A},         {"frame2A", 2.6, &Lagu8::frame2A},
-    {"frame3A", 2.5, &Lagu8::frame3A},         {"frame4A", 2.6, &Lagu8::frame4A},
-    {"frame5A", 2.6, &Lagu8::frame5A},         {"frame6A", 1.4, &Lagu8::frame6A},
-    {"frame7A", 1.6, &Lagu8::frame7A},         {"frame8A", 1.3, &Lagu8::frame8A},
-    {"frame9A", 1.4, &Lagu8::frame9A},         {"frame10A", 2.6, &Lagu8::frame10A},
+    {"frame1A", 4.8, &Lagu8::frame1A, 1},      {"frame2A", 2.6, &Lagu8::frame2A, 2},
+    {"frame3A", 2.5, &Lagu8::frame3A, 3},      {"frame4A", 2.6, &Lagu8::frame4A, 4},
+    {"frame5A", 2.6, &Lagu8::frame5A, 5},      {"frame6A", 1.4, &Lagu8::frame6A, 6},
+    {"frame7A", 1.6, &Lagu8::frame7A, 7},      {"frame8A", 1.3, &Lagu8::frame8A, 8},
+    {"frame9A", 1.4, &Lagu8::frame9A, 9},      {"frame10A", 2.6, &Lagu8::frame10A, 10},
     {"frameIntro2", 2.0, &Lagu8::frameIntro2}, {"inFrame2", 5.9, &Lagu8::inFrame2},
-    {"frame1B", 0, &Lagu8::frame1B},           {"frame2B", 2.6, &Lagu8::frame2B},
-    {"frame3B", 2.5, &Lagu8::frame3B},         {"frame4B", 2.6, &Lagu8::frame4B},
-    {"frame5B", 2.6, &Lagu8::frame5B},         {"frame6B", 1.4, &Lagu8::frame6B},
-    {"frame7B", 1.6, &Lagu8::frame7B},         {"frame8B", 1.3, &Lagu8::frame8B},
-    {"frame9B", 1.4, &Lagu8::frame9B},         {"frame10B", 2.6, &Lagu8::frame10B},
+    {"frame1B", 0, &Lagu8::frame1B, 1},        {"frame2B", 2.6, &Lagu8::frame2B, 2},
+    {"frame3B", 2.5, &Lagu8::frame3B, 3},      {"frame4B", 2.6, &Lagu8::frame4B, 4},
+    {"frame5B", 2.6, &Lagu8::frame5B, 5},      {"frame6B", 1.4, &Lagu8::frame6B, 6},
+    {"frame7B", 1.6, &Lagu8::frame7B, 7},      {"frame8B", 1.3, &Lagu8::frame8B, 8},
+    {"frame9B", 1.4, &Lagu8::frame9B, 9},      {"frame10B", 2.6, &Lagu8::frame10B, 10},
 };
 
 // Wipe time of each line, verse 1 and verse 2 alike.
@@ -72,6 +72,34 @@ RefPtr<Scene> Lagu8::createScene(Mode mode) {
     if (auto* song = scene ? dynamic_cast<Lagu8*>(scene->childByTag(kScreenTag)) : nullptr) song->_mode = mode;
     return scene;
 }
+
+std::vector<Lagu8::SungLine> Lagu8::sungLines() {
+    std::vector<SungLine> lines;
+    double at = 0;
+    for (const TimelineStep& step : kTimeline) {
+        at += step.waitBefore;
+        if (step.line > 0) lines.push_back({at, at + kWipeTime[step.line - 1]});
+    }
+    return lines;
+}
+
+double Lagu8::lineBoundaryAfter(double t) {
+    // Lines can overlap (one starts before the last's wipe has finished), so the end moves on until
+    // no line is being sung there.
+    const std::vector<SungLine> lines = sungLines();
+    double end = t;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const SungLine& line : lines) {
+            if (line.from <= end && end < line.to) {
+                end = line.to;
+                moved = true;
+            }
+        }
+    }
+    return end;
+}
+
 RefPtr<Lagu8> Lagu8::create() { return createScreen<Lagu8>(); }
 Lagu8::~Lagu8() {
     if (_followHook) Director::get().removeFrameHook(_followHook);
@@ -682,6 +710,23 @@ void Lagu8::closeTo(int target) {
     _closingTarget = target;
     playClosing();
     LumoAudio::playEffect("sfx/touch");
+}
+
+void Lagu8::endPlayGently(std::function<void()> done) {
+    if (_closing) return;
+    const double now = timelineTime();
+    const double end = lineBoundaryAfter(now);
+    engine::log("Lagu8", "play ends at %.2f s, the end of the line sung at %.2f s", end, now);
+    auto stop = [this, done = std::move(done)] {
+        _closing = true;
+        beginClosing();
+        LumoAudio::stopBackgroundMusic(false);
+        done();
+    };
+    if (end - now <= Action::kTimeEpsilon)
+        stop();
+    else
+        runAction(seq({wait(end - now), engine::call(std::move(stop))}));
 }
 
 void Lagu8::playClosing() {

@@ -31,6 +31,7 @@
 
 #include <array>
 #include <span>
+#include <vector>
 
 #include "engine/action/action.h"
 #include "engine/input/event_dispatcher.h"
@@ -109,13 +110,25 @@ public:
     void peekCowsIn();
     void bringPigsIn();
 
-    // One step of the song timeline: the pause before it and what it does.
+    // One step of the song timeline: the pause before it, what it does and the lyric line (1..10) it
+    // wipes (0 for none).
     struct TimelineStep {
         const char* name;
         double waitBefore;
         void (Lagu8OldMacDonaldHadAFarm::*run)();
+        int line = 0;
     };
     static std::span<const TimelineStep> timeline();
+    // Where each lyric line is sung on the timeline: from its step to the end of its wipe.
+    struct SungLine {
+        double from, to;
+    };
+    static std::vector<SungLine> sungLines();
+    // The first timeline time at or after `t` at which no line is being sung.
+    static double lineBoundaryAfter(double t);
+
+    // Play time is up: the song goes on to the end of the line being sung, then stops.
+    void endPlayGently(std::function<void()> done) override;
     // Seconds of the timeline run so far (0 before it starts); it lasts until the end card.
     double timelineTime() const;
     Mode mode() const { return _mode; }

@@ -59,6 +59,10 @@ public:
     ~LumoScreen() override;
     void onEnter() override;
     void onExit() override;
+    // The day's play time is up (ui/play_timer.h): the screen ends what the child is doing and calls
+    // `done` once it has (at once, or later from its own actions); `done` then brings the goodbye. A
+    // screen that leaves before calling it need not: the next screen is asked. Most screens simply go.
+    virtual void endPlayGently(std::function<void()> done) { done(); }
 
     virtual bool onTouchBegan(const engine::Touch& touch) { return !_freeze; }
     virtual void onTouchMoved(const engine::Touch& touch) {}

@@ -10,7 +10,7 @@
 // order the registrations run in. The dialog table is LumoGUI::registerDialog (ui/lumo_gui.h).
 //
 // Names in use: splash, opening, menu, song, chooser, coloring_pick, coloring, stickers, memory, maze,
-// puzzle, daycare, toothbrush, settings, more, store. Main thread after start-up.
+// puzzle, daycare, toothbrush, settings, more, store, goodbye. Main thread after start-up.
 #pragma once
 
 #include <functional>

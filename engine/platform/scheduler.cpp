@@ -120,18 +120,24 @@ void Scheduler::unscheduleUpdate(const void* target) {
     if (!updating_) collectGarbage();
 }
 
+void Scheduler::markRemoved(Target& t) {
+    for (auto& timer : t.timers) timer->removed = true;
+    if (t.update) t.update->removed = true;
+    t.update = nullptr;
+    garbage_ = true;
+}
+
 void Scheduler::unscheduleAllForTarget(const void* target) {
     Target* t = findTarget(target);
     if (!t) return;
-    for (auto& timer : t->timers) timer->removed = true;
-    if (t->update) t->update->removed = true;
-    t->update = nullptr;
-    garbage_ = true;
+    markRemoved(*t);
     if (!updating_) collectGarbage();
 }
 
 void Scheduler::unscheduleAll() {
-    for (auto& t : targets_) unscheduleAllForTarget(t->address);
+    // Marked first, collected once: collecting removes targets from the list being walked.
+    for (auto& t : targets_) markRemoved(*t);
+    if (!updating_) collectGarbage();
 }
 
 void Scheduler::pauseTarget(const void* target) {

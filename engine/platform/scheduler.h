@@ -55,6 +55,7 @@ private:
     struct Target;
     Target* findTarget(const void* target) const;
     Target& targetFor(const void* target, bool pausedIfNew);
+    void markRemoved(Target& target);
     void collectGarbage();
 
     std::vector<std::unique_ptr<Target>> targets_;  // in order of first use

@@ -5,6 +5,7 @@
 #include "engine/action/actions.h"
 #include "engine/action/ease.h"
 #include "engine/base/misuse.h"
+#include "engine/platform/director.h"
 #include "engine/ui/button_menu.h"
 #include "ui/game_table.h"
 #include "ui/lumo_gui.h"
@@ -70,6 +71,7 @@ void GameScreen::playTheme() {
 void GameScreen::leave(const std::string& screen, double fade, Music music, Sound sound) {
     if (_freeze || _ended) return;
     _ended = true;
+    _leaving = true;
     _drag.cancel();
     beginClosing();
     if (music == Music::Stop) LumoAudio::stopBackgroundMusic(false);
@@ -80,7 +82,8 @@ void GameScreen::leave(const std::string& screen, double fade, Music music, Soun
 
 void GameScreen::finish(int stars) {
     if (_ended) {
-        misuse("GameScreen", "game %d finished twice, or after leaving", static_cast<int>(_game));
+        // A step already on its way when play ended for the day may still try to finish: no misuse.
+        if (!_endedForTheDay) misuse("GameScreen", "game %d finished twice, or after leaving", static_cast<int>(_game));
         return;
     }
     _ended = true;
@@ -90,6 +93,22 @@ void GameScreen::finish(int stars) {
     PlayState::current().result = {_game, stars};
     onFinishing();
     LumoGUI::showDialog(this, "results");
+}
+
+void GameScreen::endPlayGently(std::function<void()> done) {
+    if (_leaving) return;
+    if (_ended) {
+        done();  // the results are up
+        return;
+    }
+    _ended = true;
+    _endedForTheDay = true;
+    // A finger still down reaches nothing more, so nothing new is picked up while the held thing
+    // goes home.
+    Director::get().eventDispatcher().pauseListenersForNode(this, true);
+    beginClosing();
+    _drag.cancel();
+    runAction(sequence({delay(kSettleTime), call(std::move(done))}));
 }
 
 void GameScreen::onExit() {

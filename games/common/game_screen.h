@@ -10,7 +10,11 @@
 // leave() ends the game towards another screen at most once: it freezes input, stops the game's
 // actions, timers and effects, cancels a drag, stops the music and plays the button sound (unless asked
 // not to) and goes through a fade. finish() ends the game on the results dialog with its id and stars; a
-// second finish, or a finish after leaving, is a misuse and does nothing. Main thread.
+// second finish, or a finish after leaving, is a misuse and does nothing.
+//
+// When the day's play time is up (endPlayGently), the game stops where it is: its input, steps and
+// timers stop, a thing held in a drag goes home (its own animation), and kSettleTime later the goodbye
+// may come; on the results dialog it may come at once. Main thread.
 #pragma once
 
 #include <string>
@@ -32,6 +36,8 @@ public:
     static constexpr float kCornerY = 700;
     // How far out and up the corner buttons wait before their entrance.
     static constexpr float kCornerOut = 150;
+    // How long a game that ends for the day lets a dragged thing travel home before the goodbye.
+    static constexpr double kSettleTime = 0.6;
 
     GameId gameId() const { return _game; }
     bool hasEnded() const { return _ended; }
@@ -43,6 +49,7 @@ public:
     void onEnter() override;
     void onKeyPressed(engine::KeyCode key) override;
     void onExit() override;
+    void endPlayGently(std::function<void()> done) override;
     // The game's opening: its music, title voice and entrances.
     virtual void playOpening() = 0;
 
@@ -90,6 +97,8 @@ private:
 
     GameId _game = GameId::None;
     bool _ended = false;
+    bool _leaving = false;         // leave() has run: the next screen takes over
+    bool _endedForTheDay = false;  // endPlayGently() has run
     engine::Vec2 _homeInset{kCornerInset, kCornerY}, _backInset{kCornerInset, kCornerY};
     engine::Button* _home = nullptr;
     engine::Button* _back = nullptr;

@@ -242,6 +242,7 @@ void SceneGameMagicPuzzle::match(Sprite* silhouette) {
 
 void SceneGameMagicPuzzle::returnAnimal() {
     LumoAudio::playEffect("sfx/bendabalik");
+    _dragged->setVisible(false);  // also when the drag is cancelled with the finger still down
     Sprite* animal = _animals[_draggedIndex];
     animal->setVisible(true);
     animal->setScale(0);

@@ -13,7 +13,9 @@
 
 #include "core/lumo_user_data.h"
 #include "engine/scene/transition.h"
+#include "grown_up_check_support.h"
 #include "screen_test_support.h"
+#include "screens/scene_goodbye.h"
 #include "screens/scene_splash.h"
 #include "ui/grown_up_check.h"
 #include "ui/screen_table.h"
@@ -24,8 +26,8 @@ using screen_test::ScreenTest;
 namespace {
 
 // The ways out a screen or dialog may show, by node name.
-const char* const kWaysOut[] = {"home",         "back",   "close", "reload", "ButtonHome",
-                                "ButtonReplay", "replay", "ok",    "game",   "song"};
+const char* const kWaysOut[] = {"home",   "back", "close", "reload", "ButtonHome", "ButtonReplay",
+                                "replay", "ok",   "game",  "song",   "more_time",  "timer_off"};
 
 struct Case {
     const char* screen;
@@ -36,6 +38,8 @@ struct Case {
     // The press plays its sound and an animation before it leaves: a way out taken meanwhile leaves
     // instead (the closing starts when the screen leaves), so the button sound plays twice.
     bool pressAnimates = false;
+    // The press opens the grown-up check, and its right answer leaves.
+    bool guarded = false;
 };
 
 class ClosingOnce : public ScreenTest {
@@ -87,6 +91,7 @@ TEST_F(ClosingOnce, APressThatLeavesIsTheOnlyOneThatCounts) {
         {"settings", nullptr, "close", true},
         {"grown_ups", nullptr, "back", true},
         {"grown_ups", nullptr, "key", true},
+        {"goodbye", nullptr, "more_time", true, SceneGoodbye::kButtonsAppear + 1, false, true},
         {"more", nullptr, "key", true},
         {"store", nullptr, "close", true},
         {"store", nullptr, "reload", true},
@@ -135,10 +140,17 @@ TEST_F(ClosingOnce, APressThatLeavesIsTheOnlyOneThatCounts) {
         // Kept alive: the taps go on while it is on the stage, and stop once it has left.
         const RefPtr<Node> closing = c.dialog ? static_cast<Node*>(LumoGUI::openDialog()) : screen;
         ASSERT_NE(closing, nullptr);
+        if (c.guarded) {
+            ASSERT_TRUE(driver->tapNode(c.press));
+            driver->runFor(0.3);
+            ASSERT_TRUE(LumoGUI::isShowing("grown_up"));
+        }
         const size_t calls = host->calls.size(), sounds = AudioPlayer::get().history().size();
 
         const Vec2 middle{612, 384};
-        if (c.press && std::string(c.press) == "key") {
+        if (c.guarded) {
+            ASSERT_TRUE(screen_test::answerGrownUpCheck(*driver));
+        } else if (c.press && std::string(c.press) == "key") {
             driver->keyPress(KeyCode::Back);
         } else if (c.press) {
             Node* press = wayOut(closing.get(), c.press);
@@ -166,8 +178,11 @@ TEST_F(ClosingOnce, APressThatLeavesIsTheOnlyOneThatCounts) {
         ASSERT_TRUE(done()) << "the closing never ended: "
                             << (LumoGUI::runningScreen() ? typeid(*LumoGUI::runningScreen()).name() : "none");
         EXPECT_EQ(screensBuilt(calls), c.buildsNext ? 1 : 0);
+        // The button sound once, twice when the press animates, and once for each of the four digits
+        // of a check's two answers.
+        const int touches = c.guarded ? 4 : c.pressAnimates ? 2 : 1;
         for (const auto& [path, times] : soundsSince(sounds))
-            EXPECT_EQ(times, c.pressAnimates && path.find("sfx/touch") != std::string::npos ? 2 : 1) << path;
+            EXPECT_EQ(times, path.find("sfx/touch") != std::string::npos ? touches : 1) << path;
     }
 }
 

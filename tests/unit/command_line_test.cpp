@@ -37,6 +37,9 @@ TEST(CommandLine, BadValuesAreUsageErrors) {
         {"--size", "800x600x2"},
         {"--asset-dir", dir.path()},  // exists, holds no asset tree
         {"--data-dir", dir / "afile/sub"},
+        {"--date", "2027-13-01"},
+        {"--date", "2027-3-14"},
+        {"--date", "2027-03-14 10:00"},
         {"--no-such-option"},
     };
     for (const auto& args : cases) {
@@ -57,13 +60,14 @@ TEST(CommandLine, GoodValuesAreTaken) {
     std::ofstream(dir / ("assets/" + std::string(kAssetMarker))) << "png";
     CommandLine cl;
     auto code = parse({"--headless", "--seconds", "2.5", "--size", "800x600", "--asset-dir", dir / "assets",
-                       "--data-dir", dir / "new/data", "--fullscreen", "--calm"},
+                       "--data-dir", dir / "new/data", "--fullscreen", "--calm", "--date", "2027-03-14"},
                       cl);
     EXPECT_FALSE(code.has_value());
     EXPECT_EQ(cl.seconds, 2.5);
     EXPECT_EQ(cl.size, engine::Size(800, 600));
     EXPECT_TRUE(cl.fullscreen);
     EXPECT_TRUE(cl.calm);
+    EXPECT_EQ(cl.date, "2027-03-14");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "new/data"));  // made now, so the run can keep settings
 
     CommandLine help;

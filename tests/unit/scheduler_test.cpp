@@ -88,6 +88,28 @@ TEST(Scheduler, UnscheduleOneOrAllAndCleanupStopsTimers) {
     EXPECT_FALSE(child->isScheduled("c"));
 }
 
+TEST(Scheduler, UnscheduleAllOutsideAFrameStopsEveryTarget) {
+    // A fresh director (a test or a new start of the app) clears what objects other than nodes left
+    // scheduled; several targets at once, updates and timers, from outside any frame.
+    Scheduler s;
+    int a = 0, b = 0, c = 0, calls = 0;
+    s.scheduleUpdate(&a, 0, [&](float) { ++calls; });
+    s.scheduleUpdate(&b, 1, [&](float) { ++calls; });
+    s.schedule(
+        &c, "timer", [&](float) { ++calls; }, 0);
+    s.schedule(
+        &a, "timer", [&](float) { ++calls; }, 0);
+    s.unscheduleAll();
+    s.update(0.1);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(s.isScheduled(&a, "timer"));
+    EXPECT_FALSE(s.isScheduled(&c, "timer"));
+    // And the scheduler takes new work afterwards.
+    s.scheduleUpdate(&b, 0, [&](float) { ++calls; });
+    s.update(0.1);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(Director, StoppedAnimationFreezesTimeAndTheMainThreadQueueRunsEachFrame) {
     Fixture f;
     int calls = 0;

@@ -135,6 +135,34 @@ TEST_F(Parents, AStarTapCountsOnlyWithinTenUnitsAndTheLeftmostStarWins) {
     EXPECT_EQ(DialogFeedback::STAR_COUNT, 2);
 }
 
+// The first star as the finger meets it from the left: 11 units off its edge and on the star while
+// it is hidden, nothing; 9 units off, the star (the two misses leave the dialog waiting).
+TEST_F(Parents, AStarAnswersATapOnlyWhereItIsSeen) {
+    openRating();
+    const DialogRating::stBintang first = rating()->stars().at(0);
+    struct Case {
+        const char* what;
+        float leftOfEdge;
+        bool hidden;
+        int stars;
+    };
+    const Case cases[] = {
+        {"11 left of the first star", 11, false, 0},
+        {"on the first star while it is hidden", -30, true, 0},
+        {"9 left of the first star", 9, false, 1},
+    };
+    DialogFeedback::STAR_COUNT = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        first.empty->setVisible(!c.hidden);
+        const Rect box = first.empty->boundingBox();
+        driver->tap(rating()->convertToWorldSpace({box.minX() - c.leftOfEdge, box.midY()}));
+        first.empty->setVisible(true);
+        EXPECT_EQ(DialogFeedback::STAR_COUNT, c.stars);
+        EXPECT_EQ(first.filled->isVisible(), c.stars == 1);
+    }
+}
+
 TEST_F(Parents, TheFirstStarLeadsToTheFormAfterOneSecond) {
     openRating();
     // The back key during the first 0.25 s does nothing (the dialog was opened 0.3 s ago here, so

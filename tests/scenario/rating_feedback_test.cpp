@@ -285,7 +285,7 @@ TEST_F(Parents, AReviewWithEveryAwkwardCharacterArrivesByteForByteInOrder) {
     AppSettings::get().feedbackServerUrl = server.url("/record");
     host->packageName = "com.example.farm";
     host->deviceModel = "Tab & Co";
-    host->osVersion = "14";
+    host->osVersion = "14.2 build 7731";
     const std::string review = "A&B=C #1 100% a+b\nbaris dua \xF0\x9F\x90\x94 ok";
     open();
     rate(3);
@@ -303,13 +303,14 @@ TEST_F(Parents, AReviewWithEveryAwkwardCharacterArrivesByteForByteInOrder) {
     EXPECT_EQ(got[0].param("name"), "Budi");
     EXPECT_EQ(got[0].param("email"), "budi@example.com");
     EXPECT_EQ(got[0].param("rating"), "3");
-    EXPECT_EQ(got[0].param("device_model"), "Tab & Co");
-    // The parameters in their order, each value percent-encoded.
+    // The parameters in their order, each value percent-encoded; the device's model and system version
+    // stay on it.
     const std::string query = got[0].target.substr(got[0].target.find('?') + 1);
     EXPECT_EQ(query.substr(0, query.find("&name=")),
               "app_package=com.example.farm&app_version=" + AppSettings::get().appVersion +
-                  "&app_language=IN&device_model=Tab%20%26%20Co&device_series=-&device_language=IN&platform=android"
-                  "&os_version=14&rating=3");
+                  "&app_language=IN&device_model=-&device_series=-&device_language=IN&platform=android"
+                  "&os_version=-&rating=3");
+    for (const char* told : {"Tab", "7731"}) EXPECT_EQ(got[0].target.find(told), std::string::npos) << told;
     EXPECT_NE(query.find("&review=A%26B%3DC%20%231%20100%25%20a%2Bb%0Abaris%20dua%20%F0%9F%90%94%20ok"),
               std::string::npos)
         << query;

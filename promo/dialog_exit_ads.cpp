@@ -106,7 +106,7 @@ void DialogExitAds::playOpening() {
 }
 
 bool DialogExitAds::insidePicture(const Touch& touch) const {
-    return _picture && _picture->boundingBox().contains(convertToNodeSpace(touch.location));
+    return _picture && _picture->takesTouchAt(touch.location);
 }
 
 void DialogExitAds::pressPicture(bool pressed) {

@@ -147,15 +147,17 @@ void DialogFeedback::ButtonSendCallback(MenuItem&) {
     LumoAnalytics::addParameter("action_trigger", AnalyticsScreen::CURRENT_SCREEN);
     LumoAnalytics::addParameter("item_category", "action");
     LumoAnalytics::logEvent("v4_send_feedback_inside_app");
+    // The service's query keeps its device fields, but nothing that tells the device leaves it: the
+    // model and the system version go as "-", like the series.
     FeedbackService::send({
         {"app_package", HostBridge::get().getPackageName()},
         {"app_version", AppSettings::get().appVersion},
         {"app_language", GlobalVar::getLanguageCode(PlayState::current().language)},
-        {"device_model", HostBridge::get().getDeviceModel()},
+        {"device_model", "-"},
         {"device_series", "-"},
         {"device_language", GlobalVar::getLanguageCode(-1)},
         {"platform", "android"},
-        {"os_version", HostBridge::get().getDeviceOSVersion()},
+        {"os_version", "-"},
         {"rating", std::to_string(STAR_COUNT)},
         {"name", _name->text()},
         {"email", _email->text()},

@@ -1,6 +1,7 @@
 #include "screens/dialog_rating.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "audio/lumo_audio.h"
 #include "core/global_var.h"
@@ -59,9 +60,11 @@ bool DialogRating::init() {
 
 void DialogRating::onTouchEnded(const Touch& touch) {
     if (_freeze || !_menu->isEnabled()) return;
-    const Vec2 at = convertToNodeSpace(touch.location);
-    auto hit = std::find_if(_stars.begin(), _stars.end(),
-                            [&](const stBintang& s) { return reaches(s.empty->boundingBox(), at, kTapRadius); });
+    // The empty stars keep scale 1, so the radius is the same in a star's space as in the dialog's.
+    auto hit = std::find_if(_stars.begin(), _stars.end(), [&](const stBintang& s) {
+        const std::optional<Vec2> at = s.empty->touchPoint(touch.location);
+        return at && reaches(Rect({0, 0}, s.empty->contentSize()), *at, kTapRadius);
+    });
     if (hit == _stars.end()) return;
     const int k = static_cast<int>(hit - _stars.begin());
     _freeze = true;

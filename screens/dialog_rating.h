@@ -1,9 +1,9 @@
 // The rating dialog (dialog 2), opened by the feedback button of the settings screen: five stars, of
 // which a tap fills those up to the tapped one. After 1 s, one to three stars lead to the feedback form
 // (which replaces this dialog), four or five close it and then, after the grown-up check, ask the host
-// for the store's rating page. A tap counts for a star when the circle of radius 10 around it reaches
-// the star's box; the leftmost such star wins. The dialog is frozen for its first 0.25 s and after a
-// star was chosen, and it takes every touch while it is up. Main thread.
+// for the store's rating page. A tap counts for a star that is seen (Node::touchPoint) when the circle
+// of radius 10 around it reaches the star's box; the leftmost such star wins. The dialog is frozen for
+// its first 0.25 s and after a star was chosen, and it takes every touch while it is up. Main thread.
 #pragma once
 
 #include <vector>

@@ -177,9 +177,8 @@ void SceneMenu::burstTitleStars() {
 
 bool SceneMenu::onTouchBegan(const Touch& touch) {
     if (_freeze) return false;
-    const Vec2 at = convertToNodeSpace(touch.location);
-    if (_title && _titleReady && _title->boundingBox().contains(at)) playAnimTitle();
-    if (_character && _character->tag() == kCharacterTag && _character->boundingBox().contains(at)) {
+    if (_title && _titleReady && _title->takesTouchAt(touch.location)) playAnimTitle();
+    if (_character && _character->tag() == kCharacterTag && _character->takesTouchAt(touch.location)) {
         LumoAudio::playEffect("sfx/chara1_menu");
         _character->setTag(kCharacterBusyTag);
         Sprite* c = _character;

@@ -132,7 +132,12 @@ public:
             return;
         }
         joinFinished(workers_);
+        handedOn_ += workers.size();
         for (auto& w : workers) workers_.push_back(std::move(w));
+    }
+    size_t handedOn() {
+        std::lock_guard lock(mutex_);
+        return handedOn_;
     }
     void joinAll() {
         std::lock_guard lock(mutex_);
@@ -152,6 +157,7 @@ public:
 private:
     std::mutex mutex_;
     bool closed_ = false;
+    size_t handedOn_ = 0;
     std::vector<TransferThreads::Worker> workers_;
 };
 
@@ -199,6 +205,8 @@ void TransferThreads::start(std::function<void(const Link&)> work) {
                         }),
                         done});
 }
+
+size_t TransferThreads::handedOn() { return reaper().handedOn(); }
 
 size_t TransferThreads::running() const {
     std::lock_guard lock(mutex_);

@@ -75,6 +75,9 @@ public:
     // must not touch the owner (it may be gone).
     void start(std::function<void(const Link& link)> work);
     size_t running() const;
+    // How many workers destroyed owners have handed on to be joined later, since the process began
+    // (a destroyed owner waits for none of them). For tests.
+    static size_t handedOn();
 
     struct Worker {
         std::thread thread;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "audio/lumo_audio.h"
 #include "core/lumo_res.h"
@@ -225,26 +226,26 @@ bool SceneGameColoringBook::tapOnNonTransparent(int shape, Vec2 point) {
     return !isZeroPixel(image->pixels()[size_t(row) * size_t(w) + size_t(column)]);
 }
 
-bool SceneGameColoringBook::onPanels(Vec2 at) const {
-    return (_panelButton && _panelButton->boundingBox().contains(at)) ||
-           (_panelCrayon && _panelCrayon->boundingBox().contains(at));
+bool SceneGameColoringBook::onPanels(Vec2 world) const {
+    return (_panelButton && _panelButton->takesTouchAt(world)) || (_panelCrayon && _panelCrayon->takesTouchAt(world));
 }
 
 bool SceneGameColoringBook::onTouchBegan(const Touch& touch) {
     if (_freeze) return false;
     const Vec2 at = stagePoint(touch);
-    if (onPanels(at) || !_stroke.take(touch)) return false;
+    if (onPanels(touch.location) || !_stroke.take(touch)) return false;
     if (at.x <= leftEdge() + layout::kToolBand || at.y <= layout::kToolBand) return true;
     if (_paintMode) {
         const Color3B color = eraserActive() ? drawing::kWhite : _currentColor;
         for (int i = 0; i < int(_shapeSprites.size()); ++i) {
             Sprite* shape = _shapeSprites[size_t(i)];
-            if (!tapOnNonTransparent(i, shape->convertToNodeSpace(touch.location))) continue;
+            const std::optional<Vec2> point = shape->touchPoint(touch.location);
+            if (!point || !tapOnNonTransparent(i, *point)) continue;
             LumoAudio::playEffect("sfx/cat");
             shape->setColor(color);
             return true;
         }
-        if (_background && _background->boundingBox().contains(at)) {
+        if (_background && _background->takesTouchAt(touch.location)) {
             LumoAudio::playEffect("sfx/cat");
             _background->setColor(_currentColor);
         }
@@ -258,7 +259,7 @@ void SceneGameColoringBook::onTouchMoved(const Touch& touch) {
     if (!_stroke.owns(touch)) return;
     const Vec2 at = stagePoint(touch);
     drawing::trailSparkles(_sparkles, at);
-    if (onPanels(at) || _paintMode || !_sheet || !_brush) return;
+    if (onPanels(touch.location) || _paintMode || !_sheet || !_brush) return;
     drawing::paintStroke(*_sheet, *_brush, touch.previousLocation, touch.location, _currentColor);
 }
 

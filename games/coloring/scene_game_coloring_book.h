@@ -112,8 +112,8 @@ private:
     void startPulse(engine::Node* button);
     void stopPulse(engine::Node* button);
     void setBrushPicture();
-    // Whether a stage point lies on the left button panel or the colour panel.
-    bool onPanels(engine::Vec2 at) const;
+    // Whether a touch (world point) lands on the left button panel or the colour panel.
+    bool onPanels(engine::Vec2 world) const;
     // The strip on screen (the crayon strip first), or null.
     engine::TableView* shownStrip() const;
     std::vector<drawing::CaptureMove> panelMoves(bool back) const;

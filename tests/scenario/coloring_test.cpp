@@ -239,6 +239,37 @@ TEST_F(Coloring, PaintTapTintsOnlyTheShapeUnderTheFingerReachingThroughTranspare
     EXPECT_EQ(book->shapeSprite(target)->color(), drawing::kWhite);
 }
 
+// A shape takes a paint tap only as it is seen: hidden or squashed flat, the tap on its opaque pixel
+// passes it by (and falls to the background, which no shape covers there).
+TEST_F(Coloring, AShapeTakesAPaintTapOnlyWhileItIsSeen) {
+    open(1);
+    toPaintMode();
+    const int target = book->shapes() - 1;
+    std::optional<Vec2> at = pointOwnedBy(target, false);
+    ASSERT_TRUE(at.has_value());
+    Sprite* shape = book->shapeSprite(target);
+    struct Case {
+        const char* what;
+        bool visible;
+        float scaleX;
+        bool tinted;
+    };
+    const Case cases[] = {
+        {"hidden", false, 1, false},
+        {"squashed flat", true, 0, false},
+        {"as drawn", true, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shape->setVisible(c.visible);
+        shape->setScaleX(c.scaleX);
+        driver->tap(*at);
+        EXPECT_EQ(shape->color() == book->currentColor(), c.tinted);
+        shape->setVisible(true);
+        shape->setScaleX(1);
+    }
+}
+
 // The book needs no move event: in crayon mode a tap lays one dot; in paint mode a tap on each shape,
 // each in a colour of its own from the strip, colours the whole picture.
 TEST_F(Coloring, TapsAloneDrawADotAndColourEveryShapeOfThePicture) {

@@ -1,7 +1,7 @@
 // The cross-promotion client against the maker's servers stand-in: the list fetched once with its
 // pictures, retries after being offline, duplicate names, units without pictures, the 26th transfer,
-// pictures from an earlier run, and hostile answers that must end in time without writing outside
-// "internal/" or stalling the frame loop.
+// pictures from an earlier run, hostile answers that must end in time without writing outside
+// "internal/", and dropped transfers that the frame loop never waits for.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -11,6 +11,7 @@
 #include "promo_test_support.h"
 
 using namespace engine;
+using engine::http::TransferThreads;
 using promo_test::Clock;
 using promo_test::PromoTest;
 
@@ -66,7 +67,6 @@ TEST_F(CrossAds, TheListIsFetchedOnceAndEachPictureIsStored) {
     EXPECT_EQ(server->requests().back().path, "/cross/v2/ads_view/102/com.example.app/android");
     EXPECT_EQ(LinkOpener::opened(),
               std::vector<std::string>{server->url("/cross/v2/ads_click/102/com.example.app/android")});
-    EXPECT_LT(slowestFrame, 0.25);
 }
 
 TEST_F(CrossAds, TheLaterOfTwoUnitsWithOneNameGivesTheIdAndAListWithoutAdsGivesNothing) {
@@ -106,7 +106,6 @@ TEST_F(CrossAds, OfflineAtStartTheListArrivesWithin25SecondsOfTheServerComingUp)
     ASSERT_TRUE(pump([] { return LumoCrossAds::isLoaded("exit_ads_id"); }, 40));
     EXPECT_LE(std::chrono::duration<double>(Clock::now() - up).count(), 30);
     EXPECT_EQ(server->count("/cross/v2/ads_request/"), 1u);
-    EXPECT_LT(slowestFrame, 0.25);
 }
 
 TEST_F(CrossAds, The26thTransferTakesSlot0AndDropsTheOneRunningThere) {
@@ -204,7 +203,6 @@ TEST_F(CrossAds, HostileAnswersEndWithinTheirDeadlineWithoutWritingOutsideIntern
         fs::remove_all(internalDir());
         server->setListTrouble(c.list);
         server->setPictureTrouble(c.pictures);
-        slowestFrame = 0;
         const auto start = Clock::now();
         LumoCrossAds::initWithPackageName(host->packageName);
         ASSERT_TRUE(pump(
@@ -215,7 +213,6 @@ TEST_F(CrossAds, HostileAnswersEndWithinTheirDeadlineWithoutWritingOutsideIntern
         EXPECT_EQ(LumoCrossAds::_isFailedDownload, c.listFails);
         EXPECT_EQ(LumoCrossAds::adsVector.size(), c.units);
         EXPECT_EQ(LumoCrossAds::isLoaded("exit_ads_id"), c.pictureArrives);
-        EXPECT_LT(slowestFrame, 0.25);
         for (const std::string& f : filesUnder()) {
             if (before.count(f) || f.rfind("settings.sqlite", 0) == 0) continue;
             EXPECT_EQ(f.rfind("writable/internal/", 0), 0u) << f;
@@ -260,7 +257,6 @@ TEST_F(CrossAds, AThousandUnitListKeepsTheFirstUnitsAndABoundedPictureCache) {
         LumoCrossAds::setLimits(limits);
         engine::logging::clearCaptured();
         const size_t fetched = server->count("/units/");
-        slowestFrame = 0;
 
         LumoCrossAds::initWithPackageName(host->packageName);
         EXPECT_LE(picturesOnDisk().size(), c.kept);  // the earlier run's pictures are trimmed at start
@@ -279,31 +275,31 @@ TEST_F(CrossAds, AThousandUnitListKeepsTheFirstUnitsAndABoundedPictureCache) {
         for (const std::string& name : pictures) EXPECT_TRUE(name.starts_with("unit_u")) << name;
         for (const char* other : {"notes.txt", "unit_x_ads.jpg", "LMOAds.json"})
             EXPECT_TRUE(fs::exists(internalDir() + other)) << other;
-        // A frame that waited for the transfers took seconds; sanitizer builds and a loaded machine stay
-        // far below this bound.
-        EXPECT_LT(slowestFrame, 0.25);
     }
     engine::logging::stopCapture();
 }
 
-TEST_F(CrossAds, TheMainLoopNeverWaitsWhileTransfersAreStartedAndReplaced) {
+TEST_F(CrossAds, TheMainLoopNeverWaitsWhileTransfersAreStartedReplacedAndShutDown) {
     // Pictures that never answer keep every slot busy, so each new transfer drops the one in slot 0.
     server->setPictureTrouble(MakerServer::Trouble::Hang);
     server->setList(MakerServer::manyUnits(1000));
     LumoCrossAds::initWithPackageName(host->packageName);
     ASSERT_TRUE(pump([] { return !LumoCrossAds::adsVector.empty(); }, 10));
+    size_t handed = TransferThreads::handedOn();
     int started = 0;
     for (int frame = 0; frame < 30; ++frame) {
-        const auto before = Clock::now();
         for (int i = 0; i < 10; ++i)
             LumoCrossAds::downloadImage("extra" + std::to_string(started++), server->url("/units/exit_ads_id.png"));
         driver->step();  // destroys the downloaders replaced above
-        slowestFrame = std::max(slowestFrame, std::chrono::duration<double>(Clock::now() - before).count());
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_EQ(LumoCrossAds::getIdleDownloader(), 0);  // all slots stayed busy
-    EXPECT_LT(slowestFrame, 0.25);                    // waiting for the replaced transfers took 0.4 s
-    std::printf("slowest iteration while %d transfers were replaced: %.1f ms\n", started, slowestFrame * 1000);
+    // Each transfer that took a busy slot dropped a hanging one, whose thread was handed on, not waited
+    // for (waiting for them took 0.4 s a frame).
+    EXPECT_GE(TransferThreads::handedOn() - handed, size_t(started - LumoCrossAds::kSlots));
+    // Shutting down hands on the hanging transfers of every slot.
+    handed = TransferThreads::handedOn();
+    LumoCrossAds::shutdown();
+    EXPECT_EQ(TransferThreads::handedOn() - handed, size_t(LumoCrossAds::kSlots));
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "games/puzzle/scene_game_magic_puzzle.h"
 #include "games/stickers/scene_game_sticker_books.h"
 #include "maze_support.h"
+#include "memory_support.h"
 #include "screen_test_support.h"
 #include "screens/scene_results.h"
 
@@ -189,24 +190,11 @@ class GameGoldensMemory : public GameGoldens {
 protected:
     SceneGameMemory* game = nullptr;
 
-    // The picture each card shows in the preview of `level`, once every card of it shows one.
+    // The cards showing each picture in the preview of `level`, once every card of it shows one.
     std::map<std::string, std::vector<int>> preview(int level) {
-        static constexpr int kCounts[] = {4, 6, 8, 10, 12};
-        const int count = kCounts[level - 1];
-        std::map<std::string, std::vector<int>> pairs;
-        const bool dealt = driver->runUntil(
-            [&] {
-                Sprite* last = game->card(count - 1);
-                return game->level() == level && game->cardCount() == count && last &&
-                       last->childByTag(SceneGameMemory::kPictureTag);
-            },
-            8);
-        EXPECT_TRUE(dealt) << level;
-        if (!dealt) return pairs;
-        for (int i = 0; i < count; ++i)
-            pairs[dynamic_cast<Sprite*>(game->card(i)->childByTag(SceneGameMemory::kPictureTag))->pictureName()]
-                .push_back(i);
-        return pairs;
+        const std::vector<std::string> shown = memory_support::readPreview(*driver, *game, level);
+        EXPECT_FALSE(shown.empty()) << level;
+        return memory_support::pairsOf(shown);
     }
     void waitForInput() {
         ASSERT_TRUE(driver->runUntil([&] { return game->touchEnabled(); }, 5));

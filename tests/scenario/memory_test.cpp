@@ -14,6 +14,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition.h"
 #include "games/memory/scene_game_memory.h"
+#include "memory_support.h"
 #include "screen_test_support.h"
 #include "screens/scene_dialog_game.h"
 #include "screens/scene_menu.h"
@@ -21,13 +22,14 @@
 #include "ui/screen_table.h"
 
 using namespace engine;
+using memory_support::kCardsPerLevel;
+using memory_support::pairsOf;
 using screen_test::plays;
 using screen_test::ScreenTest;
 
 namespace {
 
 constexpr float kMargin = 100;
-constexpr int kCounts[] = {4, 6, 8, 10, 12};
 struct Row {
     std::vector<float> columns;
     float top, bottom, cardScale, pictureScale;
@@ -60,34 +62,11 @@ protected:
         game = running<SceneGameMemory>();
         ASSERT_NE(game, nullptr);
     }
-    // Runs until level `level` is dealt and every card shows its picture in the preview; answers the
-    // picture each card showed.
-    std::vector<std::string> readPreview(int level) {
-        const int count = kCounts[level - 1];
-        std::vector<std::string> shown;
-        const bool dealt = driver->runUntil(
-            [&] {
-                Sprite* last = game->card(count - 1);
-                return game->level() == level && game->cardCount() == count && last &&
-                       last->childByTag(SceneGameMemory::kPictureTag);
-            },
-            8);
-        if (!dealt) return shown;
-        for (int i = 0; i < count; ++i) {
-            auto* picture = dynamic_cast<Sprite*>(game->card(i)->childByTag(SceneGameMemory::kPictureTag));
-            shown.push_back(picture ? picture->pictureName() : "");
-        }
-        return shown;
-    }
+    std::vector<std::string> readPreview(int level) { return memory_support::readPreview(*driver, *game, level); }
     void waitForInput() {
         ASSERT_TRUE(driver->runUntil([&] { return game->touchEnabled(); }, 5));
     }
     void tapCard(int i) { driver->tap(Driver::centreOf(*game->card(i))); }
-    static std::map<std::string, std::vector<int>> pairsOf(const std::vector<std::string>& shown) {
-        std::map<std::string, std::vector<int>> pairs;
-        for (int i = 0; i < static_cast<int>(shown.size()); ++i) pairs[shown[static_cast<size_t>(i)]].push_back(i);
-        return pairs;
-    }
     void shoot(const std::string& name) {
         const char* dir = std::getenv("SEMBA_SHOTS");
         if (!dir || !*dir) return;
@@ -114,7 +93,7 @@ TEST_F(MemoryCards, AWholeGameFromTheMenuEndsOnTheResultsWithFiveStarsHandedOver
     for (int level = 1; level <= 5; ++level) {
         SCOPED_TRACE(level);
         const std::vector<std::string> shown = readPreview(level);
-        ASSERT_EQ(shown.size(), static_cast<size_t>(kCounts[level - 1]));
+        ASSERT_EQ(shown.size(), static_cast<size_t>(kCardsPerLevel[level - 1]));
         const Row& row = kRows[level - 1];
         const int columns = static_cast<int>(row.columns.size());
         for (int i = 0; i < game->cardCount(); ++i) {

@@ -124,6 +124,41 @@ TEST_F(Menu, TheCharacterShakesOnceAndIgnoresTapsWhileItShakes) {
     EXPECT_EQ(screen_test::plays("chara1_menu"), 2);
 }
 
+// The title and the character answer a finger where they are seen: just inside their right edge, not
+// just outside it, and not at all while hidden.
+TEST_F(Menu, TheTitleAndTheCharacterAnswerTapsWhereTheyAreSeen) {
+    driver->runFor(1.5);
+    ASSERT_TRUE(driver->runUntil([&] { return menu->titleReady(); }, 5));
+    struct Case {
+        const char* what;
+        Sprite* node;
+        const char* sound;
+        float pastRightEdge;  // where the finger lands, right of the node's right edge, at mid height
+        bool hidden;
+        bool answers;
+    };
+    const Case cases[] = {
+        {"just right of the character", menu->character(), "chara1_menu", 1, false, false},
+        {"on the hidden character", menu->character(), "chara1_menu", -40, true, false},
+        {"just inside the character", menu->character(), "chara1_menu", -1, false, true},
+        {"just right of the title", menu->title(), "sfx/title.ogg", 1, false, false},
+        {"on the hidden title", menu->title(), "sfx/title.ogg", -40, true, false},
+        {"just inside the title", menu->title(), "sfx/title.ogg", -1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = screen_test::plays(c.sound);
+        c.node->setVisible(!c.hidden);
+        const Rect box = c.node->boundingBox();  // in the menu's space, as it stands this frame
+        const Vec2 at = menu->convertToWorldSpace({box.maxX() + c.pastRightEdge, box.midY()});
+        driver->touchDown(at);
+        driver->touchUp(at);
+        c.node->setVisible(true);
+        driver->step();
+        EXPECT_EQ(screen_test::plays(c.sound) > before, c.answers);
+    }
+}
+
 TEST_F(Menu, EachButtonLeadsToItsScreenWithItsMusic) {
     struct Case {
         const char* button;

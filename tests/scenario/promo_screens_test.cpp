@@ -158,6 +158,50 @@ TEST_F(PromoScreens, ThePictureAndTheDownloadButtonOpenTheSameUnitAndTheDialogSt
     EXPECT_TRUE(Director::get().hasEnded());
 }
 
+// The picture is pressed where it is seen: just inside its left edge, not just outside it, not while
+// it is hidden, and not where the download button lies over it.
+TEST_F(PromoScreens, TheExitPictureIsPressedOnlyWhereItIsSeen) {
+    putPicture("exit_ads_id");
+    runMenu();
+    back();
+    driver->runFor(0.6);
+    DialogExitAds* dialog = exitAds();
+    ASSERT_NE(dialog, nullptr);
+    Sprite* picture = dialog->picture();
+    ASSERT_NE(picture, nullptr);
+    const Rect box = picture->boundingBox();
+    MenuItem* download = dialogButton("exit_ads_id");
+    ASSERT_NE(download, nullptr);
+    const Vec2 onButton = download->position();
+    ASSERT_TRUE(box.contains(onButton)) << "the download button lies over the picture's lower edge";
+    struct Case {
+        const char* what;
+        Vec2 at;  // in the dialog's space
+        bool hidden;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {"just left of the picture", {box.minX() - 1, box.midY()}, false, false},
+        {"on the hidden picture", {box.midX(), box.midY()}, true, false},
+        {"on the download button over the picture", onButton, false, false},
+        {"just inside the picture", {box.minX() + 1, box.midY()}, false, true},
+    };
+    const Vec2 away = dialog->convertToWorldSpace({box.midX(), box.maxY() + 20});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        picture->setVisible(!c.hidden);
+        driver->touchDown(dialog->convertToWorldSpace(c.at));
+        EXPECT_EQ(picture->tag() == DialogExitAds::kPicturePressedTag, c.pressed);
+        // Lifted off the picture, so nothing opens.
+        driver->touchMove(away);
+        driver->touchUp(away);
+        picture->setVisible(true);
+        driver->runFor(0.2);
+    }
+    EXPECT_TRUE(LinkOpener::opened().empty());
+    EXPECT_EQ(LumoGUI::shownDialog(), "exit_ads");
+}
+
 TEST_F(PromoScreens, TheMoreAppsPageLoadsBehindTheLoaderAndLinksOpenOutsideIt) {
     PlayState::current().moreFromMenu = false;
     PlayState::current().language = LANG_EN;

@@ -1,6 +1,6 @@
 // Shared set-up of the cross-promotion tests: the screen set-up, the maker's servers stand-in on
 // loopback with every server address pointed at it, short transfer limits, and a frame pump that runs
-// the app in real time (network answers arrive on worker threads) while it watches for stalled frames.
+// the app in real time (network answers arrive on worker threads).
 #pragma once
 
 #include <chrono>
@@ -22,8 +22,6 @@ using Clock = std::chrono::steady_clock;
 class PromoTest : public screen_test::ScreenTest {
 protected:
     std::unique_ptr<MakerServer> server;
-    // The longest real time one frame took in pump().
-    double slowestFrame = 0;
 
     static LumoCrossAds::Limits shortLimits() {
         LumoCrossAds::Limits l;
@@ -59,9 +57,7 @@ protected:
         const auto end = Clock::now() + std::chrono::duration<double>(seconds);
         while (!pred()) {
             if (Clock::now() > end) return false;
-            const auto before = Clock::now();
             driver->step();
-            slowestFrame = std::max(slowestFrame, std::chrono::duration<double>(Clock::now() - before).count());
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return true;

@@ -135,6 +135,34 @@ TEST_F(Parents, AStarTapCountsOnlyWithinTenUnitsAndTheLeftmostStarWins) {
     EXPECT_EQ(DialogFeedback::STAR_COUNT, 2);
 }
 
+// The first star as the finger meets it from the left: 11 units off its edge and on the star while
+// it is hidden, nothing; 9 units off, the star (the two misses leave the dialog waiting).
+TEST_F(Parents, AStarAnswersATapOnlyWhereItIsSeen) {
+    openRating();
+    const DialogRating::stBintang first = rating()->stars().at(0);
+    struct Case {
+        const char* what;
+        float leftOfEdge;
+        bool hidden;
+        int stars;
+    };
+    const Case cases[] = {
+        {"11 left of the first star", 11, false, 0},
+        {"on the first star while it is hidden", -30, true, 0},
+        {"9 left of the first star", 9, false, 1},
+    };
+    DialogFeedback::STAR_COUNT = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        first.empty->setVisible(!c.hidden);
+        const Rect box = first.empty->boundingBox();
+        driver->tap(rating()->convertToWorldSpace({box.minX() - c.leftOfEdge, box.midY()}));
+        first.empty->setVisible(true);
+        EXPECT_EQ(DialogFeedback::STAR_COUNT, c.stars);
+        EXPECT_EQ(first.filled->isVisible(), c.stars == 1);
+    }
+}
+
 TEST_F(Parents, TheFirstStarLeadsToTheFormAfterOneSecond) {
     openRating();
     // The back key during the first 0.25 s does nothing (the dialog was opened 0.3 s ago here, so
@@ -257,7 +285,7 @@ TEST_F(Parents, AReviewWithEveryAwkwardCharacterArrivesByteForByteInOrder) {
     AppSettings::get().feedbackServerUrl = server.url("/record");
     host->packageName = "com.example.farm";
     host->deviceModel = "Tab & Co";
-    host->osVersion = "14";
+    host->osVersion = "14.2 build 7731";
     const std::string review = "A&B=C #1 100% a+b\nbaris dua \xF0\x9F\x90\x94 ok";
     open();
     rate(3);
@@ -275,13 +303,14 @@ TEST_F(Parents, AReviewWithEveryAwkwardCharacterArrivesByteForByteInOrder) {
     EXPECT_EQ(got[0].param("name"), "Budi");
     EXPECT_EQ(got[0].param("email"), "budi@example.com");
     EXPECT_EQ(got[0].param("rating"), "3");
-    EXPECT_EQ(got[0].param("device_model"), "Tab & Co");
-    // The parameters in their order, each value percent-encoded.
+    // The parameters in their order, each value percent-encoded; the device's model and system version
+    // stay on it.
     const std::string query = got[0].target.substr(got[0].target.find('?') + 1);
     EXPECT_EQ(query.substr(0, query.find("&name=")),
               "app_package=com.example.farm&app_version=" + AppSettings::get().appVersion +
-                  "&app_language=IN&device_model=Tab%20%26%20Co&device_series=-&device_language=IN&platform=android"
-                  "&os_version=14&rating=3");
+                  "&app_language=IN&device_model=-&device_series=-&device_language=IN&platform=android"
+                  "&os_version=-&rating=3");
+    for (const char* told : {"Tab", "7731"}) EXPECT_EQ(got[0].target.find(told), std::string::npos) << told;
     EXPECT_NE(query.find("&review=A%26B%3DC%20%231%20100%25%20a%2Bb%0Abaris%20dua%20%F0%9F%90%94%20ok"),
               std::string::npos)
         << query;

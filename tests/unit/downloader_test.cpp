@@ -102,7 +102,7 @@ TEST(Downloader, DestroyingItMidTransferCancelsAndLeavesNoPartialFile) {
     LoopbackServer server;
     TempDir dir;
     bool called = false;
-    auto started = std::chrono::steady_clock::now();
+    const size_t handedBefore = engine::http::TransferThreads::handedOn();
     {
         Downloader downloader;
         downloader.onFileTaskSuccess = [&](const DownloadTask&) { called = true; };
@@ -113,7 +113,7 @@ TEST(Downloader, DestroyingItMidTransferCancelsAndLeavesNoPartialFile) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_GE(server.trickled.load(), 200u * 1024);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(engine::http::TransferThreads::handedOn() - handedBefore, 1u);  // not waited for
     engine::MainThreadQueue::get().drain();
     EXPECT_FALSE(called);
     EXPECT_EQ(entriesIn(dir.path()), 0u);
@@ -134,10 +134,10 @@ TEST(Downloader, DestroyingItWithHangingTransfersReturnsAtOnceAndDeliversNothing
             d->createDownloadFileTask(server.url(route), dir / ("file" + std::to_string(i)), "file");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));  // every transfer is under way
-        const auto before = std::chrono::steady_clock::now();
+        const size_t handedBefore = engine::http::TransferThreads::handedOn();
         downloaders.clear();
-        // Waiting for each thread would take up to its 50 ms cancel poll: 8 of them, about 200 ms.
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(60));
+        // Every transfer's thread is handed on, none waited for.
+        EXPECT_EQ(engine::http::TransferThreads::handedOn() - handedBefore, 8u);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the threads end on their own
         engine::MainThreadQueue::get().drain();
         EXPECT_EQ(called, 0);

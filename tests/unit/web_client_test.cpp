@@ -121,10 +121,10 @@ TEST(WebClient, DestroyingTheClientReturnsAtOnceAndDropsTheirCallbacks) {
         client->get(server.url("/hello"), [&](const HttpResponse&) { called = true; });
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // /hello has answered, not yet drained
-    const auto before = std::chrono::steady_clock::now();
+    const size_t handedBefore = engine::http::TransferThreads::handedOn();
     clients.clear();
-    // Waiting for each hanging request's thread would take up to its 50 ms cancel poll: about 200 ms.
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(60));
+    // Every request's thread, the hanging ones and the answered ones, is handed on, none waited for.
+    EXPECT_EQ(engine::http::TransferThreads::handedOn() - handedBefore, 16u);
     server.release();  // the hanging requests are answered now, after their clients are gone
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     engine::MainThreadQueue::get().drain();

@@ -59,7 +59,7 @@ bool SceneDialogGame::init() {
         door->setName("fridge");
         _buttonFridge = door.get();
         _menu->addChild(door);
-        auto label = LumoRes::createLabelTTF(kFridgeLabel[language == LANG_EN ? 1 : 0], kLabelFont, kLabelSize,
+        auto label = LumoRes::createLabelTTF(kFridgeLabel[language == LANG_IN ? 0 : 1], kLabelFont, kLabelSize,
                                              kLabelBox, TextHAlign::Center, TextVAlign::Center);
         label->setOverflow(TextOverflow::ResizeHeight);
         label->setTextColor({0, 0, 0, 255});

@@ -41,6 +41,7 @@ inline constexpr float kLabelBelow = 20;
 // The fridge door: kFridgeDoor.x from the frame's left edge, left of the board at every device shape,
 // under its label; it pops in after the games.
 inline constexpr engine::Vec2 kFridgeDoor{72, 140};
+// Indonesian, and English for every other language (as the game labels).
 inline constexpr const char* kFridgeLabel[2] = {"Gambarku", "My pictures"};
 inline constexpr double kFridgeDoorPopIn = 0.74;
 

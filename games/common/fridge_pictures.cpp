@@ -138,7 +138,8 @@ std::optional<DecodedPicture> thumbnail(const Picture& picture) {
 }
 
 namespace {
-// One worker thread running jobs in the order they came, started with the first job and joined at exit.
+// One worker thread running jobs in the order they came, started with the first job; at exit it runs the
+// jobs left and is joined.
 class Worker {
 public:
     static Worker& get() {
@@ -172,7 +173,7 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             changed_.wait(lock, [&] { return quit_ || !jobs_.empty(); });
-            if (quit_) return;
+            if (jobs_.empty()) return;  // quitting, with every job done: a picture saved just before the end is kept
             std::function<void()> job = std::move(jobs_.front());
             jobs_.pop_front();
             lock.unlock();

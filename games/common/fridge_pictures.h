@@ -10,6 +10,7 @@
 // Threads: the functions of the namespace may run on any thread. FridgeWork runs the slow part (writing a
 // kept picture, making and reading thumbnails) on one worker thread of its own, in the order asked, and
 // hands each result to the main thread through the main-thread queue; ask it from the main thread only.
+// At exit the jobs still waiting are run before the worker is joined.
 // A result comes back only while the Receipt it was asked with lives, so a screen that is gone gets none.
 #pragma once
 

@@ -30,7 +30,8 @@ float fitScale(Size size, Size box) {
 
 bool SceneKulkas::init() {
     if (!initGame(GameId::None, "SceneKulkas")) return false;
-    const int english = PlayState::current().isEnglish() ? 1 : 0;
+    // The words in Indonesian, and in English for every other language (as the chooser's labels).
+    const int english = PlayState::current().language == LANG_IN ? 0 : 1;
     _pictures = fridge::list(FileService::get().writablePath());
 
     if (auto background = LumoRes::createSprite("Background.png")) {

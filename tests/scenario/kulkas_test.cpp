@@ -129,6 +129,22 @@ TEST_F(Kulkas, PagesOfSixNewestFirstWithArrowsWhileThereAreMore) {
     }
 }
 
+TEST_F(Kulkas, TheTitleAndTheEmptyFridgesWordsAreInTheLanguage) {
+    const struct {
+        int language;
+        const char *title, *empty;
+    } cases[] = {{LANG_IN, "Kulkas Gambarku", "Belum ada gambar"},
+                 {LANG_EN, "My Picture Fridge", "No pictures yet"},
+                 {LANG_ES, "My Picture Fridge", "No pictures yet"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        PlayState::current().language = c.language;
+        open();
+        EXPECT_EQ(dynamic_cast<Label*>(driver->find("titleText"))->string(), c.title);
+        EXPECT_EQ(dynamic_cast<Label*>(driver->find("empty"))->string(), c.empty);
+    }
+}
+
 TEST_F(Kulkas, ThumbnailsAreMadeOnceAndKeptForTheNextVisit) {
     savePictures(3);
     open();
@@ -314,8 +330,14 @@ TEST_F(KulkasDoor, StandsInTheCornerBesideTheBoardWithItsLabelAndPopsInAfterTheG
         }
         EXPECT_FALSE(doorBox.intersects(driver->find("board")->boundingBox()));
     }
-    openChooser(LANG_IN);
-    EXPECT_EQ(dynamic_cast<Label*>(chooser->menu()->childByName("fridge")->childByName("label"))->string(), "Gambarku");
+    // Indonesian, and English for every other language, as the game labels.
+    for (auto [language, label] :
+         {std::pair{LANG_IN, "Gambarku"}, {LANG_EN, "My pictures"}, {LANG_ES, "My pictures"}}) {
+        openChooser(language);
+        EXPECT_EQ(dynamic_cast<Label*>(chooser->menu()->childByName("fridge")->childByName("label"))->string(), label);
+        EXPECT_EQ(dynamic_cast<Label*>(chooser->menu()->childByName("game1")->childByName("label"))->string(),
+                  GameTable::atSlot(1)->label(language));
+    }
 }
 
 TEST_F(KulkasDoor, OpensTheFridgeAtOnceWithTheMainThemePlayingOnAndBackReturnsToTheChooser) {

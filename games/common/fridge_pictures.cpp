@@ -173,7 +173,10 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             changed_.wait(lock, [&] { return quit_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;  // quitting, with every job done: a picture saved just before the end is kept
+            if (jobs_.empty()) {  // quitting, with every job done: a picture saved just before the end is kept
+                releaseDecoderThread();
+                return;
+            }
             std::function<void()> job = std::move(jobs_.front());
             jobs_.pop_front();
             lock.unlock();

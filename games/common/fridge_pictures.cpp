@@ -27,6 +27,16 @@ std::string fileName(std::string_view kind, int number) {
     return std::string(kind) + "-" + digits + ".png";
 }
 
+// A picture read and decoded; nullopt, logged, when it is missing or damaged.
+std::optional<DecodedPicture> readPicture(const std::string& path) {
+    auto bytes = FileService::get().readBytes(path);
+    if (!bytes) {
+        log("fridge", "cannot read the picture %s", path.c_str());
+        return std::nullopt;
+    }
+    return decodePicture(*bytes, path);  // a damaged one: decodePicture says why
+}
+
 // Makes one folder inside a folder that exists (never its parents: a data folder that is gone stays gone).
 bool makeFolder(const std::string& path) {
     std::error_code ec;
@@ -122,13 +132,8 @@ std::optional<DecodedPicture> thumbnail(const Picture& picture) {
             if (auto made = decodePicture(*bytes, picture.thumbPath);
                 made && made->width <= kThumbWidth && made->height <= kThumbHeight)
                 return made;
-    auto bytes = FileService::get().readBytes(picture.path);
-    if (!bytes) {
-        log("fridge", "cannot read the picture %s", picture.path.c_str());
-        return std::nullopt;
-    }
-    auto decoded = decodePicture(*bytes, picture.path);
-    if (!decoded) return std::nullopt;  // damaged: decodePicture said why
+    auto decoded = readPicture(picture.path);
+    if (!decoded) return std::nullopt;
     DecodedPicture small = shrink(*decoded);
     const std::string thumbs = fs::path(picture.thumbPath).parent_path().string();
     auto png = encodePng(small.pixels.data(), small.width, small.height, small.width);
@@ -204,15 +209,30 @@ void FridgeWork::keep(std::string dataDir, std::string kind, DecodedPicture fram
     });
 }
 
-void FridgeWork::thumbnail(Picture picture, const Receipt& receipt,
-                           std::function<void(std::optional<DecodedPicture>)> done) {
-    Worker::get().add([picture = std::move(picture), alive = std::weak_ptr<int>(receipt), done = std::move(done)] {
+namespace {
+// Runs `make` on the worker and hands what it made to `done` on the main thread, while the receipt lives.
+void answerOnMainThread(const FridgeWork::Receipt& receipt, std::function<std::optional<DecodedPicture>()> make,
+                        std::function<void(std::optional<DecodedPicture>)> done) {
+    Worker::get().add([alive = std::weak_ptr<int>(receipt), make = std::move(make), done = std::move(done)] {
         if (alive.expired()) return;  // nobody waits for it any more
-        auto made = std::make_shared<std::optional<DecodedPicture>>(fridge::thumbnail(picture));
+        auto made = std::make_shared<std::optional<DecodedPicture>>(make());
         MainThreadQueue::get().post([alive, done, made] {
             if (alive.lock()) done(std::move(*made));
         });
     });
+}
+}  // namespace
+
+void FridgeWork::thumbnail(Picture picture, const Receipt& receipt,
+                           std::function<void(std::optional<DecodedPicture>)> done) {
+    answerOnMainThread(
+        receipt, [picture = std::move(picture)] { return fridge::thumbnail(picture); }, std::move(done));
+}
+
+void FridgeWork::picture(Picture picture, const Receipt& receipt,
+                         std::function<void(std::optional<DecodedPicture>)> done) {
+    answerOnMainThread(
+        receipt, [path = std::move(picture.path)] { return readPicture(path); }, std::move(done));
 }
 
 void FridgeWork::finish() { Worker::get().finish(); }

@@ -8,10 +8,10 @@
 // pictures are kept: keeping one more removes the oldest (and its thumbnail).
 //
 // Threads: the functions of the namespace may run on any thread. FridgeWork runs the slow part (writing a
-// kept picture, making and reading thumbnails) on one worker thread of its own, in the order asked, and
-// hands each result to the main thread through the main-thread queue; ask it from the main thread only.
-// At exit the jobs still waiting are run before the worker is joined.
-// A result comes back only while the Receipt it was asked with lives, so a screen that is gone gets none.
+// kept picture, making and reading thumbnails, decoding a picture to show it large) on one worker thread of its own, in
+// the order asked, and hands each result to the main thread through the main-thread queue; ask it from the main thread
+// only. At exit the jobs still waiting are run before the worker is joined. A result comes back only while the Receipt
+// it was asked with lives, so a screen that is gone gets none.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +68,9 @@ public:
     // The thumbnail of `picture`, then `done` on the main thread with it (nullopt: a blank magnet).
     static void thumbnail(Picture picture, const Receipt& receipt,
                           std::function<void(std::optional<engine::DecodedPicture>)> done);
+    // The whole picture, decoded, then `done` on the main thread with it (nullopt: missing or damaged).
+    static void picture(Picture picture, const Receipt& receipt,
+                        std::function<void(std::optional<engine::DecodedPicture>)> done);
     // Waits until every job asked so far has run (tests, and before a data folder is removed).
     static void finish();
 };

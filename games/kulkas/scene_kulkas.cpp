@@ -201,14 +201,27 @@ bool SceneKulkas::onTouchBegan(const Touch& touch) {
 void SceneKulkas::openView(int index) {
     if (index < 0 || index >= int(_pictures.size())) return;
     _viewing = index;
+    // A blank panel of the frame's shape until the worker has decoded the picture, and for good when it
+    // cannot (a damaged file).
+    showViewPicture(nullptr);
+    ++_pending;
+    const fridge::Picture& picture = _pictures[size_t(index)];
+    fridge::FridgeWork::picture(picture, _receipt, [this, number = picture.number, path = picture.path](auto made) {
+        --_pending;
+        if (_viewing < 0 || _pictures[size_t(_viewing)].number != number || !made) return;
+        auto texture = Texture::create(made->width, made->height, std::move(made->pixels));
+        texture->setPath(path);
+        showViewPicture(texture);
+    });
+    _view->setVisible(true);
+    if (_viewPrevious) _viewPrevious->setVisible(index > 0);
+    if (_viewNext) _viewNext->setVisible(index + 1 < int(_pictures.size()));
+    showPage(index / kPerPage);
+}
+
+void SceneKulkas::showViewPicture(RefPtr<Texture> texture) {
     if (_viewPicture) _viewPicture->removeFromParent();
-    _viewPicture = nullptr;
-    // Loaded for this view only: the cache does not keep a whole picture once the view lets it go.
-    const std::string& path = _pictures[size_t(index)].path;
-    RefPtr<Texture> texture = TextureCache::get().load(path);
-    TextureCache::get().remove(path);
     RefPtr<Sprite> picture = texture ? Sprite::create(texture) : Sprite::create();
-    // A picture that cannot be read shows as a blank panel of the frame's shape.
     const Size size = texture ? texture->size() : frameRect().size;
     const float scale = fitScale(size, kViewBox);
     picture->setScale(scale);
@@ -219,10 +232,6 @@ void SceneKulkas::openView(int index) {
     const Size shown{size.width * scale + 2 * kViewBorder, size.height * scale + 2 * kViewBorder};
     _viewBorder->setContentSize(shown);
     _viewBorder->setPosition(kViewCentre - Vec2(shown.width / 2, shown.height / 2));
-    _view->setVisible(true);
-    if (_viewPrevious) _viewPrevious->setVisible(index > 0);
-    if (_viewNext) _viewNext->setVisible(index + 1 < int(_pictures.size()));
-    showPage(index / kPerPage);
 }
 
 void SceneKulkas::closeView() {

@@ -7,8 +7,8 @@
 //
 // The pictures are the app's own copies in the data folder (games/common/fridge_pictures.h). Their
 // thumbnails are made, or read, on the fridge's worker; a magnet shows its paper blank until its
-// thumbnail comes, and stays blank when the picture is damaged. The large view loads the whole picture
-// through the texture cache (decoded on its workers in a window) and shows a blank panel when it cannot.
+// thumbnail comes, and stays blank when the picture is damaged. The large view's picture is decoded on the
+// same worker: a blank panel of the frame's shape stands in until it comes, and stays when it cannot.
 // Layout: scene_kulkas_layout.h. Main thread.
 #pragma once
 
@@ -43,8 +43,8 @@ public:
     int pageCount() const;
     // The picture on show in the large view (its place in pictures()), or -1.
     int viewing() const { return _viewing; }
-    // Thumbnails asked of the worker that have not come back yet.
-    int thumbnailsPending() const { return _pending; }
+    // Thumbnails and pictures asked of the worker that have not come back yet.
+    int pendingWork() const { return _pending; }
 
     void showPage(int page);
     void openView(int index);
@@ -55,6 +55,8 @@ private:
     void onHomePressed() override;
     void buildView();
     void placeThumbnail(int number);
+    // The picture of the large view, or a blank panel of the frame's shape for none.
+    void showViewPicture(engine::RefPtr<engine::Texture> texture);
     void askThumbnail(const fridge::Picture& picture);
     void deletePicture(int number);
     void ButtonDeleteCallback();

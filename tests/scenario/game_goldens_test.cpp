@@ -505,6 +505,7 @@ TEST_F(GameGoldensFridge, EmptyOnePictureAndMoreThanAPageWithADamagedOneAndTheLa
     golden("fridge_page_two");
     ASSERT_TRUE(driver->tapNode("pagePrevious"));
     ASSERT_TRUE(driver->tapNode("magnet2"));
+    fridge::FridgeWork::finish();
     driver->step();
     golden("fridge_view");
 }

@@ -54,6 +54,12 @@ protected:
         fridge::FridgeWork::finish();
         driver->step();
     }
+    // A tap on a node, then what it asked of the worker answered.
+    bool press(const std::string& name) {
+        if (!driver->tapNode(name)) return false;
+        settle();
+        return true;
+    }
     void open() {
         driver->runScene(ScreenTable::create("fridge"));
         driver->step();
@@ -104,7 +110,7 @@ TEST_F(Kulkas, PagesOfSixNewestFirstWithArrowsWhileThereAreMore) {
         EXPECT_EQ(plays("kulkas_kosong") - empties, c.pictures ? 0 : 1);
         for (size_t page = 0; page < c.pages.size(); ++page) {
             SCOPED_TRACE(page);
-            if (page > 0) { ASSERT_TRUE(driver->tapNode("pageNext")); }
+            if (page > 0) { ASSERT_TRUE(press("pageNext")); }
             EXPECT_EQ(magnetNumbers(), c.pages[page]);
             EXPECT_EQ(shown("pagePrevious"), page > 0);
             EXPECT_EQ(shown("pageNext"), page + 1 < c.pages.size());
@@ -123,7 +129,7 @@ TEST_F(Kulkas, PagesOfSixNewestFirstWithArrowsWhileThereAreMore) {
                 want.pixels);
         }
         if (c.pages.size() > 1) {
-            ASSERT_TRUE(driver->tapNode("pagePrevious"));
+            ASSERT_TRUE(press("pagePrevious"));
             EXPECT_EQ(magnetNumbers(), c.pages[c.pages.size() - 2]);
         }
     }
@@ -161,7 +167,7 @@ TEST_F(Kulkas, ThumbnailsAreMadeOnceAndKeptForTheNextVisit) {
 TEST_F(Kulkas, ATapShowsThePictureLargeArrowsWalkToNewerAndOlderAndBackReturnsToItsPage) {
     savePictures(8);
     open();
-    ASSERT_TRUE(driver->tapNode("magnet2"));
+    ASSERT_TRUE(press("magnet2"));
     EXPECT_EQ(screen->viewing(), 1);
     EXPECT_TRUE(shown("view"));
     ASSERT_NE(viewTexture(), nullptr);
@@ -171,11 +177,13 @@ TEST_F(Kulkas, ATapShowsThePictureLargeArrowsWalkToNewerAndOlderAndBackReturnsTo
     EXPECT_FALSE(shown("pageNext")) << "the page arrows rest under the view";
     EXPECT_TRUE(shown("viewPrevious"));
     EXPECT_TRUE(shown("viewNext"));
-    ASSERT_TRUE(driver->tapNode("viewPrevious"));
+    ASSERT_TRUE(press("viewPrevious"));
+    ASSERT_NE(viewTexture(), nullptr);
     EXPECT_EQ(viewTexture()->path(), picturePath(data(), "SembaColoring", 8));
     EXPECT_FALSE(shown("viewPrevious"));
-    for (int i = 0; i < 7; ++i) ASSERT_TRUE(driver->tapNode("viewNext"));
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(press("viewNext"));
     EXPECT_EQ(screen->viewing(), 7);
+    ASSERT_NE(viewTexture(), nullptr);
     EXPECT_EQ(viewTexture()->path(), picturePath(data(), "SembaColoring", 1));
     EXPECT_FALSE(shown("viewNext"));
     // The back key closes the view on the page of the picture last seen; a tap on a magnet opens it again.
@@ -186,15 +194,15 @@ TEST_F(Kulkas, ATapShowsThePictureLargeArrowsWalkToNewerAndOlderAndBackReturnsTo
     EXPECT_EQ(screen->page(), 1);
     EXPECT_TRUE(shown("pagePrevious"));
     EXPECT_EQ(viewTexture(), nullptr);
-    ASSERT_TRUE(driver->tapNode("magnet1"));
+    ASSERT_TRUE(press("magnet1"));
     EXPECT_EQ(screen->viewing(), 6);
     // A tap beside the picture closes the view, and so does the back button; a tap on the picture does not.
     driver->tap(Driver::centreOf(*driver->find("viewPicture")));
     EXPECT_EQ(screen->viewing(), 6);
     driver->tap({512 + kMargin, 650});
     EXPECT_EQ(screen->viewing(), -1);
-    ASSERT_TRUE(driver->tapNode("magnet2"));
-    ASSERT_TRUE(driver->tapNode("back"));
+    ASSERT_TRUE(press("magnet2"));
+    ASSERT_TRUE(press("back"));
     EXPECT_EQ(screen->viewing(), -1);
     EXPECT_EQ(running<SceneKulkas>(), screen) << "the first back only closes the view";
 }
@@ -202,36 +210,38 @@ TEST_F(Kulkas, ATapShowsThePictureLargeArrowsWalkToNewerAndOlderAndBackReturnsTo
 TEST_F(Kulkas, DeletingAPictureAsksTheGrownUpCheckFirst) {
     savePictures(3);
     open();
-    ASSERT_TRUE(driver->tapNode("magnet1"));
+    ASSERT_TRUE(press("magnet1"));
     const std::string newest = picturePath(data(), "SembaColoring", 3);
     const std::string newestThumb = screen->pictures()[0].thumbPath;
     ASSERT_TRUE(fs::exists(newestThumb));
     // Closed by the back key, then answered wrong: the picture stays, still on show.
-    ASSERT_TRUE(driver->tapNode("delete"));
+    ASSERT_TRUE(press("delete"));
     driver->runFor(0.3);
     ASSERT_TRUE(LumoGUI::isShowing("grown_up"));
     driver->keyPress(KeyCode::Back);
     driver->runFor(0.5);
     EXPECT_FALSE(LumoGUI::isShowing("grown_up"));
-    ASSERT_TRUE(driver->tapNode("delete"));
+    ASSERT_TRUE(press("delete"));
     ASSERT_TRUE(screen_test::answerGrownUpCheck(*driver, false));
     driver->runFor(0.5);
     EXPECT_TRUE(fs::exists(newest));
     EXPECT_EQ(screen->viewing(), 0);
     EXPECT_EQ(screen->pictures().size(), 3u);
     // Passed: the picture and its thumbnail go, and the view shows the next one.
-    ASSERT_TRUE(driver->tapNode("delete"));
+    ASSERT_TRUE(press("delete"));
     ASSERT_TRUE(screen_test::answerGrownUpCheck(*driver));
     driver->runFor(0.5);
+    settle();
     EXPECT_FALSE(fs::exists(newest));
     EXPECT_FALSE(fs::exists(newestThumb));
     EXPECT_EQ(screen->pictures().size(), 2u);
     EXPECT_EQ(screen->viewing(), 0);
+    ASSERT_NE(viewTexture(), nullptr);
     EXPECT_EQ(viewTexture()->path(), picturePath(data(), "SembaColoring", 2));
     EXPECT_EQ(magnetNumbers(), (std::vector<int>{2, 1}));
     // The last picture deleted, the view closes on the empty fridge.
     for (int left = 2; left > 0; --left) {
-        ASSERT_TRUE(driver->tapNode("delete"));
+        ASSERT_TRUE(press("delete"));
         ASSERT_TRUE(screen_test::answerGrownUpCheck(*driver));
         driver->runFor(0.5);
     }
@@ -246,20 +256,20 @@ TEST_F(Kulkas, ADamagedPictureIsABlankMagnetAndABlankPanel) {
     writeFile(picturePath(data(), "SembaSticker", 5), {});  // an empty file under a picture's name
     open();
     EXPECT_EQ(magnetNumbers(), (std::vector<int>{5, 4, 3, 2, 1}));
-    EXPECT_EQ(screen->thumbnailsPending(), 0);
+    EXPECT_EQ(screen->pendingWork(), 0);
     for (int slot = 1; slot <= 5; ++slot) {
         SCOPED_TRACE(slot);
         const bool damaged = magnet(slot)->tag() == 5 || magnet(slot)->tag() == 2;
         EXPECT_EQ(magnet(slot)->childByName("thumb") == nullptr, damaged);
         EXPECT_TRUE(magnet(slot)->isVisible());
     }
-    ASSERT_TRUE(driver->tapNode("magnet4"));
+    ASSERT_TRUE(press("magnet4"));
     EXPECT_EQ(screen->viewing(), 3);
     EXPECT_EQ(viewTexture(), nullptr);
     // A white panel of the frame's shape where the picture would be.
     const Size panel = dynamic_cast<ColorLayer*>(driver->find("viewBorder"))->contentSize();
     EXPECT_NEAR(panel.width / panel.height, (1024 + 2 * kMargin) / 768, 0.05);
-    ASSERT_TRUE(driver->tapNode("viewNext"));
+    ASSERT_TRUE(press("viewNext"));
     EXPECT_NE(viewTexture(), nullptr);
     EXPECT_FALSE(fs::exists(data() + fridge::kThumbFolder + "SembaSticker-000002.png"));
 }
@@ -269,7 +279,7 @@ TEST_F(Kulkas, LeavingBeforeTheThumbnailsComeIsSafe) {
     driver->runScene(ScreenTable::create("fridge"));
     driver->step();
     ASSERT_NE(running<SceneKulkas>(), nullptr);
-    ASSERT_GT(running<SceneKulkas>()->thumbnailsPending(), 0);
+    ASSERT_GT(running<SceneKulkas>()->pendingWork(), 0);
     driver->runScene(ScreenTable::create("chooser"));
     driver->step();
     settle();
@@ -283,7 +293,7 @@ TEST_F(Kulkas, HomeAndBackLeaveWithTheMainThemePlayingOn) {
         LumoAudio::playMainTheme();
         const int theme = LumoAudio::musicId();
         open();
-        ASSERT_TRUE(driver->tapNode(way));
+        ASSERT_TRUE(press(way));
         driver->runFor(1.0);
         EXPECT_EQ(AudioPlayer::get().state(theme), AudioPlayer::State::Playing);
         if (std::string(way) == "back") {
@@ -346,7 +356,7 @@ TEST_F(KulkasDoor, OpensTheFridgeAtOnceWithTheMainThemePlayingOnAndBackReturnsTo
     const int theme = LumoAudio::musicId();
     openChooser(LANG_IN);
     driver->runFor(1.3);
-    ASSERT_TRUE(driver->tapNode("fridge"));
+    ASSERT_TRUE(press("fridge"));
     EXPECT_EQ(plays("sfx/touch"), 1);
     screen = running<SceneKulkas>();
     ASSERT_NE(screen, nullptr) << "no fade: the fridge runs at once";

@@ -223,6 +223,12 @@ void answerOnMainThread(const FridgeWork::Receipt& receipt, std::function<std::o
 }
 }  // namespace
 
+void FridgeWork::remove(Picture picture) {
+    Worker::get().add([picture = std::move(picture)] {
+        if (!fridge::remove(picture)) log("fridge", "cannot remove the picture %s", picture.path.c_str());
+    });
+}
+
 void FridgeWork::thumbnail(Picture picture, const Receipt& receipt,
                            std::function<void(std::optional<DecodedPicture>)> done) {
     answerOnMainThread(

@@ -8,7 +8,8 @@
 // pictures are kept: keeping one more removes the oldest (and its thumbnail).
 //
 // Threads: the functions of the namespace may run on any thread. FridgeWork runs the slow part (writing a
-// kept picture, making and reading thumbnails, decoding a picture to show it large) on one worker thread of its own, in
+// kept picture, making and reading thumbnails, decoding a picture to show it large, deleting one) on one worker
+// thread of its own, in
 // the order asked, and hands each result to the main thread through the main-thread queue; ask it from the main thread
 // only. At exit the jobs still waiting are run before the worker is joined. A result comes back only while the Receipt
 // it was asked with lives, so a screen that is gone gets none.
@@ -65,6 +66,9 @@ public:
 
     // Keeps a picture of the frame (premultiplied pixels) in the fridge: encoded and written on the worker.
     static void keep(std::string dataDir, std::string kind, engine::DecodedPicture frame);
+    // Removes a picture and its thumbnail, in turn with the other jobs (a thumbnail being made is not
+    // written after its picture went).
+    static void remove(Picture picture);
     // The thumbnail of `picture`, then `done` on the main thread with it (nullopt: a blank magnet).
     static void thumbnail(Picture picture, const Receipt& receipt,
                           std::function<void(std::optional<engine::DecodedPicture>)> done);

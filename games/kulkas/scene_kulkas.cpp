@@ -255,7 +255,7 @@ void SceneKulkas::deletePicture(int number) {
     const auto it = std::find_if(_pictures.begin(), _pictures.end(),
                                  [number](const fridge::Picture& p) { return p.number == number; });
     if (it == _pictures.end()) return;
-    fridge::remove(*it);
+    fridge::FridgeWork::remove(*it);
     const int index = int(it - _pictures.begin());
     _pictures.erase(it);
     _thumbs.erase(number);

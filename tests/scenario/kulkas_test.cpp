@@ -248,6 +248,7 @@ TEST_F(Kulkas, DeletingAPictureAsksTheGrownUpCheckFirst) {
     EXPECT_EQ(screen->viewing(), -1);
     EXPECT_TRUE(magnetNumbers().empty());
     EXPECT_TRUE(shown("empty"));
+    settle();
     EXPECT_TRUE(fridge::list(data()).empty());
 }
 

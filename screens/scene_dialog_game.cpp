@@ -18,6 +18,16 @@ using namespace chooser_layout;
 
 namespace {
 RefPtr<Action> popIn(double duration) { return easeBackOut(scaleTo(duration, 1)); }
+
+// The name under a button: its centre kLabelBelow under the button's bottom edge.
+void addLabelUnder(Button& button, const std::string& text) {
+    auto label =
+        LumoRes::createLabelTTF(text, kLabelFont, kLabelSize, kLabelBox, TextHAlign::Center, TextVAlign::Center);
+    label->setOverflow(TextOverflow::ResizeHeight);
+    label->setTextColor({0, 0, 0, 255});
+    label->setName("label");
+    GlobalVar::addChildFromParent(label.get(), &button, 0.0f, -button.contentSize().height / 2 - kLabelBelow);
+}
 }  // namespace
 
 bool SceneDialogGame::init() {
@@ -59,12 +69,7 @@ bool SceneDialogGame::init() {
         door->setName("fridge");
         _buttonFridge = door.get();
         _menu->addChild(door);
-        auto label = LumoRes::createLabelTTF(kFridgeLabel[language == LANG_IN ? 0 : 1], kLabelFont, kLabelSize,
-                                             kLabelBox, TextHAlign::Center, TextVAlign::Center);
-        label->setOverflow(TextOverflow::ResizeHeight);
-        label->setTextColor({0, 0, 0, 255});
-        label->setName("label");
-        GlobalVar::addChildFromParent(label.get(), door.get(), 0.0f, -door->contentSize().height / 2 - kLabelBelow);
+        addLabelUnder(*door, kFridgeLabel[language == LANG_IN ? 0 : 1]);
     }
     for (int slot = 1; slot <= GameTable::kChooserSlots; ++slot) {
         const GameEntry* entry = GameTable::atSlot(slot);
@@ -76,12 +81,7 @@ bool SceneDialogGame::init() {
         button->setName("game" + std::to_string(slot));
         _buttonGame[slot - 1] = button.get();
         _menu->addChild(button);
-        auto label = LumoRes::createLabelTTF(entry->label(language), kLabelFont, kLabelSize, kLabelBox,
-                                             TextHAlign::Center, TextVAlign::Center);
-        label->setOverflow(TextOverflow::ResizeHeight);
-        label->setTextColor({0, 0, 0, 255});
-        label->setName("label");
-        GlobalVar::addChildFromParent(label.get(), button.get(), 0.0f, -button->contentSize().height / 2 - kLabelBelow);
+        addLabelUnder(*button, entry->label(language));
     }
     return true;
 }

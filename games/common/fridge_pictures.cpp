@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/main_thread_queue.h"
+#include "engine/render/texture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -199,21 +200,29 @@ private:
     bool quit_ = false;
     std::thread thread_;
 };
+// On the worker where the texture cache decodes on workers (a window); at once otherwise, so that a
+// headless run, whose pictures are decoded at once too, repeats frame for frame.
+void runJob(std::function<void()> job) {
+    if (TextureCache::get().decodeOnWorkers())
+        Worker::get().add(std::move(job));
+    else
+        job();
+}
 }  // namespace
 
 void FridgeWork::keep(std::string dataDir, std::string kind, DecodedPicture frame) {
     auto shared = std::make_shared<DecodedPicture>(std::move(frame));
-    Worker::get().add([dataDir = std::move(dataDir), kind = std::move(kind), shared] {
+    runJob([dataDir = std::move(dataDir), kind = std::move(kind), shared] {
         auto png = encodePng(shared->pixels.data(), shared->width, shared->height, shared->width);
         if (!png || fridge::keep(dataDir, kind, *png).empty()) log("fridge", "the picture is not on the fridge");
     });
 }
 
 namespace {
-// Runs `make` on the worker and hands what it made to `done` on the main thread, while the receipt lives.
+// Runs `make` as a job and hands what it made to `done` on the main thread, while the receipt lives.
 void answerOnMainThread(const FridgeWork::Receipt& receipt, std::function<std::optional<DecodedPicture>()> make,
                         std::function<void(std::optional<DecodedPicture>)> done) {
-    Worker::get().add([alive = std::weak_ptr<int>(receipt), make = std::move(make), done = std::move(done)] {
+    runJob([alive = std::weak_ptr<int>(receipt), make = std::move(make), done = std::move(done)] {
         if (alive.expired()) return;  // nobody waits for it any more
         auto made = std::make_shared<std::optional<DecodedPicture>>(make());
         MainThreadQueue::get().post([alive, done, made] {
@@ -224,7 +233,7 @@ void answerOnMainThread(const FridgeWork::Receipt& receipt, std::function<std::o
 }  // namespace
 
 void FridgeWork::remove(Picture picture) {
-    Worker::get().add([picture = std::move(picture)] {
+    runJob([picture = std::move(picture)] {
         if (!fridge::remove(picture)) log("fridge", "cannot remove the picture %s", picture.path.c_str());
     });
 }

@@ -7,12 +7,14 @@
 // listing, the bound and deleting never look at, or touch, any other file in the folder. At most kKept
 // pictures are kept: keeping one more removes the oldest (and its thumbnail).
 //
-// Threads: the functions of the namespace may run on any thread. FridgeWork runs the slow part (writing a
-// kept picture, making and reading thumbnails, decoding a picture to show it large, deleting one) on one worker
-// thread of its own, in
-// the order asked, and hands each result to the main thread through the main-thread queue; ask it from the main thread
-// only. At exit the jobs still waiting are run before the worker is joined. A result comes back only while the Receipt
-// it was asked with lives, so a screen that is gone gets none.
+// Threads: the functions of the namespace may run on any thread. FridgeWork does the slow part (writing
+// a kept picture, making and reading thumbnails, decoding a picture to show it large, deleting one) in
+// the order asked and hands each result to the main thread through the main-thread queue, at a frame's
+// start; ask it from the main thread only. A result comes back only while the Receipt it was asked with
+// lives, so a screen that is gone gets none. Where the texture cache decodes on workers (a window turns
+// it on, engine/render/texture.h) the jobs run on one worker thread of the fridge's own, which runs the
+// jobs still waiting at exit before it is joined; otherwise (headless) each job runs at once on the
+// calling thread, as the cache decodes at once, so that a headless run repeats frame for frame.
 #pragma once
 
 #include <cstdint>

@@ -275,16 +275,21 @@ TEST_F(Kulkas, ADamagedPictureIsABlankMagnetAndABlankPanel) {
     EXPECT_FALSE(fs::exists(data() + fridge::kThumbFolder + "SembaSticker-000002.png"));
 }
 
+// As in a window, where the fridge's jobs run on its worker: pictures big enough that their thumbnails
+// are still being made when the screen goes, and their answers then reach nothing.
 TEST_F(Kulkas, LeavingBeforeTheThumbnailsComeIsSafe) {
-    savePictures(6);
+    for (int i = 1; i <= kulkas_layout::kPerPage; ++i)
+        writeFile(picturePath(data(), "SembaColoring", i), png(picture(i, 4000, 3000)));
+    TextureCache::get().setDecodeOnWorkers(true);
     driver->runScene(ScreenTable::create("fridge"));
     driver->step();
     ASSERT_NE(running<SceneKulkas>(), nullptr);
-    ASSERT_GT(running<SceneKulkas>()->pendingWork(), 0);
+    EXPECT_GT(running<SceneKulkas>()->pendingWork(), 0);
     driver->runScene(ScreenTable::create("chooser"));
     driver->step();
     settle();
     driver->runFor(0.2);
+    TextureCache::get().setDecodeOnWorkers(false);
     EXPECT_NE(running<SceneDialogGame>(), nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "../scenario/kulkas_support.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/main_thread_queue.h"
+#include "engine/render/texture.h"
 #include "temp_dir.h"
 
 using namespace engine;
@@ -170,36 +171,54 @@ TEST(FridgePictures, RemovingTakesThePictureAndItsThumbnail) {
               (std::set<std::string>{"fridge/SembaColoring-000002.png", "fridge/thumbs/SembaColoring-000002.png"}));
 }
 
-TEST(FridgePictures, TheWorkerKeepsAPictureAndHandsThumbnailsToTheMainThreadWhileTheirReceiptLives) {
-    testing_support::TempDir dir;
-    fridge::FridgeWork::keep(dir.path(), "SembaSticker", picture(3, 640, 480));
-    fridge::FridgeWork::finish();
-    const auto pictures = fridge::list(dir.path());
-    ASSERT_EQ(pictures.size(), 1u);
-    EXPECT_EQ(pictures[0].path, picturePath(dir.path(), "SembaSticker", 1));
-    auto bytes = FileService::get().readBytes(pictures[0].path);
-    ASSERT_TRUE(bytes);
-    const auto decoded = decodePicture(*bytes, "kept");
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->pixels, picture(3, 640, 480).pixels);
+// On the worker (as in a window) and at once (headless): the same files, and answers only from the
+// main-thread queue, only while their receipt lives.
+TEST(FridgePictures, JobsKeepAPictureAndHandThumbnailsToTheMainThreadWhileTheirReceiptLives) {
+    for (bool onWorker : {true, false}) {
+        SCOPED_TRACE(onWorker);
+        TextureCache::get().setDecodeOnWorkers(onWorker);
+        testing_support::TempDir dir;
+        fridge::FridgeWork::keep(dir.path(), "SembaSticker", picture(3, 640, 480));
+        fridge::FridgeWork::finish();
+        const auto pictures = fridge::list(dir.path());
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures[0].path, picturePath(dir.path(), "SembaSticker", 1));
+        auto bytes = FileService::get().readBytes(pictures[0].path);
+        ASSERT_TRUE(bytes);
+        const auto decoded = decodePicture(*bytes, "kept");
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->pixels, picture(3, 640, 480).pixels);
 
-    MainThreadQueue::get().drain();
-    int answers = 0;
-    std::optional<DecodedPicture> answer;
-    auto receipt = fridge::FridgeWork::receipt();
-    fridge::FridgeWork::thumbnail(pictures[0], receipt, [&](std::optional<DecodedPicture> made) {
-        ++answers;
-        answer = std::move(made);
-    });
-    auto dropped = fridge::FridgeWork::receipt();
-    fridge::FridgeWork::thumbnail(pictures[0], dropped, [&](auto) { ++answers; });
-    dropped.reset();
-    fridge::FridgeWork::finish();
-    EXPECT_EQ(answers, 0);  // only the main thread hands them on
-    MainThreadQueue::get().drain();
-    EXPECT_EQ(answers, 1);
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->pixels, fridge::shrink(picture(3, 640, 480)).pixels);
+        MainThreadQueue::get().drain();
+        int answers = 0;
+        std::optional<DecodedPicture> thumb, whole;
+        auto receipt = fridge::FridgeWork::receipt();
+        fridge::FridgeWork::thumbnail(pictures[0], receipt, [&](std::optional<DecodedPicture> made) {
+            ++answers;
+            thumb = std::move(made);
+        });
+        fridge::FridgeWork::picture(pictures[0], receipt, [&](std::optional<DecodedPicture> made) {
+            ++answers;
+            whole = std::move(made);
+        });
+        auto dropped = fridge::FridgeWork::receipt();
+        fridge::FridgeWork::thumbnail(pictures[0], dropped, [&](auto) { ++answers; });
+        dropped.reset();
+        fridge::FridgeWork::finish();
+        EXPECT_EQ(answers, 0);  // only the main thread hands them on
+        MainThreadQueue::get().drain();
+        EXPECT_EQ(answers, 2);
+        ASSERT_TRUE(thumb);
+        EXPECT_EQ(thumb->pixels, fridge::shrink(picture(3, 640, 480)).pixels);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(whole->pixels, decoded->pixels);
+
+        fridge::FridgeWork::remove(pictures[0]);
+        fridge::FridgeWork::finish();
+        EXPECT_TRUE(fridge::list(dir.path()).empty());
+        EXPECT_FALSE(fs::exists(pictures[0].thumbPath));
+    }
+    TextureCache::get().setDecodeOnWorkers(false);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ constexpr float kFadeStep = 0.06f;
 constexpr const char* kVoiceFolderIndonesian = "sfx/voices_id";
 constexpr const char* kVoiceFolderOthers = "sfx/voices_en";
 constexpr int kCalmMusicCap = 60;  // percent of the music slider calm mode allows at most
-constexpr const char* kThemeFiles = "sfx/uix/ux_music_";
+constexpr const char* kThemeFiles = "/ux_music_";  // the themes: sfx/uix/ux_music_*
 
 void drop(std::vector<int>& ids, int id) {
     auto it = std::find(ids.begin(), ids.end(), id);

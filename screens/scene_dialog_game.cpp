@@ -18,6 +18,16 @@ using namespace chooser_layout;
 
 namespace {
 RefPtr<Action> popIn(double duration) { return easeBackOut(scaleTo(duration, 1)); }
+
+// The name under a button: its centre kLabelBelow under the button's bottom edge.
+void addLabelUnder(Button& button, const std::string& text) {
+    auto label =
+        LumoRes::createLabelTTF(text, kLabelFont, kLabelSize, kLabelBox, TextHAlign::Center, TextVAlign::Center);
+    label->setOverflow(TextOverflow::ResizeHeight);
+    label->setTextColor({0, 0, 0, 255});
+    label->setName("label");
+    GlobalVar::addChildFromParent(label.get(), &button, 0.0f, -button.contentSize().height / 2 - kLabelBelow);
+}
 }  // namespace
 
 bool SceneDialogGame::init() {
@@ -52,6 +62,15 @@ bool SceneDialogGame::init() {
         _buttonClose = close.get();
         _menu->addChild(close);
     }
+    // The fridge door in the bottom-left corner of the frame, beside the board, with its label.
+    if (auto door =
+            LumoRes::createButton("DialogGame/ButtonKulkas.png", [this](MenuItem& b) { ButtonFridgeCallback(b); })) {
+        door->setPosition(leftEdge() + kFridgeDoor.x, kFridgeDoor.y);
+        door->setName("fridge");
+        _buttonFridge = door.get();
+        _menu->addChild(door);
+        addLabelUnder(*door, kFridgeLabel[language == LANG_IN ? 0 : 1]);
+    }
     for (int slot = 1; slot <= GameTable::kChooserSlots; ++slot) {
         const GameEntry* entry = GameTable::atSlot(slot);
         if (!entry) continue;
@@ -62,12 +81,7 @@ bool SceneDialogGame::init() {
         button->setName("game" + std::to_string(slot));
         _buttonGame[slot - 1] = button.get();
         _menu->addChild(button);
-        auto label = LumoRes::createLabelTTF(entry->label(language), kLabelFont, kLabelSize, kLabelBox,
-                                             TextHAlign::Center, TextVAlign::Center);
-        label->setOverflow(TextOverflow::ResizeHeight);
-        label->setTextColor({0, 0, 0, 255});
-        label->setName("label");
-        GlobalVar::addChildFromParent(label.get(), button.get(), 0.0f, -button->contentSize().height / 2 - kLabelBelow);
+        addLabelUnder(*button, entry->label(language));
     }
     return true;
 }
@@ -78,6 +92,7 @@ void SceneDialogGame::onEnter() {
         if (node) node->setScale(0);
     for (Button* b : _buttonGame)
         if (b) b->setScale(0);
+    if (_buttonFridge) _buttonFridge->setScale(0);
     enterStage([this] { playOpening(); });
 }
 
@@ -90,6 +105,7 @@ void SceneDialogGame::playOpening() {
     if (_buttonClose) _buttonClose->runAction(sequence({delay(kClosePopInWait), popIn(kButtonPopIn)}));
     for (int i = 0; i < GameTable::kChooserSlots; ++i)
         if (_buttonGame[i]) _buttonGame[i]->runAction(sequence({delay(kSlots[i].popIn), popIn(kButtonPopIn)}));
+    if (_buttonFridge) _buttonFridge->runAction(sequence({delay(kFridgeDoorPopIn), popIn(kButtonPopIn)}));
     _freeze = false;
 }
 
@@ -102,16 +118,22 @@ void SceneDialogGame::leave(int target) {
 
 void SceneDialogGame::ButtonCloseCallback(MenuItem&) { leave(TARGET_MENU); }
 void SceneDialogGame::ButtonGameCallback(MenuItem&, int slot) { leave(slot); }
+void SceneDialogGame::ButtonFridgeCallback(MenuItem&) { leave(TARGET_FRIDGE); }
 
 void SceneDialogGame::playClosing() {
     beginClosing();
     // The main theme runs on into the menu and into a game whose slot keeps it.
-    const bool keepsMusic = _closingTarget == TARGET_MENU || kSlots[_closingTarget - 1].keepsMusic;
+    const bool keepsMusic =
+        _closingTarget == TARGET_MENU || _closingTarget == TARGET_FRIDGE || kSlots[_closingTarget - 1].keepsMusic;
     if (!keepsMusic) LumoAudio::stopBackgroundMusic(false);
     afterClosing();
 }
 
 void SceneDialogGame::afterClosing() {
+    if (_closingTarget == TARGET_FRIDGE) {
+        ScreenTable::go("fridge", 0);
+        return;
+    }
     const GameEntry* entry = GameTable::atSlot(_closingTarget);
     if (!entry) {
         ScreenTable::go("menu", 0);

@@ -23,6 +23,8 @@ class SceneDialogGame : public LumoScreen {
 public:
     // The closing target: the menu, or the chooser slot (1 to 6) of the game chosen.
     static constexpr int TARGET_MENU = 0;
+    // The fridge of saved pictures, behind its door in the corner.
+    static constexpr int TARGET_FRIDGE = GameTable::kChooserSlots + 1;
 
     static engine::RefPtr<engine::Scene> createScene() { return LumoScreen::createScene<SceneDialogGame>(); }
     static engine::RefPtr<SceneDialogGame> create() { return createScreen<SceneDialogGame>(); }
@@ -36,6 +38,7 @@ public:
     void ButtonCloseCallback(engine::MenuItem& button);
     // The button of the game on chooser slot `slot` (1 to 6).
     void ButtonGameCallback(engine::MenuItem& button, int slot);
+    void ButtonFridgeCallback(engine::MenuItem& button);
 
     void onKeyPressed(engine::KeyCode key) override;
 
@@ -46,4 +49,5 @@ private:
     engine::Sprite* _title = nullptr;
     engine::Button* _buttonClose = nullptr;
     engine::Button* _buttonGame[GameTable::kChooserSlots] = {};
+    engine::Button* _buttonFridge = nullptr;
 };

@@ -38,6 +38,13 @@ inline constexpr float kLabelSize = 26;
 inline constexpr engine::Size kLabelBox{176, 80};
 inline constexpr float kLabelBelow = 20;
 
+// The fridge door: kFridgeDoor.x from the frame's left edge, left of the board at every device shape,
+// under its label; it pops in after the games.
+inline constexpr engine::Vec2 kFridgeDoor{72, 140};
+// Indonesian, and English for every other language (as the game labels).
+inline constexpr const char* kFridgeLabel[2] = {"Gambarku", "My pictures"};
+inline constexpr double kFridgeDoorPopIn = 0.74;
+
 constexpr bool slotsWithinStage() {
     for (const Slot& s : kSlots)
         if (s.at.x < 0 || s.at.x > stage::kSize.width || s.at.y < 0 || s.at.y > stage::kSize.height) return false;
@@ -47,5 +54,9 @@ static_assert(slotsWithinStage(), "every game button stands on the stage");
 static_assert(kSlots[0].popIn < kSlots[2].popIn && kSlots[2].popIn < kSlots[1].popIn,
               "the left column pops in first, then the right, then the middle");
 static_assert(kClosePopInWait < kSlots[0].popIn, "the close button comes before the games");
+// The door (100 wide) stands left of the board (Box.png, 760 wide, at kBoard) even when the frame's left
+// edge is the stage's.
+static_assert(kFridgeDoor.x + 50 < kBoard.x - 380, "the fridge door leaves the board and its games alone");
+static_assert(kFridgeDoorPopIn > kSlots[1].popIn, "the door pops in after the games");
 
 }  // namespace chooser_layout

@@ -62,6 +62,8 @@ std::optional<PictureSize> readPictureHeaderSize(std::span<const uint8_t> b) {
     return std::nullopt;
 }
 
+void releaseDecoderThread() { SDL_TLSCleanup(); }
+
 std::optional<DecodedPicture> decodePicture(std::span<const uint8_t> bytes, const std::string& name) {
     // Only PNG and JPEG are decoded, the formats whose size is read from the header before any pixel
     // memory is asked for; every other format SDL2_image knows is refused rather than trusted.

@@ -33,6 +33,10 @@ std::optional<PictureSize> readPictureHeaderSize(std::span<const uint8_t> bytes)
 // `name` is only used in log lines.
 std::optional<DecodedPicture> decodePicture(std::span<const uint8_t> bytes, const std::string& name);
 
+// Frees what decoding kept for the calling thread (SDL_image's error text); a thread of its own that
+// decoded pictures calls it last, before it ends.
+void releaseDecoderThread();
+
 // Premultiplied ARGB32 pixels (stride in pixels) to PNG file bytes with alpha.
 std::optional<std::vector<uint8_t>> encodePng(const uint32_t* pixels, int width, int height, int stride);
 // Straight RGBA bytes (4 per pixel) back from premultiplied ARGB32, as PNG stores them.

@@ -110,7 +110,7 @@ private:
         for (;;) {
             wake_.wait(lock, [&] { return quit_ || !jobs_.empty(); });
             if (quit_) {
-                SDL_TLSCleanup();  // what SDL_image's errors kept for this thread (not one SDL made)
+                releaseDecoderThread();  // what SDL_image's errors kept for this thread (not one SDL made)
                 return;
             }
             Job job = std::move(jobs_.front());

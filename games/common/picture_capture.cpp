@@ -16,6 +16,7 @@
 #include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
 #include "engine/ui/table_view.h"
+#include "games/common/fridge_pictures.h"
 #include "ui/lumo_screen.h"
 
 using namespace engine;
@@ -120,6 +121,13 @@ bool PictureCapture::capture() {
     const bool written = picture->saveToFile(kCaptureFile);
     if (written) {
         LumoUserData::SaveIntData(kPhotoCounterKey, counter + 1);
+        // The app's own copy, for the fridge: encoded and written on its worker.
+        const Texture& pixels = *picture->texture();
+        fridge::FridgeWork::keep(
+            FileService::get().writablePath(), look_.copyName,
+            {pixels.width(), pixels.height(),
+             std::vector<uint32_t>(pixels.pixels(),
+                                   pixels.pixels() + size_t(pixels.width()) * size_t(pixels.height()))});
         auto white = frameLayer(*screen_, {255, 255, 255, 255});
         white->setName("captureWhite");
         white->runAction(sequence({fadeOut(0.5), removeSelf()}));

@@ -14,8 +14,9 @@
 //              "_tmpCaptured.png" in the writable directory (written whole, or not at all). When it was
 //              written: "photoCounter" + 1 is stored, a white flash fades out over the screen and the
 //              host is asked at once to copy the file under the game's copy name, so that leaving the
-//              screen right after cannot lose the copy. When it could not be written, none of that
-//              happens and the picture counts as not saved.
+//              screen right after cannot lose the copy; and the app keeps a copy of its own on the fridge
+//              (games/common/fridge_pictures.h), encoded and written on the fridge's worker. When it could not be
+//              written, none of that happens and the picture counts as not saved.
 //   showMessage() the shade, the frame and the message slide down, the OK button grows. The message
 //              says saved only when the host answered that the picture is in the picture storage; it
 //              waits for the answer (at most kAnswerWait), and says not saved when the file could not

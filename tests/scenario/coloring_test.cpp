@@ -25,6 +25,7 @@
 #include "games/coloring/scene_game_coloring_book.h"
 #include "games/coloring/scene_game_coloring_book_pilih_gambar.h"
 #include "games/common/drawing_palette.h"
+#include "games/common/fridge_pictures.h"
 #include "host/desktop_host_bridge.h"
 #include "screen_test_support.h"
 
@@ -440,6 +441,12 @@ TEST_F(ColoringCapture, SavesTheBoardWithoutTheControlsCountsItAndTheHostCopiesI
         ++copies;
     }
     EXPECT_EQ(copies, 1);
+    // The app's own copy on the fridge: the same picture, written by the fridge's worker.
+    fridge::FridgeWork::finish();
+    const auto kept = fridge::list(FileService::get().writablePath());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].path, FileService::get().writablePath() + "fridge/SembaColoring-000001.png");
+    EXPECT_EQ(FileService::get().readBytes(kept[0].path), bytes);
     EXPECT_TRUE(book->capture().savedMessage()->isVisible());
     EXPECT_FALSE(book->capture().notSavedMessage()->isVisible());
     EXPECT_FLOAT_EQ(book->capture().okButton()->scale(), 1);
@@ -467,6 +474,8 @@ TEST_F(ColoringCapture, AnUnwritablePictureIsReportedAsNotSavedAndNothingIsCount
     capture();
     EXPECT_FALSE(std::filesystem::exists(dir / "blocker/_tmpCaptured.png"));
     EXPECT_EQ(LumoUserData::LoadIntData("photoCounter", 0), 0);
+    fridge::FridgeWork::finish();
+    EXPECT_TRUE(fridge::list(dir / "blocker/").empty()) << "nothing unsaved goes on the fridge";
     for (const auto& call : host->calls) EXPECT_EQ(call.rfind("copyFileToSD", 0), std::string::npos) << call;
     EXPECT_FALSE(book->capture().savedMessage()->isVisible());
     EXPECT_TRUE(book->capture().notSavedMessage()->isVisible());

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,12 +24,14 @@
 #include "engine/scene/sprite.h"
 #include "engine/ui/table_view.h"
 #include "games/coloring/scene_game_coloring_book.h"
+#include "games/common/fridge_pictures.h"
 #include "games/daycare/scene_game_day_care.h"
 #include "games/daycare/scene_game_day_care_tooth_brush.h"
 #include "games/maze/scene_game_labirin.h"
 #include "games/memory/scene_game_memory.h"
 #include "games/puzzle/scene_game_magic_puzzle.h"
 #include "games/stickers/scene_game_sticker_books.h"
+#include "kulkas_support.h"
 #include "maze_support.h"
 #include "memory_support.h"
 #include "screen_test_support.h"
@@ -451,6 +454,48 @@ TEST_F(GameGoldensDayCare, OpeningScrubbingToothBrushingAndTheWin) {
     ASSERT_TRUE(driver->runUntil([&] { return resultsShown(); }, 3));
     driver->runFor(0.5);
     golden("daycare_win");
+}
+
+// ---- the fridge of saved pictures, through the chooser's door ---------------------------------
+
+class GameGoldensFridge : public GameGoldens {
+protected:
+    // Saves pictures 1 to n (`damaged` as a damaged file), then from the chooser after its opening the
+    // fridge door, and waits for the thumbnails.
+    void enterFridge(int n, int damaged = 0) {
+        const std::string data = FileService::get().writablePath();
+        std::filesystem::remove_all(data + fridge::kFolder);
+        for (int i = 1; i <= n; ++i)
+            if (i == damaged)
+                kulkas_support::saveDamaged(data, i);
+            else
+                kulkas_support::savePicture(data, i, i % 2 ? "SembaColoring" : "SembaSticker");
+        RenderSystem::uninstall();
+        launch("chooser");
+        driver->runFor(1.3);
+        ASSERT_TRUE(driver->tapNode("fridge"));
+        driver->runFor(1.2);
+        fridge::FridgeWork::finish();
+        driver->step();
+    }
+};
+
+TEST_F(GameGoldensFridge, EmptyOnePictureAndMoreThanAPageWithADamagedOneAndTheLargeView) {
+    enterFridge(0);
+    golden("fridge_empty");
+    enterFridge(1);
+    golden("fridge_one");
+    // Seven: a full first page (the newest, the damaged one blank among them) and the next page's arrow.
+    enterFridge(7, 5);
+    golden("fridge_page_one");
+    ASSERT_TRUE(driver->tapNode("pageNext"));
+    driver->step();
+    golden("fridge_page_two");
+    ASSERT_TRUE(driver->tapNode("pagePrevious"));
+    ASSERT_TRUE(driver->tapNode("magnet2"));
+    fridge::FridgeWork::finish();
+    driver->step();
+    golden("fridge_view");
 }
 
 }  // namespace

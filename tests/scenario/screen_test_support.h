@@ -21,6 +21,7 @@
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
 #include "engine/testing/driver.h"
+#include "games/common/fridge_pictures.h"
 #include "services/app_settings.h"
 #include "services/host_bridge.h"
 #include "ui/lumo_gui.h"
@@ -78,6 +79,7 @@ protected:
 
     void TearDown() override {
         if (!restore_) return;
+        fridge::FridgeWork::finish();  // a picture still being kept goes into this test's folder, not a gone one
         LumoGUI::resetState();
         freshAudio.renew();
         driver.reset();

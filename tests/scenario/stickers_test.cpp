@@ -11,6 +11,7 @@
 #include "engine/scene/sprite.h"
 #include "engine/ui/button_menu.h"
 #include "games/common/drawing_palette.h"
+#include "games/common/fridge_pictures.h"
 #include "games/stickers/scene_game_sticker_books.h"
 #include "screen_test_support.h"
 
@@ -321,6 +322,11 @@ TEST_F(Stickers, CaptureSavesTheBoardWithoutTheControls) {
             EXPECT_NEAR(int((got >> shift) & 0xff), int((want >> shift) & 0xff), 24) << p.x << "," << p.y;
     }
     EXPECT_EQ(LumoUserData::LoadIntData("photoCounter", 0), 2);
+    fridge::FridgeWork::finish();
+    const auto kept = fridge::list(FileService::get().writablePath());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].path, FileService::get().writablePath() + "fridge/SembaSticker-000001.png");
+    EXPECT_EQ(FileService::get().readBytes(kept[0].path), bytes);
     EXPECT_TRUE(book->capture().savedMessage()->isVisible());
     bool copied = false;
     for (const auto& call : host->calls)

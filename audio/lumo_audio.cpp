@@ -28,7 +28,7 @@ constexpr size_t kMaxMelodyNotes = 4096;
 constexpr float kFadeStep = 0.06f;
 constexpr const char* kVoiceFolderIndonesian = "sfx/voices_id";
 constexpr const char* kVoiceFolderOthers = "sfx/voices_en";
-constexpr int kCalmMusicCap = 60;  // percent of the music slider calm mode allows at most
+constexpr int kCalmMusicCap = 60;                  // percent of the music slider calm mode allows at most
 constexpr const char* kThemeFiles = "/ux_music_";  // the themes: sfx/uix/ux_music_*
 
 void drop(std::vector<int>& ids, int id) {

@@ -13,7 +13,8 @@
 // Pictures are drawn with bilinear filtering, edges fading out (nothing repeats past the rectangle),
 // unless the transform is an unscaled, axis-aligned translation: then they are copied at the nearest
 // whole pixel (sharp at any fractional position, such as a centred layout's side margin). Colours are straight (not
-// premultiplied) with opacity 0..255. Textures and masks must outlive the flush (the commands hold references). Main
+// premultiplied) with opacity 0..255. A picture still being decoded on a worker (Texture::ready) is left out
+// of the frame, never waited for. Textures and masks must outlive the flush (the commands hold references). Main
 // thread only; flush() uses the compositor's worker threads internally.
 #pragma once
 

@@ -177,6 +177,8 @@ public:
     // Target pixels the last flush composited, as rectangles that do not overlap (none when nothing
     // changed; the whole target when drawn in full).
     const std::vector<PixelRect>& damage() const { return damage_; }
+    // The last flushed frame's commands, in drawing order (benchmarks replay them elsewhere).
+    const std::vector<Renderer::Command>& commands() const { return commands_; }
 
 private:
     friend class Renderer;

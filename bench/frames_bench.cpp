@@ -11,7 +11,7 @@
 // scene it ran), frames over the 16.7 ms budget, and the reference: the same frames drawn by SDL2's
 // software renderer (bench/sdl_reference.h), its 99th percentile and ours against it.
 // Then a window-size table: the song and a coloring drag in windows from 720p to 4K (and 1664x768).
-//   bench_frames [--quick]   (--quick: a short stay on each screen)
+//   bench_frames [--quick] [--window-sizes]   (a short stay on each screen; only the window-size table)
 #include <SDL.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -66,9 +66,9 @@ std::string runningName() {
 // An SDL window with the presenter the app uses.
 class Window {
 public:
-    explicit Window(Size size) {
+    Window(Size size, WindowPresenter::Way way) {
         window_ = SDL_CreateWindow("bench", 0, 0, int(size.width), int(size.height), SDL_WINDOW_SHOWN);
-        if (window_) presenter_ = WindowPresenter::create(window_);
+        if (window_) presenter_ = WindowPresenter::create(window_, way);
     }
     ~Window() {
         presenter_.reset();
@@ -83,7 +83,9 @@ private:
 
 class Journey {
 public:
-    Journey(Size frame, const fs::path& data, const fs::path& assets) : frame_(frame), data_(data), assets_(assets) {}
+    Journey(Size frame, const fs::path& data, const fs::path& assets,
+            WindowPresenter::Way way = WindowPresenter::Way::WindowSurface)
+        : frame_(frame), data_(data), assets_(assets), way_(way) {}
 
     // A start of the app on this data directory at `firstScreen`, until it runs `until`.
     void start(const std::string& label, const std::string& firstScreen = "splash", const std::string& until = "menu") {
@@ -93,7 +95,7 @@ public:
         AudioPlayer::reset(AudioPlayer::Output::Device);
         FileService::get().setWritablePath(data_.string() + "/");
         KeyValueStore::reset((data_ / "settings.sqlite").string());
-        window_ = std::make_unique<Window>(frame_);
+        window_ = std::make_unique<Window>(frame_, way_);
         auto& render = RenderSystem::install(frame_);
         render.setPresenter(window_->presenter());
         reference_ = std::make_unique<bench::SdlReference>(render.frame().width(), render.frame().height());
@@ -227,6 +229,7 @@ private:
 
     Size frame_;
     fs::path data_, assets_;
+    WindowPresenter::Way way_;
     std::unique_ptr<Driver> driver_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<bench::SdlReference> reference_;
@@ -307,15 +310,16 @@ size_t childsPaths(Size frame, const fs::path& assets, bool quick) {
     return overBudget(all.ms);
 }
 
-// The song and a coloring drag, each started directly, in a window of `window` pixels.
-void windowSizes(const std::vector<Size>& windows, const fs::path& plainAssets, bool quick) {
-    printHeader("window size (ms)");
+// The song and a coloring drag, each started directly, in a window of `window` pixels, shown by the
+// presenter's `way`.
+void windowSizes(const std::vector<Size>& windows, const fs::path& plainAssets, bool quick, WindowPresenter::Way way) {
+    printHeader(way == WindowPresenter::Way::Renderer ? "window size, SDL renderer (ms)" : "window size (ms)");
     for (Size window : windows) {
         std::string tmpl = (fs::temp_directory_path() / "semba-frames-XXXXXX").string();
         if (!mkdtemp(tmpl.data())) return;
         fs::path data = tmpl;
         const std::string size = std::to_string(int(window.width)) + "x" + std::to_string(int(window.height));
-        Journey journey(window, data, plainAssets);
+        Journey journey(window, data, plainAssets, way);
         journey.start(size + " start", "song", "song");
         journey.stay(size + " song", quick ? 5 : 15);
         journey.stop();
@@ -352,7 +356,11 @@ pid_t startDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    bool quick = false, windowsOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        quick = quick || std::strcmp(argv[i], "--quick") == 0;
+        windowsOnly = windowsOnly || std::strcmp(argv[i], "--window-sizes") == 0;
+    }
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);  // a real output thread, heard by nobody
     const pid_t xvfb = startDisplay();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -364,10 +372,14 @@ int main(int argc, char** argv) {
     const fs::path build = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
     const fs::path shipped = fs::weakly_canonical(build / "package" / "assets"),
                    plain = fs::weakly_canonical(build / "assets");
-    size_t over = 0;
-    for (Size frame : {Size{1664, 768}, Size{1280, 720}}) over += childsPaths(frame, shipped, quick);
-    std::printf("\nframes over 16.7 ms on the child's paths at both sizes: %zu (goal 0)\n", over);
-    windowSizes({{1280, 720}, {1664, 768}, {1920, 1080}, {2560, 1440}, {3840, 2160}}, plain, quick);
+    if (!windowsOnly) {
+        size_t over = 0;
+        for (Size frame : {Size{1664, 768}, Size{1280, 720}}) over += childsPaths(frame, shipped, quick);
+        std::printf("\nframes over 16.7 ms on the child's paths at both sizes: %zu (goal 0)\n", over);
+    }
+    const std::vector<Size> windows{{1280, 720}, {1664, 768}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
+    windowSizes(windows, plain, quick, WindowPresenter::Way::WindowSurface);
+    windowSizes(windows, plain, quick, WindowPresenter::Way::Renderer);
     SDL_Quit();
     if (xvfb > 0) {
         kill(xvfb, SIGTERM);

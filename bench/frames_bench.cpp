@@ -174,7 +174,9 @@ public:
             std::printf("  (%s: %s runs instead)\n", label.c_str(), runningName().c_str());
             return false;
         }
-        stay(label, seconds);
+        // The first second on the new screen counts as the way there; the rest as the stay on it.
+        stay(label, std::min(seconds, 1.0));
+        stay("on " + to, seconds - 1);
         return true;
     }
     void stay(const std::string& label, double seconds) {
@@ -248,7 +250,7 @@ size_t overBudget(const std::vector<double>& ms) {
 }
 
 void printHeader(const std::string& title) {
-    std::printf("\n%-34s frames median    p99    max >16.7 worst(scene)   ref p99  ratio\n", title.c_str());
+    std::printf("\n%-34s frames median    p99    max >16.7 worst (frame scene) ref p99  ratio\n", title.c_str());
 }
 
 void print(const Part& part) {
@@ -257,9 +259,10 @@ void print(const Part& part) {
     const double p99 = percentile(part.ms, 99), refP99 = percentile(part.referenceMs, 99);
     char ratio[16] = "-";
     if (refP99 > 0) std::snprintf(ratio, sizeof ratio, "%.2f", p99 / refP99);
-    std::printf("  %-32s %6zu %6.2f %6.2f %6.2f %5zu %-14s %7.2f %6s\n", part.name.c_str(), part.ms.size(),
-                percentile(part.ms, 50), p99, part.ms[worst], overBudget(part.ms),
-                worst < part.scenes.size() ? part.scenes[worst].c_str() : "", refP99, ratio);
+    const std::string where =
+        std::to_string(worst + 1) + " " + (worst < part.scenes.size() ? part.scenes[worst] : std::string());
+    std::printf("  %-32s %6zu %6.2f %6.2f %6.2f %5zu %-18s %7.2f %6s\n", part.name.c_str(), part.ms.size(),
+                percentile(part.ms, 50), p99, part.ms[worst], overBudget(part.ms), where.c_str(), refP99, ratio);
 }
 
 // The child's paths at one window size; answers the frames over budget.

@@ -5,8 +5,9 @@
 //   brushing:  reached from the day care's panel, the toothbrush over the eight spots on the teeth
 //              until they are clean, with a foam puff per stroke, then the sparkles, the banner and the
 //              trip back to the day care.
-// The reference is an empty screen drawn on the same frame buffer in the same run. Median and 99th
-// percentile per frame are printed with the ratio against it; the goal is p99 < 8 ms.
+// The reference is the same frames drawn again by SDL2's software renderer in the same run (its drawing
+// alone, bench/sdl_reference.h). Median and 99th percentile per frame are printed with the ratio
+// against it; the goal is p99 < 8 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,11 +16,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/app_delegate.h"
 #include "bench/bench_files.h"
+#include "bench/sdl_reference.h"
 #include "core/play_state.h"
 #include "engine/platform/director.h"
 #include "engine/platform/file_service.h"
@@ -45,6 +48,9 @@ struct Percentiles {
     double median = 0, p99 = 0, worst = 0;
 };
 std::map<std::string, Percentiles> gResults;
+// The reference of the frames being timed, and its times.
+std::unique_ptr<bench::SdlReference> gReference;
+std::vector<double> gReferenceMs;
 
 // The pig's dirt spots and the spots on the teeth, in stage coordinates.
 const Vec2* const kPigSpots = daycare_layout::kAnimals[daycare_layout::kPig - 1].spots;
@@ -62,6 +68,7 @@ std::vector<double> timedFrames(Driver& driver, const std::function<bool(int)>& 
         auto t0 = std::chrono::steady_clock::now();
         driver.step();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        gReferenceMs.push_back(gReference->draw(RenderSystem::get()->frameMemory()));
     }
     return ms;
 }
@@ -76,10 +83,17 @@ std::function<bool(int)> movesOver(Driver& driver, const Vec2* spots, int count,
     };
 }
 
-void record(benchmark::State& state, const char* name, std::vector<double> ms) {
+Percentiles percentiles(std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
-    Percentiles p{ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)], ms.back()};
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)], ms.back()};
+}
+
+void record(benchmark::State& state, const std::string& name, const std::vector<double>& ms) {
+    Percentiles p = percentiles(ms);
     gResults[name] = p;
+    gResults[name + " SDL"] = percentiles(gReferenceMs);
+    gReferenceMs.clear();
+    gReference.reset();
     state.counters["median_ms"] = p.median;
     state.counters["p99_ms"] = p.p99;
     state.counters["worst_ms"] = p.worst;
@@ -90,11 +104,8 @@ void start(Driver& driver, const std::string& screen) {
     RenderSystem::install(kFrame);
     Renderer::setThreadCount(2);
     AppDelegate::libraryInit();
-    ScreenTable::add("bench_empty", [] {
-        auto scene = Scene::create();
-        scene->addChild(Layer::create(), 0, 1);
-        return scene;
-    });
+    gReference = std::make_unique<bench::SdlReference>(int(kFrame.width), int(kFrame.height));
+    gReferenceMs.clear();
     AppDelegate::setFirstScreen(screen);
     AppDelegate::instance()->applicationDidFinishLaunching();
     driver.runFor(1.5);
@@ -144,29 +155,15 @@ void BM_BrushingTeeth(benchmark::State& state) {
     record(state, "brushing teeth", ms);
 }
 
-void BM_Reference_EmptyScreen(benchmark::State& state) {
-    bench::useBuiltAssets();
-    std::vector<double> ms;
-    for (auto _ : state) {
-        clearProgress();
-        Driver driver;
-        start(driver, "bench_empty");
-        ms = timedFrames(driver, [](int i) { return i < 10 * 60; });
-        RenderSystem::uninstall();
-    }
-    record(state, "empty screen", ms);
-}
-
 BENCHMARK(BM_Scrubbing)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_BrushingTeeth)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_Reference_EmptyScreen)->Iterations(1)->Unit(benchmark::kSecond);
 
 void compare(const char* name) {
     auto ours = gResults.find(name);
-    auto ref = gResults.find("empty screen");
+    auto ref = gResults.find(std::string(name) + " SDL");
     if (ours == gResults.end() || ref == gResults.end()) return;
     std::printf(
-        "%-15s median %.2f ms (empty %.2f, ratio %.1f), p99 %.2f ms (empty %.2f, ratio %.1f), worst %.2f ms"
+        "%-15s median %.2f ms (SDL %.2f, ratio %.2f), p99 %.2f ms (SDL %.2f, ratio %.2f), worst %.2f ms"
         " - goal p99 < 8 ms: %s\n",
         name, ours->second.median, ref->second.median, ours->second.median / ref->second.median, ours->second.p99,
         ref->second.p99, ours->second.p99 / ref->second.p99, ours->second.worst,

@@ -2,9 +2,10 @@
 // pictures: in the coloring book a fast crayon drag (1 000 dots per second: 16.7 units of finger travel
 // per frame, one dot per unit) and a tap-to-fill every sixth frame in paint mode (a new shape each
 // time); in the sticker book a sticker dragged round a board holding 50 stickers over a painted sheet;
-// and an empty screen drawn on the same frame buffer as the reference. Median and 99th percentile per frame
-// are printed with the ratios. Then the capture: the frame that draws the screen into a picture and
-// writes the PNG, and the time from the camera press until the file is on disk.
+// each against the same frames drawn again by SDL2's software renderer (its drawing alone,
+// bench/sdl_reference.h). Median and 99th percentile per frame are printed with the ratios. Then the capture: the frame
+// that draws the screen into a picture and writes the PNG, and the time from the camera press until the file is on
+// disk.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 
 #include "app/app_delegate.h"
 #include "bench/bench_files.h"
+#include "bench/sdl_reference.h"
 #include "core/play_state.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
@@ -49,18 +51,14 @@ std::map<std::string, Percentiles> gResults;
 double gCaptureFrameMs = 0, gPressToFileMs = 0;
 int gStickersPlaced = 0;
 
-enum class Run { Crayon, Fill, Sticker, Empty };
-const char* const kRunName[] = {"crayon drag", "tap to fill", "sticker drag", "empty screen"};
+enum class Run { Crayon, Fill, Sticker };
+const char* const kRunName[] = {"crayon drag", "tap to fill", "sticker drag"};
+const std::string kSdl = " (SDL software renderer)";
 
 void start(const char* screen) {
     Renderer::setThreadCount(2);
     RenderSystem::install(kFrame);
     AppDelegate::libraryInit();
-    ScreenTable::add("bench_empty", [] {
-        auto scene = Scene::create();
-        scene->addChild(Layer::create(), 0, 1);
-        return scene;
-    });
     PlayState::current().coloringPicture = 1;
     AppDelegate::setFirstScreen(screen);
     AppDelegate::instance()->applicationDidFinishLaunching();
@@ -102,10 +100,11 @@ void fillBoard(Driver& driver) {
 
 void frames(benchmark::State& state, Run run) {
     bench::useBuiltAssets();
-    std::vector<double> ms;
+    std::vector<double> ms, referenceMs;
     for (auto _ : state) {
         Driver driver;
-        start(run == Run::Empty ? "bench_empty" : run == Run::Sticker ? "stickers" : "coloring");
+        start(run == Run::Sticker ? "stickers" : "coloring");
+        bench::SdlReference reference(RenderSystem::get()->frame().width(), RenderSystem::get()->frame().height());
         driver.runFor(1.7);
         auto* book = dynamic_cast<SceneGameColoringBook*>(LumoGUI::runningScreen());
         if (run == Run::Fill) {
@@ -130,11 +129,13 @@ void frames(benchmark::State& state, Run run) {
             }
             driver.step();
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            referenceMs.push_back(reference.draw(RenderSystem::get()->frameMemory()));
         }
         RenderSystem::uninstall();
     }
     Percentiles p = percentiles(ms);
     gResults[kRunName[static_cast<int>(run)]] = p;
+    gResults[kRunName[static_cast<int>(run)] + kSdl] = percentiles(referenceMs);
     state.counters["median_ms"] = p.median;
     state.counters["p99_ms"] = p.p99;
     if (run == Run::Sticker) state.counters["stickers"] = gStickersPlaced;
@@ -143,7 +144,6 @@ void frames(benchmark::State& state, Run run) {
 void BM_CrayonDrag(benchmark::State& state) { frames(state, Run::Crayon); }
 void BM_TapToFill(benchmark::State& state) { frames(state, Run::Fill); }
 void BM_StickerDrag(benchmark::State& state) { frames(state, Run::Sticker); }
-void BM_Reference_EmptyScreen(benchmark::State& state) { frames(state, Run::Empty); }
 
 void BM_Capture(benchmark::State& state) {
     const fs::path data = bench::useBuiltAssets();
@@ -171,7 +171,6 @@ void BM_Capture(benchmark::State& state) {
 BENCHMARK(BM_CrayonDrag)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TapToFill)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_StickerDrag)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_Reference_EmptyScreen)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Capture)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
@@ -180,12 +179,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const auto empty = gResults.find(kRunName[3]);
     for (int run : {0, 1, 2}) {
-        const auto ours = gResults.find(kRunName[run]);
+        const auto ours = gResults.find(kRunName[run]), empty = gResults.find(kRunName[run] + kSdl);
         if (ours == gResults.end() || empty == gResults.end()) continue;
         std::printf(
-            "%-12s median %.2f ms (empty %.2f, ratio %.2f), p99 %.2f ms (empty %.2f, ratio %.2f); goal p99 < 8 ms\n",
+            "%-12s median %.2f ms (SDL %.2f, ratio %.2f), p99 %.2f ms (SDL %.2f, ratio %.2f); goal p99 < 8 ms\n",
             kRunName[run], ours->second.median, empty->second.median, ours->second.median / empty->second.median,
             ours->second.p99, empty->second.p99, ours->second.p99 / empty->second.p99);
     }

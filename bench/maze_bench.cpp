@@ -2,8 +2,8 @@
 // way through the first maze (30 cells, 4 units per frame, the line stamped into the drawing sheet every
 // frame, the sparkle trail following), then lifts and the chick walks it to the cow, until the next
 // maze has been laid out. Every frame's logic and drawing is timed. The reference runs in the same
-// process: an empty screen drawn on the same frame buffer for the same number of frames. Median and
-// 99th percentile per frame are printed, with the ratio.
+// process: the same frames drawn again by SDL2's software renderer (its drawing alone,
+// bench/sdl_reference.h). Median and 99th percentile per frame are printed, with the ratio.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 
 #include "app/app_delegate.h"
 #include "bench/bench_files.h"
+#include "bench/sdl_reference.h"
 #include "engine/platform/director.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
@@ -80,10 +81,11 @@ void start(const std::string& screen) {
 
 void BM_MazePathDrawnAndWalked(benchmark::State& state) {
     bench::useBuiltAssets();
-    std::vector<double> ms;
+    std::vector<double> ms, referenceMs;
     for (auto _ : state) {
         Driver driver;
         start("maze");
+        bench::SdlReference reference(RenderSystem::get()->frame().width(), RenderSystem::get()->frame().height());
         auto* maze = dynamic_cast<SceneGameLabirin*>(LumoGUI::runningScreen());
         if (!maze || !driver.runUntil([&] { return maze->canStart(); }, 5)) {
             state.SkipWithError("the maze did not open");
@@ -95,6 +97,7 @@ void BM_MazePathDrawnAndWalked(benchmark::State& state) {
             input();
             driver.step();
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            referenceMs.push_back(reference.draw(RenderSystem::get()->frameMemory()));
         };
         // The character stands on the stage; the finger goes down in the world.
         Vec2 at = maze->convertToWorldSpace(maze->character()->position()) + Vec2(0, 20);
@@ -116,32 +119,10 @@ void BM_MazePathDrawnAndWalked(benchmark::State& state) {
     }
     gMazeFrames = ms.size();
     record(state, "maze", ms);
-}
-
-void BM_Reference_EmptyScreenDrawn(benchmark::State& state) {
-    bench::useBuiltAssets();
-    std::vector<double> ms;
-    for (auto _ : state) {
-        Driver driver;
-        ScreenTable::add("bench_empty", [] {
-            auto scene = Scene::create();
-            scene->addChild(Layer::create(), 0, 1);
-            return scene;
-        });
-        start("bench_empty");
-        ms.clear();
-        for (size_t i = 0; i < std::max<size_t>(gMazeFrames, 600); ++i) {
-            auto t0 = std::chrono::steady_clock::now();
-            driver.step();
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        }
-        RenderSystem::uninstall();
-    }
-    record(state, "empty screen", ms);
+    gResults["SDL software renderer"] = summary(referenceMs);
 }
 
 BENCHMARK(BM_MazePathDrawnAndWalked)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_Reference_EmptyScreenDrawn)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
@@ -149,11 +130,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    auto ours = gResults.find("maze"), ref = gResults.find("empty screen");
+    auto ours = gResults.find("maze"), ref = gResults.find("SDL software renderer");
     if (ours != gResults.end() && ref != gResults.end()) {
         const Percentiles &a = ours->second, &b = ref->second;
         std::printf(
-            "maze frame (%zu frames) vs empty screen: median %.2f / %.2f ms (ratio %.2f), p99 %.2f / %.2f ms "
+            "maze frame (%zu frames) vs SDL software renderer: median %.2f / %.2f ms (ratio %.2f), p99 %.2f / %.2f ms "
             "(ratio %.2f), worst %.2f ms, %zu frames over 16.7 ms\n",
             a.frames, a.median, b.median, a.median / b.median, a.p99, b.p99, a.p99 / b.p99, a.worst, a.over);
     }

@@ -2,8 +2,8 @@
 // threads: (a) the 3.6 s preview of the last level, where all 12 cards turn face up and back, and
 // (b) the first 1.5 s of the results dialog over the game (panel drop, glow, star pieces, buttons).
 // The game is played to that point through real taps on the cards. The reference runs in the same
-// process: an empty screen drawn on the same frame buffer for the same number of frames. Median and
-// 99th percentile per frame are printed, with the ratios against the reference.
+// process: the same frames drawn again by SDL2's software renderer (its drawing alone,
+// bench/sdl_reference.h). Median and 99th percentile per frame are printed, with the ratios against it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 
 #include "app/app_delegate.h"
 #include "bench/bench_files.h"
+#include "bench/sdl_reference.h"
 #include "engine/platform/director.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
@@ -51,15 +52,17 @@ Percentiles summarise(std::vector<double> ms) {
     return p;
 }
 
-std::vector<double> timeFrames(Driver& driver, int frames) {
-    std::vector<double> ms;
-    ms.reserve(static_cast<size_t>(frames));
+// Times `frames` frames as `name`, and the same frames drawn by the reference as `name` SDL.
+void timeFrames(Driver& driver, int frames, bench::SdlReference& reference, const std::string& name) {
+    std::vector<double> ms, referenceMs;
     for (int i = 0; i < frames; ++i) {
         auto t0 = std::chrono::steady_clock::now();
         driver.step();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        referenceMs.push_back(reference.draw(RenderSystem::get()->frameMemory()));
     }
-    return ms;
+    gResults[name] = summarise(ms);
+    gResults[name + " SDL"] = summarise(referenceMs);
 }
 
 SceneGameMemory* runningGame() { return dynamic_cast<SceneGameMemory*>(LumoGUI::runningScreen()); }
@@ -82,26 +85,18 @@ void playLevel(Driver& driver, SceneGameMemory& game) {
     }
 }
 
-enum class Run { Game, EmptyScreen };
-
-void frames(benchmark::State& state, Run run) {
+void BM_MemoryAndResultsFrames(benchmark::State& state) {
     bench::useBuiltAssets();
     for (auto _ : state) {
         Driver driver(7);
         RenderSystem::install(kFrame);
         Renderer::setThreadCount(2);
         AppDelegate::libraryInit();
-        ScreenTable::add("bench_empty", [] {
-            auto scene = Scene::create();
-            scene->addChild(Layer::create(), 0, 1);
-            return scene;
-        });
-        AppDelegate::setFirstScreen(run == Run::Game ? "memory" : "bench_empty");
+        AppDelegate::setFirstScreen("memory");
         AppDelegate::instance()->applicationDidFinishLaunching();
+        bench::SdlReference reference(RenderSystem::get()->frame().width(), RenderSystem::get()->frame().height());
         driver.step();
-        if (run == Run::EmptyScreen) {
-            gResults["empty screen"] = summarise(timeFrames(driver, kPreviewFrames + kResultsFrames));
-        } else {
+        {
             SceneGameMemory* game = runningGame();
             if (!game) {
                 state.SkipWithError("no memory screen");
@@ -112,17 +107,14 @@ void frames(benchmark::State& state, Run run) {
                 playLevel(driver, *game);
             }
             driver.runUntil([&] { return game->level() == 5 && game->cardCount() == 12; }, 10);
-            gResults["12 cards turning"] = summarise(timeFrames(driver, kPreviewFrames));
+            timeFrames(driver, kPreviewFrames, reference, "12 cards turning");
             playLevel(driver, *game);
             driver.runUntil([] { return LumoGUI::isShowing("results"); }, 10);
-            gResults["results opening"] = summarise(timeFrames(driver, kResultsFrames));
+            timeFrames(driver, kResultsFrames, reference, "results opening");
         }
         RenderSystem::uninstall();
     }
-    const std::vector<std::string> mine = run == Run::Game
-                                              ? std::vector<std::string>{"12 cards turning", "results opening"}
-                                              : std::vector<std::string>{"empty screen"};
-    for (const std::string& name : mine) {
+    for (const std::string name : {"12 cards turning", "results opening"}) {
         auto found = gResults.find(name);
         if (found == gResults.end()) continue;
         state.counters[name + " median_ms"] = found->second.median;
@@ -130,11 +122,7 @@ void frames(benchmark::State& state, Run run) {
     }
 }
 
-void BM_MemoryAndResultsFrames(benchmark::State& state) { frames(state, Run::Game); }
-void BM_Reference_EmptyScreenDrawn(benchmark::State& state) { frames(state, Run::EmptyScreen); }
-
 BENCHMARK(BM_MemoryAndResultsFrames)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_Reference_EmptyScreenDrawn)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
@@ -142,16 +130,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    auto ref = gResults.find("empty screen");
-    for (const char* name : {"12 cards turning", "results opening"}) {
-        auto ours = gResults.find(name);
+    for (const std::string name : {"12 cards turning", "results opening"}) {
+        auto ours = gResults.find(name), ref = gResults.find(name + " SDL");
         if (ours == gResults.end() || ref == gResults.end()) continue;
         const Percentiles& a = ours->second;
         const Percentiles& b = ref->second;
         std::printf(
-            "%-17s median %.2f ms (empty %.2f, ratio %.2f), p99 %.2f ms (empty %.2f, ratio %.2f), worst %.2f ms, "
+            "%-17s median %.2f ms (SDL %.2f, ratio %.2f), p99 %.2f ms (SDL %.2f, ratio %.2f), worst %.2f ms, "
             "%d frames over 16.7 ms\n",
-            name, a.median, b.median, a.median / b.median, a.p99, b.p99, a.p99 / b.p99, a.worst, a.over);
+            name.c_str(), a.median, b.median, a.median / b.median, a.p99, b.p99, a.p99 / b.p99, a.worst, a.over);
     }
     std::printf("frame budget at 60 fps: 16.67 ms\n");
     return 0;

@@ -1,8 +1,9 @@
 // Frame time of the magic puzzle, headless, on the widest screen (1664 x 768) with the compositor on two
 // threads: after the opening, one finger carries an animal round the screen for 10 s while the three
 // columns of silhouettes scroll behind it, every frame's logic and drawing timed. The reference runs in
-// the same process: an empty screen drawn on the same frame buffer. Median, 99th percentile, worst frame
-// and frames over 16.7 ms are printed, with the ratios against the reference. Goal: p99 under 8 ms.
+// the same process: the same frames drawn again by SDL2's software renderer (its drawing alone,
+// bench/sdl_reference.h). Median, 99th percentile, worst frame and frames over 16.7 ms are printed,
+// with the ratios against the reference. Goal: p99 under 8 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "app/app_delegate.h"
 #include "bench/bench_files.h"
+#include "bench/sdl_reference.h"
 #include "engine/platform/director.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
@@ -45,30 +47,30 @@ struct Stats {
 };
 std::map<std::string, Stats> gResults;
 
-void frames(benchmark::State& state, bool puzzle) {
+Stats stats(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)], ms.back(),
+            static_cast<int>(std::count_if(ms.begin(), ms.end(), [](double t) { return t > 1000.0 / 60; }))};
+}
+
+void BM_PuzzleDragOverScrollingColumns(benchmark::State& state) {
     bench::useBuiltAssets();
-    std::vector<double> ms;
+    std::vector<double> ms, referenceMs;
     for (auto _ : state) {
         Driver driver;
         RenderSystem::install(kFrame);
         setCompositorThreads(kThreads);
         AppDelegate::libraryInit();
-        ScreenTable::add("bench_empty", [] {
-            auto scene = Scene::create();
-            scene->addChild(Layer::create(), 0, 1);
-            return scene;
-        });
-        AppDelegate::setFirstScreen(puzzle ? "puzzle" : "bench_empty");
+        AppDelegate::setFirstScreen("puzzle");
         AppDelegate::instance()->applicationDidFinishLaunching();
+        bench::SdlReference reference(RenderSystem::get()->frame().width(), RenderSystem::get()->frame().height());
         driver.step(kOpeningFrames);
         // The first animal of the row (its stage place, on the frame), carried in wide loops over the
         // columns.
         const Vec2 pick{puzzle_layout::kRowX + kMargin, puzzle_layout::kRowY};
         driver.touchDown(pick);
-        if (puzzle) {
-            Node* carried = driver.findByName("dragged");
-            if (!carried || !carried->isVisible()) state.SkipWithError("the finger picked up no animal");
-        }
+        Node* carried = driver.findByName("dragged");
+        if (!carried || !carried->isVisible()) state.SkipWithError("the finger picked up no animal");
         ms.clear();
         ms.reserve(kDragFrames);
         for (int i = 0; i < kDragFrames; ++i) {
@@ -77,26 +79,22 @@ void frames(benchmark::State& state, bool puzzle) {
             auto t0 = std::chrono::steady_clock::now();
             driver.step();
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            referenceMs.push_back(reference.draw(RenderSystem::get()->frameMemory()));
         }
         driver.touchUp({60 + kMargin, 400});
         driver.step();
         RenderSystem::uninstall();
     }
-    std::sort(ms.begin(), ms.end());
-    Stats s{ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)], ms.back(),
-            static_cast<int>(std::count_if(ms.begin(), ms.end(), [](double t) { return t > 1000.0 / 60; }))};
-    gResults[puzzle ? "puzzle" : "empty"] = s;
+    Stats s = stats(ms);
+    gResults["puzzle"] = s;
+    gResults["SDL"] = stats(referenceMs);
     state.counters["median_ms"] = s.median;
     state.counters["p99_ms"] = s.p99;
     state.counters["worst_ms"] = s.worst;
     state.counters["over_16ms"] = s.over;
 }
 
-void BM_PuzzleDragOverScrollingColumns(benchmark::State& state) { frames(state, true); }
-void BM_Reference_EmptyScreenDrawn(benchmark::State& state) { frames(state, false); }
-
 BENCHMARK(BM_PuzzleDragOverScrollingColumns)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_Reference_EmptyScreenDrawn)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
@@ -105,12 +103,13 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     auto ours = gResults.find("puzzle");
-    auto ref = gResults.find("empty");
+    auto ref = gResults.find("SDL");
     if (ours != gResults.end() && ref != gResults.end()) {
         const Stats& p = ours->second;
         const Stats& e = ref->second;
         std::printf(
-            "puzzle frame vs empty screen: median %.2f / %.2f ms (ratio %.2f), p99 %.2f / %.2f ms (ratio %.2f), "
+            "puzzle frame vs SDL software renderer: median %.2f / %.2f ms (ratio %.2f), p99 %.2f / %.2f ms (ratio "
+            "%.2f), "
             "worst %.2f ms, %d frames over 16.7 ms\n",
             p.median, e.median, p.median / e.median, p.p99, e.p99, p.p99 / e.p99, p.worst, p.over);
     }

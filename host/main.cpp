@@ -185,6 +185,9 @@ int runHeadless(const CommandLine& cl) {
     return status;
 }
 
+// The longest the window stays empty at start while the first screen's pictures are decoded.
+constexpr double kMostFirstFrameWait = 1.0;
+
 int runWindow(const CommandLine& cl) {
     // Without a display server SDL may still start an off-screen driver; a window nobody sees is no use.
     if (!engine::hasDisplay() || SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -223,6 +226,7 @@ int runWindow(const CommandLine& cl) {
     auto toDesign = [&](float x, float y) { return render.view().windowToDesign({x, y}); };
     bool mouseDown = false, background = false;
     Uint64 last = SDL_GetPerformanceCounter();
+    const Uint64 started = last;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!director.hasEnded()) {
         SDL_Event e;
@@ -280,6 +284,14 @@ int runWindow(const CommandLine& cl) {
             }
         }
         SDL_GetWindowSize(window, &w, &h);
+        if (director.frameCount() == 0 && engine::TextureCache::get().decoding() > 0 &&
+            SDL_GetPerformanceCounter() - started < kMostFirstFrameWait * frequency) {
+            // The first screen's first frame waits until its pictures are decoded, a second at most; the
+            // window shows nothing before it anyway.
+            SDL_Delay(2);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = engine::Director::frameStep(static_cast<double>(now - last) / frequency);
         last = now;

@@ -1,11 +1,14 @@
 #include "ui/screen_table.h"
 
+#include <chrono>
 #include <map>
 
 #include "core/grown_up_settings.h"
 #include "engine/base/log.h"
 #include "engine/base/misuse.h"
+#include "engine/input/event_dispatcher.h"
 #include "engine/platform/director.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transition.h"
 
@@ -18,6 +21,54 @@ struct Entry {
 std::map<std::string, Entry>& table() {
     static std::map<std::string, Entry> entries;
     return entries;
+}
+
+// The longest a cut keeps the running screen up while the next one's pictures are decoded; past it the
+// next screen shows with what is ready and the rest appears as it is decoded.
+constexpr std::chrono::milliseconds kMostCutWait{500};
+
+// A cut to a screen whose pictures are still being decoded: the running screen goes on (input held)
+// and the new one takes over on the first frame they are all ready.
+struct WaitingCut {
+    engine::RefPtr<engine::Scene> scene;
+    std::chrono::steady_clock::time_point since;
+    int hook = 0;
+};
+WaitingCut& waitingCut() {
+    static WaitingCut cut;
+    return cut;
+}
+
+// Ends the wait; `show` hands the waiting screen to the director, else it is let go.
+void endCutWait(bool show) {
+    WaitingCut& cut = waitingCut();
+    if (!cut.scene) return;
+    auto& director = engine::Director::get();
+    director.removeFrameHook(cut.hook);
+    director.eventDispatcher().release();
+    engine::RefPtr<engine::Scene> scene = std::move(cut.scene);
+    cut = {};
+    if (show)
+        director.replaceScene(scene);
+    else
+        scene->cleanup();  // it never ran: stop the actions its building started
+}
+
+void cutWhenReady(engine::RefPtr<engine::Scene> scene) {
+    auto& director = engine::Director::get();
+    if (engine::TextureCache::get().decoding() == 0 || !director.runningScene()) {
+        director.replaceScene(scene);
+        return;
+    }
+    director.eventDispatcher().hold();
+    WaitingCut& cut = waitingCut();
+    cut.scene = std::move(scene);
+    cut.since = std::chrono::steady_clock::now();
+    cut.hook = director.addFrameHook([](double) {
+        if (engine::TextureCache::get().decoding() == 0 ||
+            std::chrono::steady_clock::now() - waitingCut().since >= kMostCutWait)
+            endCutWait(true);
+    });
 }
 }  // namespace
 
@@ -66,10 +117,11 @@ bool ScreenTable::go(const std::string& name, double fade) {
     if (!has(name)) engine::misuse("ScreenTable", "go to a screen that is not in the table: \"%s\"", name.c_str());
     engine::RefPtr<engine::Scene> scene = create(name);
     if (!scene) return false;
+    endCutWait(false);  // the later change wins
     auto& director = engine::Director::get();
     if (fade > 0 || director.reducedMotion())  // calm screens fade into each other, never cut
         director.replaceScene(engine::TransitionFade::create(fade, scene));
     else
-        director.replaceScene(scene);
+        cutWhenReady(scene);
     return true;
 }

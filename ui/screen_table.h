@@ -43,6 +43,8 @@ public:
     // Replaces the running scene by `name` through a fade of `fade` seconds (none when 0; in calm mode
     // always a fade, of at least the engine's calm fade time). Returns false,
     // with a log line, and leaves the running scene alone when no scene could be made. An unknown name
-    // is a misuse (an assert in debug builds).
+    // is a misuse (an assert in debug builds). A cut (no fade) to a screen whose pictures are still being
+    // decoded on workers keeps the running screen, its input held, until they are ready (half a second
+    // at most), so the new screen's first frame never waits; a later go() replaces a waiting one.
     static bool go(const std::string& name, double fade);
 };

@@ -303,6 +303,12 @@ size_t firstVisible(const std::vector<Renderer::Command>& commands, const PixelR
 }  // namespace
 
 void setCompositorThreads(int threads) { pool().setThreads(threads); }
+
+void runOnCompositorThreads(int count, const std::function<void(int task)>& task) {
+    pool().run(count, [&](ThreadPool::Claim& claim) {
+        for (int t; claim.next(t);) task(t);
+    });
+}
 int compositorThreads() { return pool().threads(); }
 
 namespace {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/render/renderer.h"
@@ -45,5 +46,8 @@ void composite(const std::vector<Renderer::Command>& commands, const RenderTarge
 
 void setCompositorThreads(int threads);
 int compositorThreads();
+// Runs task(0) .. task(count - 1) on the compositing threads and this one, and returns when all are
+// done (the presenter's scaling shares them).
+void runOnCompositorThreads(int count, const std::function<void(int task)>& task);
 
 }  // namespace engine

@@ -48,6 +48,8 @@ public:
     void redrawAll();
     // Frame-buffer pixels the last drawScene composited (none when nothing changed).
     const std::vector<PixelRect>& lastDamage() const { return memory_.damage(); }
+    // What the last drawScene drew and where (its damage and commands).
+    const FrameMemory& frameMemory() const { return memory_; }
     // The current frame as a PNG file (written to a temporary name, then renamed).
     [[nodiscard]] bool saveFrame(const std::string& pngPath) const;
 

@@ -121,6 +121,9 @@ PixelRect Renderer::commandBounds(const Command& c, const AffineTransform& quadT
 void Renderer::drawPicture(const PictureDraw& p) {
     if (!p.texture || p.opacity == 0) return;
     const Texture& tex = *p.texture;
+    // A picture still being decoded on a worker is left out until it is ready: the frame never waits
+    // for it, and the frame it first appears in sees a new command there and draws it.
+    if (!tex.ready()) return;
     PixelRect s = sourceRect(p.source, tex.width(), tex.height());
     if (s.empty()) return;
     Command c;

@@ -13,7 +13,8 @@
 // Pictures are drawn with bilinear filtering, edges fading out (nothing repeats past the rectangle),
 // unless the transform is an unscaled, axis-aligned translation: then they are copied at the nearest
 // whole pixel (sharp at any fractional position, such as a centred layout's side margin). Colours are straight (not
-// premultiplied) with opacity 0..255. Textures and masks must outlive the flush (the commands hold references). Main
+// premultiplied) with opacity 0..255. A picture still being decoded on a worker (Texture::ready) is left out
+// of the frame, never waited for. Textures and masks must outlive the flush (the commands hold references). Main
 // thread only; flush() uses the compositor's worker threads internally.
 #pragma once
 
@@ -176,6 +177,8 @@ public:
     // Target pixels the last flush composited, as rectangles that do not overlap (none when nothing
     // changed; the whole target when drawn in full).
     const std::vector<PixelRect>& damage() const { return damage_; }
+    // The last flushed frame's commands, in drawing order (benchmarks replay them elsewhere).
+    const std::vector<Renderer::Command>& commands() const { return commands_; }
 
 private:
     friend class Renderer;

@@ -51,15 +51,15 @@ struct Texture::Pending {
 };
 
 namespace {
-// Two decoders, but never more than the cores the process may use leave beside the main thread: on two
-// cores one decoder, so that the frames keep a core of their own.
+// One decoder per core the process may use, up to four: decoders run at a lower priority, so on two
+// cores the frames still keep their core while both decoders share what is left.
 int decoderThreads() {
     int cores = int(std::thread::hardware_concurrency());
 #ifdef __linux__
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
 #endif
-    return std::clamp(cores - 1, 1, 2);
+    return std::clamp(cores, 1, 4);
 }
 
 // Decodes pictures for textures that are already in use, on decoderThreads() threads, oldest first.

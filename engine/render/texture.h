@@ -107,10 +107,10 @@ public:
 
     RefPtr<Texture> load(const std::string& path);
     // With workers on, load() reads the file and the size in its header, answers the texture at once
-    // and leaves the decoding to worker threads; whatever needs the pixels (drawing it, reading them)
-    // waits for them. A picture found damaged only then stays transparent, with a log line. Off by
-    // default (headless runs decode in load(), so they never depend on a worker's pace); a window
-    // turns it on so that building a scene never waits for its pictures.
+    // and leaves the decoding to worker threads; the renderer leaves a picture out of the frames drawn
+    // before it is ready (it never waits), whatever reads the pixels waits for them. A picture found damaged only then
+    // stays transparent, with a log line. Off by default (headless runs decode in load(), so they never depend on a
+    // worker's pace); a window turns it on so that building a scene never waits for its pictures.
     void setDecodeOnWorkers(bool on) { decodeOnWorkers_ = on; }
     bool decodeOnWorkers() const { return decodeOnWorkers_; }
     // Pictures loaded but not yet decoded.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/render/compositor.h"
 #include "engine/render/renderer.h"
 #include "engine/render/view.h"
 
@@ -17,11 +18,11 @@ bool directFormat(const SDL_Surface* s) {
 }
 }  // namespace
 
-std::unique_ptr<WindowPresenter> WindowPresenter::create(SDL_Window* window) {
+std::unique_ptr<WindowPresenter> WindowPresenter::create(SDL_Window* window, Way way) {
     // The native surface (shared memory on X11), not one SDL emulates through a GPU renderer, which
     // would upload and draw the whole window for every rectangle shown.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (directFormat(SDL_GetWindowSurface(window)))
+    if (way == Way::WindowSurface && directFormat(SDL_GetWindowSurface(window)))
         return std::unique_ptr<WindowPresenter>(new WindowPresenter(window, nullptr));
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -88,39 +89,68 @@ void WindowPresenter::presentToSurface(const FrameBuffer& frame, const View& vie
     }
 
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, surface->w, surface->h,
-                                                   static_cast<uint32_t*>(surface->pixels), surface->pitch);
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_x8r8g8b8, frame.width(), frame.height(),
-                                                   const_cast<uint32_t*>(frame.pixels()), frame.width() * 4);
+    uint32_t* windowPixels = static_cast<uint32_t*>(surface->pixels);
+    if (fresh) {
+        pixman_image_t* dst =
+            pixman_image_create_bits(PIXMAN_x8r8g8b8, surface->w, surface->h, windowPixels, surface->pitch);
+        pixman_color_t black{0, 0, 0, 0xffff};
+        pixman_box32_t all{0, 0, surface->w, surface->h};
+        pixman_image_fill_boxes(PIXMAN_OP_SRC, dst, &black, 1, &all);
+        pixman_image_unref(dst);
+    }
+    // The window pixels to scale, in bands of rows shared by the compositing threads: each band is
+    // its own pixman job (pixman images are not shared between threads).
+    struct Piece {
+        PixelRect area;
+        bool inside;
+    };
+    std::vector<Piece> pieces;
+    long long pixels = 0;
+    auto addPieces = [&](PixelRect r) {
+        if (r.empty()) return;
+        pixels += r.area();
+        // Rectangles whose samples all fall well inside the frame need no padding, and pixman's
+        // unpadded path is faster; the pixels are the same.
+        const bool inside = r.x0 - x0 >= 2 && r.y0 - y0 >= 2 && float(r.x1 - x0) / scale + 2 <= float(frame.width()) &&
+                            float(r.y1 - y0) / scale + 2 <= float(frame.height());
+        constexpr int kBandRows = 48;
+        for (int y = r.y0; y < r.y1; y += kBandRows)
+            pieces.push_back({{r.x0, y, r.x1, std::min(r.y1, y + kBandRows)}, inside});
+    };
+    if (fresh)
+        addPieces(shownArea);
+    else
+        for (const SDL_Rect& r : rects) addPieces({r.x, r.y, r.x + r.w, r.y + r.h});
     pixman_transform_t t;
     pixman_transform_init_identity(&t);
     t.matrix[0][0] = pixman_double_to_fixed(1.0 / scale);
     t.matrix[1][1] = pixman_double_to_fixed(1.0 / scale);
     t.matrix[0][2] = pixman_double_to_fixed(-double(x0) / scale);
     t.matrix[1][2] = pixman_double_to_fixed(-double(y0) / scale);
-    pixman_image_set_transform(src, &t);
-    pixman_image_set_filter(src, scale == 1 ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);  // the edge pixels reach the frame's border
-    if (fresh) {
-        pixman_color_t black{0, 0, 0, 0xffff};
-        pixman_box32_t all{0, 0, surface->w, surface->h};
-        pixman_image_fill_boxes(PIXMAN_OP_SRC, dst, &black, 1, &all);
-        if (!shownArea.empty())
-            pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, shownArea.x0, shownArea.y0, 0, 0, shownArea.x0,
-                                     shownArea.y0, shownArea.x1 - shownArea.x0, shownArea.y1 - shownArea.y0);
-    } else {
-        for (const SDL_Rect& r : rects) {
-            // Rectangles whose samples all fall well inside the frame need no padding, and pixman's
-            // unpadded path is faster; the pixels are the same.
-            const bool inside = r.x - x0 >= 2 && r.y - y0 >= 2 &&
-                                float(r.x + r.w - x0) / scale + 2 <= float(frame.width()) &&
-                                float(r.y + r.h - y0) / scale + 2 <= float(frame.height());
-            pixman_image_set_repeat(src, inside ? PIXMAN_REPEAT_NONE : PIXMAN_REPEAT_PAD);
-            pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, r.x, r.y, 0, 0, r.x, r.y, r.w, r.h);
-        }
-    }
-    pixman_image_unref(src);
-    pixman_image_unref(dst);
+    // Enlarged twice or more, every frame pixel covers at least two window pixels each way and the
+    // nearest one is as good to look at as a blend, at a third of the cost (a 4K window); smaller
+    // scales and every reduction are filtered.
+    const pixman_filter_t filter = scale == 1 || scale >= 2 ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR;
+    auto scalePiece = [&](int i) {
+        const PixelRect& r = pieces[size_t(i)].area;
+        pixman_image_t* src = pixman_image_create_bits(PIXMAN_x8r8g8b8, frame.width(), frame.height(),
+                                                       const_cast<uint32_t*>(frame.pixels()), frame.width() * 4);
+        pixman_image_set_transform(src, &t);
+        pixman_image_set_filter(src, filter, nullptr, 0);
+        // Padded, the edge pixels reach the frame's border.
+        pixman_image_set_repeat(src, pieces[size_t(i)].inside ? PIXMAN_REPEAT_NONE : PIXMAN_REPEAT_PAD);
+        pixman_image_t* dst =
+            pixman_image_create_bits(PIXMAN_x8r8g8b8, surface->w, surface->h, windowPixels, surface->pitch);
+        pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, r.x0, r.y0, 0, 0, r.x0, r.y0, r.x1 - r.x0,
+                                 r.y1 - r.y0);
+        pixman_image_unref(dst);
+        pixman_image_unref(src);
+    };
+    // A small part of the window is done on this thread alone: waking the others would cost more.
+    if (pixels * 4 < (long long)surface->w * surface->h)
+        for (int i = 0; i < int(pieces.size()); ++i) scalePiece(i);
+    else
+        runOnCompositorThreads(int(pieces.size()), scalePiece);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
 }

@@ -2,7 +2,8 @@
 //
 // The frame buffer is scaled into the view's viewport (bars stay black). Where the window has a
 // surface of its own (X11, Wayland, Windows, macOS and SDL's dummy driver alike), the presenter
-// scales just the changed part of the frame into it with pixman and hands SDL exactly those
+// scales just the changed part of the frame into it with pixman, in bands on the compositing
+// threads (bilinear, or the nearest pixel when enlarged twice or more), and hands SDL exactly those
 // rectangles to show: a frame that changed little costs little, one that did not change costs
 // nothing. Otherwise it copies the frame into one streaming texture of whatever SDL renderer the
 // window gets. create() answers nullptr with a log line when neither can be made (no display).
@@ -25,7 +26,10 @@ struct PixelRect;
 
 class WindowPresenter {
 public:
-    static std::unique_ptr<WindowPresenter> create(SDL_Window* window);
+    // How frames reach the window: into its own surface, scaled on the CPU (the default), or uploaded at
+    // the frame's size into a texture of an SDL renderer that scales it (on the GPU where there is one).
+    enum class Way { WindowSurface, Renderer };
+    static std::unique_ptr<WindowPresenter> create(SDL_Window* window, Way way = Way::WindowSurface);
     ~WindowPresenter();
     WindowPresenter(const WindowPresenter&) = delete;
     WindowPresenter& operator=(const WindowPresenter&) = delete;

@@ -255,7 +255,8 @@ bool ParticleEmitter::textureIsWhite() {
 }
 
 void ParticleEmitter::draw(Renderer& renderer, const AffineTransform& transform) {
-    if (particles_.empty()) return;
+    // A picture still being decoded on a worker is not waited for: its particles appear once it is.
+    if (particles_.empty() || (texture_ && !texture_->ready())) return;
     AffineTransform world = nodeToWorldTransform();
     float det = world.a * world.d - world.b * world.c;
     std::optional<AffineTransform> targetToWorld = world.inverted();

@@ -107,7 +107,8 @@ TEST_F(ClosingOnce, APressThatLeavesIsTheOnlyOneThatCounts) {
     };
     // Every screen of the table has a case, but for those the test program adds itself
     // (screen_table_test.cpp, game_table_test.cpp).
-    const std::string testOnly[] = {"hello_barn", "test_barn_game", "order_real_first", "order_stand_in_first"};
+    const std::string testOnly[] = {"hello_barn", "large_barn", "test_barn_game", "order_real_first",
+                                    "order_stand_in_first"};
     for (const std::string& name : ScreenTable::names()) {
         if (ScreenTable::isStandIn(name) ||
             std::find(std::begin(testOnly), std::end(testOnly), name) != std::end(testOnly))

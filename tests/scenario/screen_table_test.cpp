@@ -3,11 +3,18 @@
 // logged error with no sound and no music.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "audio/lumo_audio.h"
 #include "core/grown_up_settings.h"
 #include "core/lumo_res.h"
 #include "engine/base/misuse.h"
+#include "engine/input/event_dispatcher.h"
 #include "engine/platform/director.h"
+#include "engine/platform/file_service.h"
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
 #include "engine/scene/sprite.h"
 #include "screen_test_support.h"
 #include "ui/screen_table.h"
@@ -43,6 +50,23 @@ public:
     }
 };
 const bool registered = ScreenTable::add("hello_barn", [] { return SceneHelloBarn::createScene(); });
+
+// A screen showing the picture a test names (none unless one does).
+std::string gLargeBarnPicture;
+class SceneLargeBarn : public LumoScreen {
+public:
+    static RefPtr<Scene> createScene() { return LumoScreen::createScene<SceneLargeBarn>(); }
+    static RefPtr<SceneLargeBarn> create() { return createScreen<SceneLargeBarn>(); }
+    bool init() {
+        if (!initScreen("SceneLargeBarn")) return false;
+        if (auto picture = gLargeBarnPicture.empty() ? nullptr : Sprite::create(gLargeBarnPicture)) {
+            picture->setName("picture");
+            addChild(picture);
+        }
+        return true;
+    }
+};
+const bool registeredLarge = ScreenTable::add("large_barn", [] { return SceneLargeBarn::createScene(); });
 
 class Tables : public ScreenTest {};
 
@@ -119,6 +143,53 @@ TEST_F(Tables, AStandInNeverReplacesARealScreenAndARealOneReplacesAStandIn) {
         EXPECT_EQ(scene->name(), name) << "the table names the scene after the screen";
         EXPECT_EQ(lastMade, kReal) << name;
     }
+}
+
+// Writes a large picture to `path` (decoding it takes a good many frames); `seed` makes each one new.
+void writeLargePicture(const std::string& path, uint32_t seed) {
+    std::vector<uint32_t> noise(size_t(1200) * 1200);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = 0xff000000u | uint32_t((i + seed) * 2654435761u >> 8);
+    ASSERT_TRUE(FileService::get().writeBytes(path, *encodePng(noise.data(), 1200, 1200, 1200)));
+}
+
+TEST_F(Tables, ACutKeepsTheRunningScreenWithInputHeldUntilTheNextScreensPicturesAreDecoded) {
+    writeLargePicture(dir / "large1.png", 1);
+    writeLargePicture(dir / "large2.png", 2);
+    ASSERT_TRUE(ScreenTable::go("hello_barn", 0));
+    driver->step();
+    TextureCache::get().setDecodeOnWorkers(true);
+    auto& input = Director::get().eventDispatcher();
+    // Each frame of the wait still shows the running screen; the new one's first frame has its picture.
+    auto stepUntilRunning = [&](const std::string& name) {
+        int waited = 0;
+        for (; waited < 5000 && Director::get().runningScene()->name() != name; ++waited) {
+            EXPECT_FALSE(input.isEnabled()) << "input flows while the screen waits";
+            driver->step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return waited;
+    };
+    gLargeBarnPicture = dir / "large1.png";
+    ASSERT_TRUE(ScreenTable::go("large_barn", 0));
+    EXPECT_GT(stepUntilRunning("large_barn"), 0);
+    ASSERT_NE(running<SceneLargeBarn>(), nullptr);
+    auto* picture = dynamic_cast<Sprite*>(running<SceneLargeBarn>()->childByName("picture"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->texture()->ready());
+    EXPECT_TRUE(input.isEnabled());
+    // A change asked for during the wait replaces the waiting screen, which never runs.
+    gLargeBarnPicture = dir / "large2.png";
+    ASSERT_TRUE(ScreenTable::go("large_barn", 0));
+    gLargeBarnPicture.clear();
+    ASSERT_TRUE(ScreenTable::go("hello_barn", 0));
+    stepUntilRunning("hello_barn");
+    for (int i = 0; i < 10; ++i) {
+        driver->step();
+        EXPECT_EQ(Director::get().runningScene()->name(), "hello_barn");
+    }
+    EXPECT_TRUE(input.isEnabled());
+    TextureCache::get().setDecodeOnWorkers(false);
+    TextureCache::get().removeAll();
 }
 
 TEST_F(Tables, ADialogNameWithoutADialogIsAMisuseThatShowsNothingWithNoSoundAndNoMusic) {

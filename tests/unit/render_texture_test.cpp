@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "engine/base/log.h"
 #include "engine/platform/file_service.h"
@@ -146,29 +148,55 @@ TEST(RenderTexture, BandedCompositingIsIdenticalForAnyThreadCount) {
     Renderer::setThreadCount(before);
 }
 
-TEST(RenderTexture, PicturesDecodedOnWorkersHaveTheirSizeAtOnceAndTheSamePixelsWhenUsed) {
+TEST(RenderTexture, PicturesDecodedOnWorkersHaveTheirSizeAtOnceAndAreDrawnOnceReady) {
     auto picture = quadrantPicture(300, 200);
     auto png = pngOf(*picture);
     std::vector<uint8_t> truncated(png.begin(), png.begin() + long(png.size() / 2));  // the header is intact
     std::string good = writeTemp("worker_good.png", png), cut = writeTemp("worker_cut.png", truncated);
+    // A large picture: decoding it takes far longer than drawing a frame.
+    std::vector<uint32_t> noise(size_t(2000) * 2000);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = 0xff000000u | uint32_t(i * 2654435761u >> 8);
+    std::string large = writeTemp("worker_large.png", *encodePng(noise.data(), 2000, 2000, 2000));
     TextureCache::get().setDecodeOnWorkers(true);
     logging::startCapture();
     logging::clearCaptured();
+    auto big = TextureCache::get().load(large);
     auto a = TextureCache::get().load(good);
     auto b = TextureCache::get().load(cut);
     EXPECT_FALSE(TextureCache::get().load(writeTemp("worker_noise.png", std::vector<uint8_t>(300, 0x5a))));
-    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a && b && big);
     EXPECT_EQ(a->width(), 300);
     EXPECT_EQ(b->height(), 200);
-    // Drawn (or read) before or after the worker is done, the pixels are the decoded picture.
+    // A frame drawn while a picture decodes leaves it out instead of waiting for it; with the frame
+    // memory a window draws with, the first frame after it is ready shows it.
+    auto root = Node::create();
+    auto bigSprite = Sprite::create(big);
+    bigSprite->setPosition(150, 100);
+    root->addChild(bigSprite);
+    FrameBuffer shown(300, 200);
+    FrameMemory memory;
+    auto draw = [&] {
+        Renderer r(shown.target(), Renderer::flipRoot(200));
+        r.setFrameMemory(&memory);
+        r.render(*root, {40, 40, 48, 255});
+    };
+    draw();
+    if (!big->ready()) { EXPECT_EQ(shown.pixel(150, 100), 0xff282830u) << "a picture not yet decoded was drawn"; }
+    bigSprite->removeFromParent();
     auto sprite = Sprite::create(a);
     sprite->setPosition(150, 100);
-    auto root = Node::create();
     root->addChild(sprite);
-    FrameBuffer shown = render(*root, 300, 200);
+    for (int i = 0; i < 5000 && !a->ready(); ++i) {
+        draw();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    draw();
     EXPECT_TRUE(a->ready());
+    FrameBuffer whole = render(*root, 300, 200);
+    EXPECT_EQ(std::memcmp(shown.pixels(), whole.pixels(), 300 * 200 * 4), 0) << "not redrawn once ready";
+    // Read before or after the worker is done, the pixels are the decoded picture.
+    EXPECT_EQ(std::memcmp(big->pixels(), noise.data(), noise.size() * 4), 0);
     EXPECT_EQ(std::memcmp(a->pixels(), picture->pixels(), 300 * 200 * 4), 0);
-    EXPECT_EQ(shown.pixel(299, 0), picture->pixels()[299]);
     EXPECT_EQ(a->isOpaque(), picture->isOpaque());
     // A picture damaged past its header stays transparent, and says so.
     const uint32_t* cutPixels = b->pixels();

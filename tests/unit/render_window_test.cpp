@@ -56,48 +56,66 @@ TEST(RenderWindow, FramesAreDrawnEveryTickAndPresentedBetweenBars) {
 TEST(RenderWindow, AWindowShowingOnlyTheChangedPartsShowsWhatAWholeFrameWould) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 1280, 720, 0);  // scaled by 720/768
-    ASSERT_TRUE(window) << SDL_GetError();
-    {
-        auto presenter = WindowPresenter::create(window);
-        ASSERT_TRUE(presenter);
-        EXPECT_TRUE(presenter->usesWindowSurface());
-        Driver driver;
-        RenderSystem::setDesignRule(AppDelegate::kDesignRule);
-        RenderSystem& rs = RenderSystem::install({1280, 720});
-        rs.setPresenter(presenter.get());
-        auto scene = Scene::create();
-        scene->addChild(ColorLayer::create({40, 160, 90, 255}));
-        auto box = ColorLayer::create({250, 220, 30, 255}, {61, 47});
-        box->setPosition(300.4f, 200.2f);
-        scene->addChild(box);
-        driver.runScene(scene);
-        driver.step();
-        auto shown = [&] {
-            SDL_Surface* s = SDL_GetWindowSurface(window);
-            std::vector<uint32_t> px;
-            for (int y = 0; y < s->h; ++y)
-                for (int x = 0; x < s->w; ++x)
-                    px.push_back(static_cast<const uint32_t*>(s->pixels)[size_t(y) * size_t(s->pitch / 4) + size_t(x)] &
-                                 0xffffffu);
-            return px;
-        };
-        box->setPosition(700.7f, 333.3f);  // a move: the old place and the new one are shown anew
-        driver.step();
-        EXPECT_FALSE(rs.lastDamage().empty());
-        auto partly = shown();
-        driver.step();
-        EXPECT_TRUE(rs.lastDamage().empty());
-        rs.redrawAll();
-        driver.step();
-        auto whole = shown();
-        ASSERT_EQ(partly.size(), whole.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < whole.size(); ++i) differing += partly[i] != whole[i];
-        EXPECT_EQ(differing, 0u);
-        EXPECT_EQ(whole[size_t(385) * 1280 + 690], 0xfadc1eu);  // the box at its new place
-        RenderSystem::uninstall();
+    // Reduced (filtered), enlarged under twice (filtered) and over twice (nearest pixel); a small change
+    // scaled on one thread and a large one in bands on the compositing threads.
+    struct Case {
+        int w, h;
+        Size box;
+    };
+    for (const Case& c : {Case{1280, 720, {61, 47}}, Case{1280, 720, {700, 500}}, Case{2560, 1440, {61, 47}},
+                          Case{2560, 1440, {700, 500}}, Case{3840, 2160, {61, 47}}, Case{3840, 2160, {700, 500}}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " box " + std::to_string(int(c.box.width)));
+        SDL_Window* window = SDL_CreateWindow("test", 0, 0, c.w, c.h, 0);
+        ASSERT_TRUE(window) << SDL_GetError();
+        {
+            auto presenter = WindowPresenter::create(window);
+            ASSERT_TRUE(presenter);
+            EXPECT_TRUE(presenter->usesWindowSurface());
+            Driver driver;
+            RenderSystem::setDesignRule(AppDelegate::kDesignRule);
+            RenderSystem& rs = RenderSystem::install({float(c.w), float(c.h)});
+            rs.setPresenter(presenter.get());
+            auto scene = Scene::create();
+            scene->addChild(ColorLayer::create({40, 160, 90, 255}));
+            auto box = ColorLayer::create({250, 220, 30, 255}, c.box);
+            box->setPosition(100.4f, 100.2f);
+            scene->addChild(box);
+            driver.runScene(scene);
+            driver.step();
+            auto shown = [&] {
+                SDL_Surface* s = SDL_GetWindowSurface(window);
+                std::vector<uint32_t> px;
+                for (int y = 0; y < s->h; ++y)
+                    for (int x = 0; x < s->w; ++x)
+                        px.push_back(
+                            static_cast<const uint32_t*>(s->pixels)[size_t(y) * size_t(s->pitch / 4) + size_t(x)] &
+                            0xffffffu);
+                return px;
+            };
+            box->setPosition(500.7f, 233.3f);  // a move: the old place and the new one are shown anew
+            driver.step();
+            EXPECT_FALSE(rs.lastDamage().empty());
+            auto partly = shown();
+            driver.step();
+            EXPECT_TRUE(rs.lastDamage().empty());
+            rs.redrawAll();
+            driver.step();
+            auto whole = shown();
+            ASSERT_EQ(partly.size(), whole.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < whole.size(); ++i) differing += partly[i] != whole[i];
+            EXPECT_EQ(differing, 0u);
+            // The box's middle at its new place.
+            const Vec2 design = box->position() + Vec2{c.box.width / 2, c.box.height / 2};
+            const Rect v = rs.view().viewport();
+            const Vec2 origin = Director::get().visibleOrigin();
+            const int x = int(v.minX() + (design.x - origin.x) * rs.view().scale());
+            const int y =
+                int(v.minY() + (Director::get().visibleSize().height - (design.y - origin.y)) * rs.view().scale());
+            EXPECT_EQ(whole[size_t(y) * size_t(c.w) + size_t(x)], 0xfadc1eu);
+            RenderSystem::uninstall();
+        }
+        SDL_DestroyWindow(window);
     }
-    SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

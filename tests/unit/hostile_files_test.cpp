@@ -4,12 +4,17 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "config/settings.h"
 #include "core/encrypt_manager.h"
+#include "engine/audio/ogg_decoder.h"
+#include "engine/audio/sound_buffer.h"
 #include "engine/base/log.h"
 #include "engine/render/image.h"
+#include "ogg_sine.h"
 #include "picture_fixtures.h"
 #include "test_support.h"
 #include "tools/assetformat/asset_cipher.h"
@@ -129,6 +134,76 @@ Bytes pngWithTextBomb() {
     Bytes out = png;
     out.insert(out.begin() + 33, chunk.begin(), chunk.end());  // after the signature and IHDR
     return out;
+}
+
+// The same Ogg file with its last page stating `granule` frames (and a checksum that matches).
+Bytes withLastGranule(Bytes ogg, int64_t granule) {
+    size_t page = ogg.size() - 4;
+    while (std::memcmp(ogg.data() + page, "OggS", 4) != 0) --page;
+    for (int i = 0; i < 8; ++i) ogg[page + 6 + size_t(i)] = uint8_t(uint64_t(granule) >> (8 * i));
+    for (int i = 0; i < 4; ++i) ogg[page + 22 + size_t(i)] = 0;
+    uint32_t crc = 0;  // Ogg's CRC-32: polynomial 0x04c11db7, not reflected, over the whole page
+    for (size_t i = page; i < ogg.size(); ++i) {
+        crc ^= uint32_t(ogg[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? crc << 1 ^ 0x04c11db7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i) ogg[page + 22 + size_t(i)] = uint8_t(crc >> (8 * i));
+    return ogg;
+}
+
+TEST(HostileFiles, SoundsAreDecodedWithinTheBudgetWhateverTheyClaim) {
+    using testing_support::encodeSineOgg;
+    enum class Outcome { Plays, Refused, Stops };  // Stops: decoding starts and ends early, with a log line
+    struct Case {
+        const char* what;
+        std::function<Bytes()> make;  // runs in the parent
+        Outcome outcome;
+        double seconds;  // what Plays: the length it plays for, give or take slack
+        double slack = 0.3;
+        long addressSpaceKiB = kLimitKiB;
+    };
+    const Bytes threeSeconds = encodeSineOgg(3, 440, 0.3f);  // more than one page of audio
+    constexpr int64_t kSongRate = 44100;
+    const Case cases[] = {
+        {"3 s claiming 29.5 minutes", [&] { return withLastGranule(threeSeconds, int64_t(29.5 * 60) * kSongRate); },
+         Outcome::Refused, 0},
+        {"3 s claiming 2^62 frames", [&] { return withLastGranule(threeSeconds, int64_t{1} << 62); }, Outcome::Refused,
+         0},
+        {"3 s claiming 100 s", [&] { return withLastGranule(threeSeconds, 100 * kSongRate); }, Outcome::Plays, 3},
+        {"150 s at 8 kHz claiming 1 s, over the budget once resampled",
+         [] { return withLastGranule(encodeSineOgg(150, 440, 0.3f, 8000, 1), 8000); }, Outcome::Stops, 0},
+        {"30 s at 192 kHz, within the budget", [] { return encodeSineOgg(30, 440, 0.3f, 192000, 1); }, Outcome::Plays,
+         30},
+        {"the longest a sound may be", [] { return encodeSineOgg(140, 440, 0.3f, 44100, 1); }, Outcome::Plays, 140},
+        {"a sound within the budget when memory runs out", [] { return encodeSineOgg(140, 440, 0.3f, 44100, 1); },
+         Outcome::Stops, 0, 0, 16 * 1024},
+        {"10 s cut after three quarters of its bytes",
+         [&] {
+             const Bytes whole = encodeSineOgg(10, 440, 0.3f);
+             return Bytes(whole.begin(), whole.begin() + long(whole.size() * 3 / 4));
+         },
+         Outcome::Plays, 5, 5},
+    };
+    for (const auto& c : cases) {
+        if (testing_support::kSanitized && c.addressSpaceKiB < kLimitKiB) continue;  // no address-space limit there
+        const Bytes bytes = c.make();
+        const auto run = testing_support::runInChildMeasured([&] {
+            testing_support::limitAddressSpaceGrowth(c.addressSpaceKiB);
+            engine::logging::startCapture();
+            // As the audio player's worker does it: headers first, then slice after slice.
+            engine::OggStream stream(bytes, "hostile.ogg");
+            if (!stream.ok()) return c.outcome == Outcome::Refused && logged("refused") ? 0 : 1;
+            engine::SoundBuffer sound(stream.frames());
+            while (stream.step(sound, 44100)) {}
+            const double seconds = double(sound.readable()) / engine::Pcm::kRate;
+            if (c.outcome == Outcome::Stops) return logged("failed") || logged("longer than allowed") ? 0 : 2;
+            return c.outcome == Outcome::Plays && std::abs(seconds - c.seconds) < c.slack ? 0 : 3;
+        });
+        EXPECT_EQ(run.status, 0) << c.what << " (" << bytes.size() << " bytes)";
+        EXPECT_LT(run.grownKiB(), kLimitKiB) << c.what;
+        std::printf("%s (%zu bytes): peak %ld KiB above the %ld KiB it started with\n", c.what, bytes.size(),
+                    run.grownKiB(), run.startKiB);
+    }
 }
 
 TEST(HostileFiles, PicturesAreReadByTheirDecodersHeadersAndKeptWithinTheBudget) {

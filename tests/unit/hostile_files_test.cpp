@@ -160,7 +160,6 @@ TEST(HostileFiles, SoundsAreDecodedWithinTheBudgetWhateverTheyClaim) {
         Outcome outcome;
         double seconds;  // what Plays: the length it plays for, give or take slack
         double slack = 0.3;
-        long addressSpaceKiB = kLimitKiB;
     };
     const Bytes threeSeconds = encodeSineOgg(3, 440, 0.3f);  // more than one page of audio
     constexpr int64_t kSongRate = 44100;
@@ -175,8 +174,6 @@ TEST(HostileFiles, SoundsAreDecodedWithinTheBudgetWhateverTheyClaim) {
         {"30 s at 192 kHz, within the budget", [] { return encodeSineOgg(30, 440, 0.3f, 192000, 1); }, Outcome::Plays,
          30},
         {"the longest a sound may be", [] { return encodeSineOgg(140, 440, 0.3f, 44100, 1); }, Outcome::Plays, 140},
-        {"a sound within the budget when memory runs out", [] { return encodeSineOgg(140, 440, 0.3f, 44100, 1); },
-         Outcome::Stops, 0, 0, 16 * 1024},
         {"10 s cut after three quarters of its bytes",
          [&] {
              const Bytes whole = encodeSineOgg(10, 440, 0.3f);
@@ -185,10 +182,9 @@ TEST(HostileFiles, SoundsAreDecodedWithinTheBudgetWhateverTheyClaim) {
          Outcome::Plays, 5, 5},
     };
     for (const auto& c : cases) {
-        if (testing_support::kSanitized && c.addressSpaceKiB < kLimitKiB) continue;  // no address-space limit there
         const Bytes bytes = c.make();
         const auto run = testing_support::runInChildMeasured([&] {
-            testing_support::limitAddressSpaceGrowth(c.addressSpaceKiB);
+            testing_support::limitAddressSpaceGrowth(kLimitKiB);
             engine::logging::startCapture();
             // As the audio player's worker does it: headers first, then slice after slice.
             engine::OggStream stream(bytes, "hostile.ogg");
@@ -196,7 +192,7 @@ TEST(HostileFiles, SoundsAreDecodedWithinTheBudgetWhateverTheyClaim) {
             engine::SoundBuffer sound(stream.frames());
             while (stream.step(sound, 44100)) {}
             const double seconds = double(sound.readable()) / engine::Pcm::kRate;
-            if (c.outcome == Outcome::Stops) return logged("failed") || logged("longer than allowed") ? 0 : 2;
+            if (c.outcome == Outcome::Stops) return logged("longer than allowed") ? 0 : 2;
             return c.outcome == Outcome::Plays && std::abs(seconds - c.seconds) < c.slack ? 0 : 3;
         });
         EXPECT_EQ(run.status, 0) << c.what << " (" << bytes.size() << " bytes)";

@@ -13,9 +13,11 @@
 #include "engine/audio/ogg_decoder.h"
 #include "engine/audio/sound_buffer.h"
 #include "engine/base/log.h"
+#include "engine/platform/key_value_store.h"
 #include "engine/render/image.h"
 #include "ogg_sine.h"
 #include "picture_fixtures.h"
+#include "services/feedback_service.h"
 #include "test_support.h"
 #include "tools/assetformat/asset_cipher.h"
 
@@ -199,6 +201,42 @@ TEST(HostileFiles, SoundsAreDecodedWithinTheBudgetWhateverTheyClaim) {
         EXPECT_LT(run.grownKiB(), kLimitKiB) << c.what;
         std::printf("%s (%zu bytes): peak %ld KiB above the %ld KiB it started with\n", c.what, bytes.size(),
                     run.grownKiB(), run.startKiB);
+    }
+}
+
+TEST(HostileFiles, StoredValuesThatCannotBeReadAreSetAsideAndTheAppGoesOn) {
+    struct Case {
+        const char* what;
+        std::string outbox;
+        size_t kept;    // feedbacks read from it
+        bool setAside;  // moved to the damaged key and removed
+    };
+    const std::string entry = R"({"id":1,"query":[["review","Tolong"],["rating","5"]]})";
+    const Case cases[] = {
+        {"a million nested brackets", std::string(1000000, '['), 0, true},
+        {"an outbox nested 65 deep inside",
+         R"({"next":2,"entries":[)" + entry + R"(],"x":)" + std::string(64, '[') + std::string(64, ']') + "}", 0, true},
+        {"cut short", R"({"next":2,"entries":[)" + entry, 0, true},
+        {"JSON that is not an outbox", "[1,2,3]", 0, true},
+        {"an outbox with one damaged entry", R"({"next":3,"entries":[)" + entry + R"(,{"id":2,"query":[1]}]})", 1,
+         false},
+        {"a whole outbox", R"({"next":2,"entries":[)" + entry + "]}", 1, false},
+    };
+    for (const auto& c : cases) {
+        testing_support::TempDir dir;
+        const int status = testing_support::runInChild([&] {
+            engine::KeyValueStore::reset(dir / "settings.sqlite");
+            auto& store = engine::KeyValueStore::get();
+            store.setString(FeedbackService::kStoreKey, c.outbox);
+            engine::logging::startCapture();
+            if (FeedbackService::pendingCount() != c.kept) return 1;
+            const bool setAside = store.getString(FeedbackService::kDamagedKey, "") == c.outbox &&
+                                  store.getString(FeedbackService::kStoreKey, "").empty() && logged("set aside");
+            if (setAside != c.setAside) return 2;
+            // A second read (the next start) finds nothing left to trip over.
+            return FeedbackService::pendingCount() == c.kept ? 0 : 3;
+        });
+        EXPECT_EQ(status, 0) << c.what;
     }
 }
 

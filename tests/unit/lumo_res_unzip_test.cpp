@@ -231,13 +231,17 @@ TEST_F(Unzip, TheLeftoversOfAKilledUnpackingAreClearedFirst) {
     const auto entries = sevenEntries();
     place(pack(entries));
     const std::vector<std::string> leftovers{"Resources/sfx/win.ogg.part-aB3xZ9", "Resources/readme.txt.part-000000",
-                                             "Resources/voice/old.ogg.part-QwErTy"};
+                                             "Resources/voice/id/sapi.ogg.part-QwErTy"};
     for (const auto& name : leftovers) writeFile(target() + name, Bytes(5000, 'p'));
-    writeFile(target() + "Resources/notes.part-1", bytesOf("not ours"));
+    // Names the unpacker never writes, however much they look like its leftovers: another program's
+    // download, a file the archive does not hold, a name of another form.
+    const std::vector<std::string> others{"Downloads/holiday.mkv.part-Ab12Cd", "Resources/voice/old.ogg.part-QwErTy",
+                                          "Resources/notes.part-1"};
+    for (const auto& name : others) writeFile(target() + name, bytesOf("not ours"));
     ASSERT_TRUE(LumoRes::unzipFile(zipPath(), true, kPassword));
     for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(target() + name)) << name;
-    EXPECT_TRUE(fs::exists(target() + "Resources/notes.part-1"));
-    EXPECT_EQ(listing(target()).size(), 11u);  // the unpacked tree and the look-alike
+    for (const auto& name : others) EXPECT_TRUE(fs::exists(target() + name)) << name;
+    EXPECT_EQ(listing(target()).size(), 14u);  // the unpacked tree and the three look-alikes (one in a folder)
 }
 
 // Room on the disk at the start but none once writing: the log names the write that failed and why.

@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
+#include "host/data_folder.h"
 #include "ui/screen_table.h"
 
 namespace {
@@ -30,11 +32,12 @@ std::string checkAssetDir(const std::string& dir) {
     return {};
 }
 
-// The data directory must exist or be made now: a run that cannot keep its settings would forget them.
-std::string checkDataDir(const std::string& dir) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (!std::filesystem::is_directory(dir, ec)) return "cannot create the data directory " + dir;
+// The data folder must be one the app can take as its own, and exist or be made now: a run that cannot
+// keep its settings would forget them. The option's value becomes the folder's absolute path.
+std::string checkDataDir(std::string& dir) {
+    const DataFolder folder = chooseDataFolder(dir, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!folder.error.empty()) return folder.error;
+    dir = folder.path;
     return {};
 }
 

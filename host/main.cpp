@@ -25,6 +25,7 @@
 #include "engine/render/window_presenter.h"
 #include "engine/testing/driver.h"
 #include "host/command_line.h"
+#include "host/data_folder.h"
 #include "host/desktop_host_bridge.h"
 #include "host/host_settings.h"
 #include "host/monkey.h"
@@ -69,7 +70,7 @@ std::string defaultAssetDir(const CommandLine& cl) {
     return programDir() + "/../share/semba/assets";
 }
 
-// False (with a message) when the asset tree cannot be found.
+// False (with a message) when the asset tree cannot be found or there is no data folder the app may use.
 bool setUpFiles(const CommandLine& cl) {
     auto& files = engine::FileService::get();
     std::string assets = cl.assetDir.empty() ? defaultAssetDir(cl) : cl.assetDir;
@@ -80,7 +81,17 @@ bool setUpFiles(const CommandLine& cl) {
         return false;
     }
     files.setSearchPaths({fs::weakly_canonical(assets).string()});
-    if (!cl.dataDir.empty()) files.setWritablePath(fs::absolute(cl.dataDir).string());
+    // The same data folder in a window and headless, chosen before anything asks for it.
+    const DataFolder data = cl.dataDir.empty() ? chooseDataFolder("", std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                                               : DataFolder{cl.dataDir, {}, {}};
+    if (!data.error.empty()) {
+        std::fprintf(stderr, "semba: %s\n", data.error.c_str());
+        return false;
+    }
+    if (!data.moved.empty())
+        std::fprintf(stderr, "semba: moved the data folder of an earlier version, %s, to %s\n", data.moved.c_str(),
+                     data.path.c_str());
+    files.setWritablePath(data.path);
     DesktopHostSettings host = desktopHostSettings(cl.language, cl.servers);
     host.offline = cl.offline;
     // Offline, the machine's network is not used at all, as on a device without a connection.

@@ -5,7 +5,10 @@
 // committed to the database before it returns (WAL journal, synchronous FULL by default), so a value
 // survives the process being killed right after the call. A database file that cannot be read is moved
 // aside together with its -wal and -shm files (suffix ".damaged-N") and a fresh one is started, with a
-// log line; so is a readable database whose table has another layout (it could never be written). A
+// log line; so is a readable database whose table has another layout (it could never be written), and
+// so is, without being opened, a link, a directory or any other kind of file in the place of the
+// database or its -wal or -shm (a link would be written through). The journal is checkpointed after
+// every commit and cut back to 32 KiB, so it stays a few pages long. A
 // set that cannot be stored (full disk, read-only directory) logs, keeps the value in memory for the
 // rest of the run and leaves the stored data as it was.
 //

@@ -36,6 +36,7 @@ TEST(CommandLine, BadValuesAreUsageErrors) {
         {"--size", "800x600x2"},
         {"--asset-dir", dir.path()},  // exists, holds no asset tree
         {"--data-dir", dir / "afile/sub"},
+        {"--data-dir", "/"},  // not the app's alone (the data folder's own test has the rest)
         {"--no-such-option"},
     };
     for (const auto& args : cases) {

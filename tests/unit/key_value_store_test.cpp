@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "config/settings.h"
 #include "engine/base/log.h"
@@ -110,6 +112,64 @@ TEST(KeyValueStore, ADamagedFileIsSetAsideWithItsJournalAndAFreshOneIsUsed) {
     EXPECT_EQ(fs::file_size(db + ".damaged-1-wal"), 9u);
     KeyValueStore store(db);
     EXPECT_EQ(store.getString("SET_LANG", "id"), "en");
+}
+
+// Something other than a plain file where the database or its journal goes: set aside unopened (never
+// written through a link), and a fresh store made in its place.
+TEST(KeyValueStore, ALinkADirectoryOrAnotherKindOfFileInItsPlaceIsSetAside) {
+    struct Case {
+        const char* what;
+        const char* suffix;  // of the name taken
+        std::function<void(const std::string& path, const std::string& other)> make;
+    };
+    const Case cases[] = {
+        {"a link to another database", "",
+         [](const std::string& path, const std::string& other) { fs::create_symlink(other, path); }},
+        {"a link to nowhere", "",
+         [](const std::string& path, const std::string&) { fs::create_symlink("/nonexistent/db", path); }},
+        {"a directory", "",
+         [](const std::string& path, const std::string&) { fs::create_directories(path + "/inside"); }},
+        {"a named pipe", "",
+         [](const std::string& path, const std::string&) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"its journal a link to another database", "-wal",
+         [](const std::string& path, const std::string& other) { fs::create_symlink(other, path + "-wal"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string db = dir / "settings.sqlite", other = dir / "other.sqlite";
+        {
+            KeyValueStore another(other);
+            another.setString("OWNER", "another program");
+        }
+        const auto otherBytes = fs::file_size(other);
+        c.make(db, other);
+        engine::logging::startCapture();
+        engine::logging::clearCaptured();
+        {
+            KeyValueStore store(db);
+            EXPECT_TRUE(store.isPersistent());
+            EXPECT_TRUE(logged("not a plain file"));
+            EXPECT_EQ(store.getString("OWNER", "none"), "none");
+            store.setString("SET_LANG", "en");
+        }
+        engine::logging::stopCapture();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(db)));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(db + ".damaged-1" + c.suffix)));
+        EXPECT_EQ(KeyValueStore(db).getString("SET_LANG", "id"), "en");
+        EXPECT_EQ(fs::file_size(other), otherBytes);  // the other program's file is untouched
+        EXPECT_EQ(KeyValueStore(other).getString("OWNER", ""), "another program");
+    }
+}
+
+// However many values are written, the journal stays a few pages long.
+TEST(KeyValueStore, TheJournalStaysSmall) {
+    TempDir dir;
+    const std::string db = dir / "settings.sqlite";
+    KeyValueStore store(db, KeyValueStore::SyncLevel::Normal);
+    for (int i = 0; i < 300; ++i) store.setString(keyOf(i % 40), std::string(2000, char('a' + i % 26)));
+    EXPECT_LE(fs::file_size(db + "-wal"), 64u * 1024);
+    EXPECT_EQ(store.getString(keyOf(299 % 40), ""), std::string(2000, char('a' + 299 % 26)));
 }
 
 TEST(KeyValueStore, AFailedSetLogsKeepsTheValueInMemoryAndLeavesTheStoredOneAlone) {

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "app/app_delegate.h"
 #include "config/settings.h"
+#include "core/lumo_res.h"
 #include "engine/audio/audio_player.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/director.h"
@@ -183,9 +185,20 @@ int runHeadless(const CommandLine& cl) {
         ScriptResult result = runner.runFile(cl.script);
         for (const auto& f : result.failures) std::fprintf(stderr, "semba: %s\n", f.c_str());
         std::printf("semba: %d steps, %zu failed\n", result.steps, result.failures.size());
-        if (!result.ok()) status = EXIT_FAILURE;
+        if (!result.ok()) status = result.usage ? kUsageError : EXIT_FAILURE;
     } else {
         driver.runFor(cl.seconds);
+    }
+    // App time runs far ahead of the first-start unpacking: ending now would cut it off and leave a
+    // half-filled data folder, so the run goes on frame by frame until it has finished.
+    if (LumoRes::getUnzIsRunning()) {
+        std::fprintf(stderr, "semba: waiting for the first-start unpacking to finish\n");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (LumoRes::getUnzIsRunning() && std::chrono::steady_clock::now() < deadline) driver.step();
+        if (LumoRes::getUnzIsRunning()) {
+            std::fprintf(stderr, "semba: stopped early: the first-start unpacking is still running after 5 minutes\n");
+            status = EXIT_FAILURE;
+        }
     }
     if (!cl.screenshot.empty() && !driver.screenshot(cl.screenshot)) status = EXIT_FAILURE;
     engine::AudioPlayer::get().end();

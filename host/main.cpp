@@ -195,6 +195,7 @@ int runHeadless(const CommandLine& cl) {
         std::fprintf(stderr, "semba: waiting for the first-start unpacking to finish\n");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
         while (LumoRes::getUnzIsRunning() && std::chrono::steady_clock::now() < deadline) driver.step();
+        driver.runFor(1.0);  // the splash screen notes the end (assetLoaded) on a frame of its own
         if (LumoRes::getUnzIsRunning()) {
             std::fprintf(stderr, "semba: stopped early: the first-start unpacking is still running after 5 minutes\n");
             status = EXIT_FAILURE;

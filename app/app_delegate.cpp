@@ -5,6 +5,7 @@
 #include "config/settings.h"
 #include "core/encrypt_manager.h"
 #include "core/global_var.h"
+#include "core/lumo_res.h"
 #include "core/lumo_user_data.h"
 #include "engine/base/log.h"
 #include "engine/platform/app_identity.h"
@@ -81,7 +82,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     return true;
 }
 
-void AppDelegate::applicationWillTerminate() { LumoCrossAds::shutdown(); }
+void AppDelegate::applicationWillTerminate() {
+    LumoRes::stopUnpacking();  // before the services its worker uses go away
+    LumoCrossAds::shutdown();
+}
 
 void AppDelegate::applicationDidEnterBackground() {
     CreativeWrapperListener::onAppPaused();

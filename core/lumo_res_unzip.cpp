@@ -44,6 +44,19 @@ constexpr size_t kChunkBytes = 256 * 1024;
 constexpr const char* kArchiveName = "dat.zip";
 
 std::atomic<bool> workerRunning{false};
+std::atomic<bool> stopRequested{false};
+
+// The first-start unpacking's worker thread: joined, never detached, so that it has ended before the
+// services it uses (the file service, the store, OpenSSL) go away. Should the app end without
+// stopUnpacking, the static's destruction stops and joins it still.
+struct UnpackWorker {
+    std::thread thread;
+    ~UnpackWorker() { LumoRes::stopUnpacking(); }
+};
+UnpackWorker& unpackWorker() {
+    static UnpackWorker worker;
+    return worker;
+}
 
 struct ArchiveCloser {
     void operator()(zip_t* za) const { zip_discard(za); }
@@ -448,6 +461,11 @@ bool unpack(const std::string& path, bool deleteAfter, const std::string& passwo
 
     Chunks chunks;
     for (zip_uint64_t i = 0; i < sizes->size(); ++i) {
+        if (stopRequested) {
+            engine::log(kTag, "the unpacking was stopped after %llu of %zu entries (the app is ending)",
+                        static_cast<unsigned long long>(i), sizes->size());
+            return false;
+        }
         R::unzProcessed = static_cast<int>(i + 1);
         if (onEntry) onEntry(static_cast<int>(i + 1));
         const std::string name = zip_get_name(za.get(), i, ZIP_FL_ENC_RAW);
@@ -524,12 +542,22 @@ void LumoRes::unzipResources() {
     }
     // Everything else (reading, decrypting, repairing, unpacking) is the worker's: the splash screen
     // only polls the counters.
+    auto& worker = unpackWorker();
+    if (worker.thread.joinable()) worker.thread.join();  // an earlier one that has ended
     workerRunning = true;
-    std::thread([dir = files.writablePath()] {
+    worker.thread = std::thread([dir = files.writablePath()] {
         const bool ok = unpackPackaged(dir);
         workerRunning = false;
         if (ok) unzDone = true;
-    }).detach();
+    });
+}
+
+void LumoRes::stopUnpacking() {
+    auto& worker = unpackWorker();
+    if (!worker.thread.joinable()) return;
+    stopRequested = true;
+    worker.thread.join();
+    stopRequested = false;
 }
 
 bool LumoRes::unpackPackaged(const std::string& dir) {
@@ -543,6 +571,9 @@ bool LumoRes::unpackPackaged(const std::string& dir) {
     // one needs.
     removeEarlierArchives(dir);
     const std::string zipPath = dir + kArchiveName;
-    if (!writeRepairedArchive(zipPath)) return false;
-    return unpack(zipPath, true, std::string(semba::settings::kArchivePasswordFixed) + *variable, {});
+    const bool ok = writeRepairedArchive(zipPath) &&
+                    unpack(zipPath, true, std::string(semba::settings::kArchivePasswordFixed) + *variable, {});
+    // A failed attempt leaves no copy of the archive taking room (on a full disk, all of it).
+    if (!ok) removeEarlierArchives(dir);
+    return ok;
 }

@@ -163,9 +163,13 @@ KeyValueStore::KeyValueStore(std::string dbPath, SyncLevel sync) : path_(std::mo
     if (!opened) {
         if (db_) sqlite3_close(db_);
         db_ = nullptr;
-        log(kTag, "cannot open %s; settings are kept in memory for this run", path_.c_str());
+        if (openReadOnly())
+            log(kTag, "%s can only be read (a read-only folder?); changes are kept in memory for this run",
+                path_.c_str());
+        else
+            log(kTag, "cannot open %s; settings are kept in memory for this run", path_.c_str());
     }
-    restoreKept();
+    if (!readOnly_) restoreKept();
 }
 
 void KeyValueStore::restoreKept() {
@@ -257,6 +261,33 @@ bool KeyValueStore::open() {
     return true;
 }
 
+// The stored values of a database that cannot be opened for writing (a read-only folder or disk): read
+// as they are (immutable: no journal, no lock file is needed beside it), so the app keeps its settings.
+bool KeyValueStore::openReadOnly() {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(path_, ec))) return false;
+    std::string uri = "file:";
+    for (char c : path_) {
+        if (c == '?' || c == '#' || c == '%') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+            SQLITE_OK ||
+        !hasOwnLayout()) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return false;
+    }
+    readOnly_ = true;
+    return true;
+}
+
 // Whether the kv table is the store's own: exactly the columns key (the primary key) and value. A table
 // of another layout would make every set fail, or (without the key as primary key) pile up copies.
 bool KeyValueStore::hasOwnLayout() {
@@ -332,7 +363,7 @@ void KeyValueStore::write(std::string_view key, Change change) {
         saveWaiting();
         return;
     }
-    if (db_) {
+    if (db_ && !readOnly_) {
         const int rc = apply(db_, key, change);
         if (rc == SQLITE_DONE) {
             if (batching_) batched_.insert_or_assign(std::string(key), change);
@@ -352,7 +383,7 @@ void KeyValueStore::write(std::string_view key, Change change) {
 }
 
 KeyValueStore::Batch::Batch(KeyValueStore& store) : store_(store) {
-    if (!store_.db_ || store_.batching_) return;
+    if (!store_.db_ || store_.readOnly_ || store_.batching_) return;
     {
         std::lock_guard lock(store_.mutex_);
         if (!store_.waiting_.empty()) return;  // its writes queue behind those anyway

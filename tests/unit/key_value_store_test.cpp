@@ -1,8 +1,10 @@
 #include "engine/platform/key_value_store.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -160,6 +162,36 @@ TEST(KeyValueStore, ALinkADirectoryOrAnotherKindOfFileInItsPlaceIsSetAside) {
         EXPECT_EQ(fs::file_size(other), otherBytes);  // the other program's file is untouched
         EXPECT_EQ(KeyValueStore(other).getString("OWNER", ""), "another program");
     }
+}
+
+// A data folder that cannot be written (mounted read-only): the stored values are still read, changes
+// live in memory for the run, and the file is left as it was.
+TEST(KeyValueStore, AReadOnlyFolderKeepsItsStoredValuesReadable) {
+    TempDir dir;
+    const std::string db = dir / "settings.sqlite";
+    {
+        KeyValueStore store(db);
+        store.setString("SET_LANG", "en");
+        store.setInt("photoCounter", 12);
+    }
+    const auto bytes = fs::file_size(db);
+    const int status = testing_support::runInChild([&] {
+        // A mount of its own, seen only by this child.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(dir.path().c_str(), dir.path().c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, dir.path().c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return 77;
+        engine::logging::startCapture();
+        KeyValueStore store(db);
+        if (!store.isReadOnly() || store.isPersistent() || !logged("can only be read")) return 1;
+        if (store.getString("SET_LANG", "id") != "en" || store.getInt("photoCounter", 0) != 12) return 2;
+        store.setInt("photoCounter", 13);  // kept in memory
+        return store.getInt("photoCounter", 0) == 13 ? 0 : 3;
+    });
+    if (status == 77) GTEST_SKIP() << "cannot mount a read-only folder here";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(fs::file_size(db), bytes);
+    EXPECT_EQ(KeyValueStore(db).getInt("photoCounter", 0), 12);
 }
 
 // However many values are written, the journal stays a few pages long.

@@ -26,7 +26,6 @@
 #include "engine/platform/http_transfer.h"
 #include "engine/platform/key_value_store.h"
 #include "engine/render/render_system.h"
-#include "engine/render/texture.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/driver.h"
@@ -234,11 +233,6 @@ void Monkey::checkSettledMenu() {
     if (screenLabel() != "menu") return;
     const size_t listeners = Director::get().eventDispatcher().listenerCount();
     const size_t nodes = Node::liveCount();
-    // What the bounded caches hold (decoded sounds nothing plays, pictures no node shows) follows what
-    // the last few screens played and showed, tens of MB either way: they are emptied first, so that the
-    // figure is what the app keeps and the verdict does not change with where a run of some length ends.
-    engine::AudioPlayer::get().uncacheAll();
-    engine::TextureCache::get().removeUnused();
 #if defined(__GLIBC__) && !defined(SEMBA_MONKEY_ASAN)
     // The allocator keeps what the last screen freed; handing it back first makes the figure what the
     // app still holds, so that one heavy screen a moment ago does not count as growth.

@@ -103,9 +103,17 @@ constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
 #else
 constexpr bool kAddressSanitizer = false;
 #endif
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kThreadSanitizer = __has_feature(thread_sanitizer);
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
 // The bound on what reading one hostile file may take, and the address sanitizer's quarantine (up to
-// 256 MiB of freed memory) on top.
-constexpr long kLimitKiB = (200 + (kAddressSanitizer ? 256 : 0)) * 1024;
+// 256 MiB of freed memory) on top; the thread sanitizer's shadow takes four times the memory touched
+// besides it.
+constexpr long kLimitKiB = (200 + (kAddressSanitizer ? 256 : 0)) * 1024 * (kThreadSanitizer ? 5 : 1);
 
 const Bytes& bomb() {
     static const Bytes bytes = zlibBomb(size_t{384} << 20);

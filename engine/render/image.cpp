@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <jpeglib.h>
 
@@ -79,6 +80,17 @@ void startJpeg(jpeg_decompress_struct& cinfo, JpegErrors& errors, std::span<cons
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
 }
 
+// Sizes a buffer for decoding; false when memory runs out, so that no exception leaves a decode (nor
+// crosses the C libraries' frames).
+template <typename T>
+bool allocate(std::vector<T>& v, size_t n) {
+    try {
+        v.resize(n);
+        return true;
+    } catch (const std::bad_alloc&) { return false; }
+}
+bool allocate(DecodedPicture& out) { return allocate(out.pixels, size_t(out.width) * size_t(out.height)); }
+
 // Converts the straight RGBA bytes each pixel holds into premultiplied ARGB32, in place.
 void premultiplyInPlace(std::vector<uint32_t>& pixels) {
     for (uint32_t& p : pixels) {
@@ -133,8 +145,7 @@ bool decodePng(std::span<const uint8_t> bytes, DecodedPicture& out, std::string&
     out.height = int(png_get_image_height(reader.png, reader.info));
     if (png_get_rowbytes(reader.png, reader.info) != size_t(out.width) * 4)
         png_error(reader.png, "unexpected row size");
-    out.pixels.resize(size_t(out.width) * size_t(out.height));
-    rows.resize(size_t(out.height));
+    if (!allocate(out) || !allocate(rows, size_t(out.height))) png_error(reader.png, "out of memory");
     for (int y = 0; y < out.height; ++y)
         rows[size_t(y)] = reinterpret_cast<png_bytep>(&out.pixels[size_t(y) * size_t(out.width)]);
     for (int pass = 0; pass < passes; ++pass) png_read_rows(reader.png, rows.data(), nullptr, png_uint_32(out.height));
@@ -158,7 +169,11 @@ bool decodeJpeg(std::span<const uint8_t> bytes, DecodedPicture& out, std::string
     jpeg_start_decompress(&cinfo);
     out.width = int(cinfo.output_width);
     out.height = int(cinfo.output_height);
-    out.pixels.resize(size_t(out.width) * size_t(out.height));
+    if (!allocate(out)) {
+        error = "out of memory";
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = reinterpret_cast<JSAMPROW>(&out.pixels[size_t(cinfo.output_scanline) * size_t(out.width)]);
         jpeg_read_scanlines(&cinfo, &row, 1);

@@ -257,6 +257,7 @@ TEST(HostileFiles, PicturesAreReadByTheirDecodersHeadersAndKeptWithinTheBudget) 
         const char* what;
         std::function<Bytes()> make;  // runs in the parent
         Outcome outcome;
+        long spareKiB = kLimitKiB;  // address space the child may still map
     };
     const Bytes jpeg = jpegOf(16, 16);
     const size_t scan = [&] {
@@ -278,6 +279,7 @@ TEST(HostileFiles, PicturesAreReadByTheirDecodersHeadersAndKeptWithinTheBudget) 
         {"valid PNG of 8192x8192", [] { return blackPng(8192, 8192); }, Outcome::Refused},
         {"PNG of 4097x4096, just over the budget", [] { return blackPng(4097, 4096); }, Outcome::Refused},
         {"PNG of 4096x4096, at the budget", [] { return blackPng(4096, 4096); }, Outcome::Decodes},
+        {"PNG of 4096x4096 when memory runs out", [] { return blackPng(4096, 4096); }, Outcome::Fails, 32 * 1024},
         {"truncated PNG claiming 8192x8192", [] { return pngHeaderOnly(8192, 8192); }, Outcome::Refused},
         {"PNG cut in its pixels",
          [] {
@@ -291,9 +293,10 @@ TEST(HostileFiles, PicturesAreReadByTheirDecodersHeadersAndKeptWithinTheBudget) 
         {"BMP claiming 65535x65535", bmpHeader, Outcome::Refused},
     };
     for (const auto& c : cases) {
+        if (testing_support::kSanitized && c.spareKiB < kLimitKiB) continue;  // no address-space limit there
         const Bytes bytes = c.make();
         const auto run = testing_support::runInChildMeasured([&] {
-            testing_support::limitAddressSpaceGrowth(kLimitKiB);
+            testing_support::limitAddressSpaceGrowth(c.spareKiB);
             engine::logging::startCapture();
             const auto picture = engine::decodePicture(bytes, "hostile");
             if (c.outcome == Outcome::Refused) return !picture && logged("refused") ? 0 : 1;

@@ -5,10 +5,8 @@
 #include <algorithm>
 
 namespace engine {
-namespace {
 
-// Deepest nesting of arrays and objects, counted without parsing (strings skipped); stops early.
-int nestingDepth(std::string_view text, int stopAt) {
+int jsonNestingDepth(std::string_view text, int stopAt) {
     int depth = 0, deepest = 0;
     bool inString = false, escaped = false;
     for (char c : text) {
@@ -33,10 +31,8 @@ int nestingDepth(std::string_view text, int stopAt) {
     return deepest;
 }
 
-}  // namespace
-
 bool parseJson(std::string_view text, rapidjson::Document& doc, std::string& error, int maxDepth) {
-    if (nestingDepth(text, maxDepth) > maxDepth) {
+    if (jsonNestingDepth(text, maxDepth) > maxDepth) {
         error = "nested more than " + std::to_string(maxDepth) + " deep";
         doc.SetNull();
         return false;

@@ -16,6 +16,10 @@ namespace engine {
 // Deeper than anything this program writes or reads.
 inline constexpr int kMaxJsonDepth = 64;
 
+// Deepest nesting of arrays and objects, counted without parsing (strings skipped); stops counting once
+// it passes stopAt.
+int jsonNestingDepth(std::string_view text, int stopAt);
+
 // Parses text into doc; false (with what went wrong in `error`) for malformed or too deeply nested text.
 bool parseJson(std::string_view text, rapidjson::Document& doc, std::string& error, int maxDepth = kMaxJsonDepth);
 

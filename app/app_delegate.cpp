@@ -5,6 +5,7 @@
 #include "config/settings.h"
 #include "core/encrypt_manager.h"
 #include "core/global_var.h"
+#include "core/lumo_res.h"
 #include "core/lumo_user_data.h"
 #include "engine/base/log.h"
 #include "engine/platform/app_identity.h"
@@ -87,6 +88,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationWillTerminate() {
     if (gApp) gApp->timer_.save();
+    LumoRes::stopUnpacking();  // before the services its worker uses go away
     LumoCrossAds::shutdown();
 }
 

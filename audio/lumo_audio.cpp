@@ -1,8 +1,5 @@
 #include "audio/lumo_audio.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +10,7 @@
 #include "core/lumo_user_data.h"
 #include "engine/action/actions.h"
 #include "engine/audio/audio_player.h"
+#include "engine/base/json.h"
 #include "engine/base/log.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/random.h"
@@ -305,10 +303,10 @@ void LumoAudio::setButtonMelodyData(const std::string& path) {
         return;
     }
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text->c_str(), text->size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    std::string error;
+    if (!engine::parseJson(*text, doc, error) || !doc.IsObject()) {
         engine::log("LumoAudio", "melody file %s does not parse: %s", path.c_str(),
-                    rapidjson::GetParseError_En(doc.GetParseError()));
+                    error.empty() ? "not an object" : error.c_str());
         return;
     }
     auto song = doc.FindMember("song");

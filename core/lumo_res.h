@@ -8,13 +8,14 @@
 //
 // The archive "internal/data/lumo.app" is a password-protected ZIP with a marker inserted near its start
 // so that it is not a valid archive as packaged. unzipResources (main thread) only checks that it and the
-// file with the variable part of its password are there and starts a detached worker. The worker reads
+// file with the variable part of its password are there and starts a worker (joined by stopUnpacking,
+// which the app calls as it ends, before the services the worker uses go away). The worker reads
 // both through the file service (both may be encrypted), streams the archive in pieces through the
 // decryption and the marker's removal into "dat.zip" in the writable directory, and unpacks that there
 // with unzipFile, entry by entry in pieces; no whole archive is ever held in memory. The worker and the
 // main thread share only the three atomic counters; the splash screen polls getUnzipProgress and
-// getUnzIsDone once per frame. A failure leaves unzDone false (with one log line) and ends the worker
-// (getUnzIsRunning).
+// getUnzIsDone once per frame. A failure leaves unzDone false (with one log line), removes the archive
+// copy and ends the worker (getUnzIsRunning).
 //
 // unzipFile never writes outside its target directory: an entry whose name holds "..", starts with "/"
 // or "\", carries a drive letter or is longer than 512 bytes, or that is a symbolic link, fails the
@@ -97,6 +98,9 @@ public:
     // Main thread: checks that the packaged files are there and starts the worker (unpackPackaged into
     // the writable directory); returns at once.
     static void unzipResources();
+    // Main thread: asks the worker of unzipResources to stop after the entry it is unpacking and waits
+    // for it to end (the app is ending; the next start unpacks again). Nothing when none runs.
+    static void stopUnpacking();
     // The worker's whole road, on the calling thread: reads the password file, streams the packaged
     // archive (decrypted by the file service) without its marker into dir + "dat.zip", unpacks that into
     // dir and removes it. False (with a log line) on any failure; the counters are updated on the way.

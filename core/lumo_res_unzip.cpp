@@ -14,8 +14,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <thread>
 #include <vector>
@@ -43,6 +45,19 @@ constexpr size_t kChunkBytes = 256 * 1024;
 constexpr const char* kArchiveName = "dat.zip";
 
 std::atomic<bool> workerRunning{false};
+std::atomic<bool> stopRequested{false};
+
+// The first-start unpacking's worker thread: joined, never detached, so that it has ended before the
+// services it uses (the file service, the store, OpenSSL) go away. Should the app end without
+// stopUnpacking, the static's destruction stops and joins it still.
+struct UnpackWorker {
+    std::thread thread;
+    ~UnpackWorker() { LumoRes::stopUnpacking(); }
+};
+UnpackWorker& unpackWorker() {
+    static UnpackWorker worker;
+    return worker;
+}
 
 struct ArchiveCloser {
     void operator()(zip_t* za) const { zip_discard(za); }
@@ -88,18 +103,6 @@ bool isLeftover(const std::string& name) {
     if (at == std::string::npos || name.size() != at + 12) return false;
     return std::all_of(name.begin() + static_cast<long>(at) + 6, name.end(),
                        [](unsigned char c) { return std::isalnum(c) != 0; });
-}
-
-// Removes the temporary files that an unpacking killed half-way left below dir.
-void removeLeftovers(const std::string& dir) {
-    std::error_code ec;
-    std::vector<fs::path> found;
-    for (auto it = fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file(ec) && !it->is_symlink(ec) && isLeftover(it->path().filename().string()))
-            found.push_back(it->path());
-    for (const auto& path : found)
-        if (fs::remove(path, ec)) engine::log(kTag, "removed %s, left by an unpacking that was cut off", path.c_str());
 }
 
 bool isSymlink(zip_t* za, zip_uint64_t index) {
@@ -409,6 +412,32 @@ bool writeRepairedArchive(const std::string& zipPath) {
     return finishTemporary(fd, tmp, zipPath, ok);
 }
 
+// Removes the temporary files that an unpacking killed half-way left: beside each file the archive
+// holds, "<its name>.part-XXXXXX". Only those names are looked for, in the folders the archive writes
+// to (never a walk over the tree, never through a link), so nothing of anybody else's is touched.
+void removeLeftovers(zip_t* za, zip_uint64_t count, const std::string& target) {
+    std::map<std::string, std::set<std::string>> namesByFolder;
+    for (zip_uint64_t i = 0; i < count; ++i) {
+        const std::string name = zip_get_name(za, i, ZIP_FL_ENC_RAW);
+        if (name.empty() || name.back() == '/') continue;
+        const std::string outPath = target + name;
+        namesByFolder[withoutLastSeparator(outPath)].insert(outPath.substr(outPath.find_last_of("/\\") + 1));
+    }
+    std::error_code ec;
+    std::vector<fs::path> found;
+    for (const auto& [folder, names] : namesByFolder) {
+        if (fs::is_symlink(folder, ec) || !fs::is_directory(folder, ec)) continue;
+        for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            const std::string file = it->path().filename().string();
+            if (isLeftover(file) && names.contains(file.substr(0, file.rfind(".part-"))) && it->is_regular_file(ec) &&
+                !it->is_symlink(ec))
+                found.push_back(it->path());
+        }
+    }
+    for (const auto& path : found)
+        if (fs::remove(path, ec)) engine::log(kTag, "removed %s, left by an unpacking that was cut off", path.c_str());
+}
+
 // unzipFile without the final unzDone = true, so that the worker can first say it has ended.
 bool unpack(const std::string& path, bool deleteAfter, const std::string& password,
             const std::function<void(int entry)>& onEntry) {
@@ -429,11 +458,16 @@ bool unpack(const std::string& path, bool deleteAfter, const std::string& passwo
     R::unzTotal = static_cast<int>(count);
     const auto sizes = checkEntries(za.get(), static_cast<zip_uint64_t>(count));
     if (!sizes) return false;
-    removeLeftovers(target);
+    removeLeftovers(za.get(), static_cast<zip_uint64_t>(count), target);
     if (!hasRoomFor(za.get(), *sizes, target)) return false;
 
     Chunks chunks;
     for (zip_uint64_t i = 0; i < sizes->size(); ++i) {
+        if (stopRequested) {
+            engine::log(kTag, "the unpacking was stopped after %llu of %zu entries (the app is ending)",
+                        static_cast<unsigned long long>(i), sizes->size());
+            return false;
+        }
         R::unzProcessed = static_cast<int>(i + 1);
         if (onEntry) onEntry(static_cast<int>(i + 1));
         const std::string name = zip_get_name(za.get(), i, ZIP_FL_ENC_RAW);
@@ -510,12 +544,22 @@ void LumoRes::unzipResources() {
     }
     // Everything else (reading, decrypting, repairing, unpacking) is the worker's: the splash screen
     // only polls the counters.
+    auto& worker = unpackWorker();
+    if (worker.thread.joinable()) worker.thread.join();  // an earlier one that has ended
     workerRunning = true;
-    std::thread([dir = files.writablePath()] {
+    worker.thread = std::thread([dir = files.writablePath()] {
         const bool ok = unpackPackaged(dir);
         workerRunning = false;
         if (ok) unzDone = true;
-    }).detach();
+    });
+}
+
+void LumoRes::stopUnpacking() {
+    auto& worker = unpackWorker();
+    if (!worker.thread.joinable()) return;
+    stopRequested = true;
+    worker.thread.join();
+    stopRequested = false;
 }
 
 bool LumoRes::unpackPackaged(const std::string& dir) {
@@ -529,6 +573,9 @@ bool LumoRes::unpackPackaged(const std::string& dir) {
     // one needs.
     removeEarlierArchives(dir);
     const std::string zipPath = dir + kArchiveName;
-    if (!writeRepairedArchive(zipPath)) return false;
-    return unpack(zipPath, true, std::string(semba::settings::kArchivePasswordFixed) + *variable, {});
+    const bool ok = writeRepairedArchive(zipPath) &&
+                    unpack(zipPath, true, std::string(semba::settings::kArchivePasswordFixed) + *variable, {});
+    // A failed attempt leaves no copy of the archive taking room (on a full disk, all of it).
+    if (!ok) removeEarlierArchives(dir);
+    return ok;
 }

@@ -2,10 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
+#include "host/data_folder.h"
+#include "host/script.h"
 #include "ui/screen_table.h"
 
 namespace {
@@ -30,11 +34,12 @@ std::string checkAssetDir(const std::string& dir) {
     return {};
 }
 
-// The data directory must exist or be made now: a run that cannot keep its settings would forget them.
-std::string checkDataDir(const std::string& dir) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (!std::filesystem::is_directory(dir, ec)) return "cannot create the data directory " + dir;
+// The data folder must be one the app can take as its own, and exist or be made now: a run that cannot
+// keep its settings would forget them. The option's value becomes the folder's absolute path.
+std::string checkDataDir(std::string& dir) {
+    const DataFolder folder = chooseDataFolder(dir, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!folder.error.empty()) return folder.error;
+    dir = folder.path;
     return {};
 }
 
@@ -49,11 +54,31 @@ std::string checkDate(const std::string& text) {
 
 }  // namespace
 
+std::optional<engine::Size> parseWindowSize(const std::string& text) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return std::nullopt;
+    // Digits only, read without wrap-around: a number too large for an int is refused, not cut.
+    const auto number = [](std::string_view digits, int& value) {
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return error == std::errc() && end == digits.data() + digits.size();
+    };
+    int w = 0, h = 0;
+    const std::string_view all(text);
+    if (!number(all.substr(0, x), w) || !number(all.substr(x + 1), h)) return std::nullopt;
+    if (w < kMinWindowSide || h < kMinWindowSide || w > kMaxWindowWidth || h > kMaxWindowHeight || h > w ||
+        w > kMaxWindowShape * h)
+        return std::nullopt;
+    return engine::Size{static_cast<float>(w), static_cast<float>(h)};
+}
+
 std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& out) {
     CLI::App app{"Old MacDonald: the farm music video and games"};
     std::string size;
     app.add_flag("--headless", out.headless, "run without a window (tests, scripted runs)");
-    app.add_option("--script", out.script, "headless: run this script of steps and checks")->check(CLI::ExistingFile);
+    app.add_option("--script", out.script,
+                   "headless: run this script of steps and checks (a regular file of at most 4 MiB)")
+        ->check(CLI::Validator(checkScriptFile, "FILE"));
     app.add_option("--seconds", out.seconds, "headless without a script: seconds to run (0 to 86400)")
         ->check(CLI::Validator(checkSeconds, "SECONDS"));
     app.add_option("--data-dir", out.dataDir, "writable directory for settings and unpacked files")
@@ -89,14 +114,16 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& out) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) { return app.exit(e) == 0 ? 0 : kUsageError; }
     if (!size.empty()) {
-        int w = 0, h = 0, used = 0;
-        char x = 0;
-        if (std::sscanf(size.c_str(), "%d%c%d%n", &w, &x, &h, &used) != 3 || used != static_cast<int>(size.size()) ||
-            (x != 'x' && x != 'X') || w < 64 || h < 64 || w > 8192 || h > 8192) {
-            std::fprintf(stderr, "--size: expected WIDTHxHEIGHT between 64 and 8192, got %s\n", size.c_str());
+        const auto parsed = parseWindowSize(size);
+        if (!parsed) {
+            std::fprintf(stderr,
+                         "--size: expected WIDTHxHEIGHT from %dx%d to %dx%d, at most %g times as wide as high and "
+                         "not higher than wide, got %s\n",
+                         kMinWindowSide, kMinWindowSide, kMaxWindowWidth, kMaxWindowHeight, kMaxWindowShape,
+                         size.c_str());
             return kUsageError;
         }
-        out.size = {static_cast<float>(w), static_cast<float>(h)};
+        out.size = *parsed;
         out.sizeGiven = true;
     }
     out.secondsGiven = app.count("--seconds") > 0;

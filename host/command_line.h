@@ -35,6 +35,15 @@ struct CommandLine {
     int events = 5000;  // how many events the monkey sends
 };
 
+// The window (or headless device frame) sizes the desktop host supports: up to 3840 x 2160, from square
+// to 5 : 2 (wider ones would make frames of several hundred MB).
+constexpr int kMinWindowSide = 64;
+constexpr int kMaxWindowWidth = 3840;
+constexpr int kMaxWindowHeight = 2160;
+constexpr double kMaxWindowShape = 2.5;
+// "WIDTHxHEIGHT" within those bounds; nullopt otherwise.
+std::optional<engine::Size> parseWindowSize(const std::string& text);
+
 // Parses argv; on --help (0) or a usage error (kUsageError) prints to stdout/stderr and answers the exit
 // code to leave with.
 std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& out);

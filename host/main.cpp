@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "app/app_delegate.h"
 #include "config/settings.h"
 #include "core/grown_up_settings.h"
+#include "core/lumo_res.h"
 #include "engine/audio/audio_player.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/platform/director.h"
@@ -26,6 +28,7 @@
 #include "engine/render/window_presenter.h"
 #include "engine/testing/driver.h"
 #include "host/command_line.h"
+#include "host/data_folder.h"
 #include "host/desktop_host_bridge.h"
 #include "host/desktop_motion.h"
 #include "host/host_settings.h"
@@ -71,7 +74,7 @@ std::string defaultAssetDir(const CommandLine& cl) {
     return programDir() + "/../share/semba/assets";
 }
 
-// False (with a message) when the asset tree cannot be found.
+// False (with a message) when the asset tree cannot be found or there is no data folder the app may use.
 bool setUpFiles(const CommandLine& cl) {
     auto& files = engine::FileService::get();
     std::string assets = cl.assetDir.empty() ? defaultAssetDir(cl) : cl.assetDir;
@@ -82,7 +85,17 @@ bool setUpFiles(const CommandLine& cl) {
         return false;
     }
     files.setSearchPaths({fs::weakly_canonical(assets).string()});
-    if (!cl.dataDir.empty()) files.setWritablePath(fs::absolute(cl.dataDir).string());
+    // The same data folder in a window and headless, chosen before anything asks for it.
+    const DataFolder data = cl.dataDir.empty() ? chooseDataFolder("", std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))
+                                               : DataFolder{cl.dataDir, {}, {}};
+    if (!data.error.empty()) {
+        std::fprintf(stderr, "semba: %s\n", data.error.c_str());
+        return false;
+    }
+    if (!data.moved.empty())
+        std::fprintf(stderr, "semba: moved the data folder of an earlier version, %s, to %s\n", data.moved.c_str(),
+                     data.path.c_str());
+    files.setWritablePath(data.path);
     DesktopHostSettings host = desktopHostSettings(cl.language, cl.servers);
     host.offline = cl.offline;
     host.date = cl.date;
@@ -175,9 +188,21 @@ int runHeadless(const CommandLine& cl) {
         ScriptResult result = runner.runFile(cl.script);
         for (const auto& f : result.failures) std::fprintf(stderr, "semba: %s\n", f.c_str());
         std::printf("semba: %d steps, %zu failed\n", result.steps, result.failures.size());
-        if (!result.ok()) status = EXIT_FAILURE;
+        if (!result.ok()) status = result.usage ? kUsageError : EXIT_FAILURE;
     } else {
         driver.runFor(cl.seconds);
+    }
+    // App time runs far ahead of the first-start unpacking: ending now would cut it off and leave a
+    // half-filled data folder, so the run goes on frame by frame until it has finished.
+    if (LumoRes::getUnzIsRunning()) {
+        std::fprintf(stderr, "semba: waiting for the first-start unpacking to finish\n");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+        while (LumoRes::getUnzIsRunning() && std::chrono::steady_clock::now() < deadline) driver.step();
+        driver.runFor(1.0);  // the splash screen notes the end (assetLoaded) on a frame of its own
+        if (LumoRes::getUnzIsRunning()) {
+            std::fprintf(stderr, "semba: stopped early: the first-start unpacking is still running after 5 minutes\n");
+            status = EXIT_FAILURE;
+        }
     }
     if (!cl.screenshot.empty() && !driver.screenshot(cl.screenshot)) status = EXIT_FAILURE;
     engine::AudioPlayer::get().end();

@@ -14,7 +14,7 @@
 #include <random>
 #include <thread>
 #if defined(__GLIBC__)
-#include <malloc.h>  // malloc_trim
+#include <malloc.h>  // mallinfo2
 #endif
 
 #include "app/app_delegate.h"
@@ -26,6 +26,7 @@
 #include "engine/platform/http_transfer.h"
 #include "engine/platform/key_value_store.h"
 #include "engine/render/render_system.h"
+#include "engine/render/texture.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/testing/driver.h"
@@ -73,6 +74,16 @@ long residentKb() {
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// What the app holds on the heap now (every arena, and the blocks mapped on their own).
+long heldKb() {
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#else
+    return residentKb();
+#endif
 }
 
 // Every regular file below `root` with its size (to see what a run wrote).
@@ -145,7 +156,7 @@ private:
     std::string lastScreen_;
     bool menuBaselineTaken_ = false;
     size_t baseListeners_ = 0, baseNodes_ = 0;
-    std::vector<std::pair<int, long>> menuRss_;  // (event, kB resident) each time the menu settles
+    std::vector<std::pair<int, long>> menuHeld_;  // (event, kB on the heap) each time the menu settles
     const char* kindName_ = "";
 };
 
@@ -233,12 +244,18 @@ void Monkey::checkSettledMenu() {
     if (screenLabel() != "menu") return;
     const size_t listeners = Director::get().eventDispatcher().listenerCount();
     const size_t nodes = Node::liveCount();
-#if defined(__GLIBC__) && !defined(SEMBA_MONKEY_ASAN)
-    // The allocator keeps what the last screen freed; handing it back first makes the figure what the
-    // app still holds, so that one heavy screen a moment ago does not count as growth.
-    ::malloc_trim(0);
-#endif
-    menuRss_.emplace_back(result_.events, residentKb());
+    // The figure is what the app holds on the heap, like with like at every visit: the bounded caches
+    // (decoded sounds nothing plays, pictures no node shows) follow the last few screens, tens of MB
+    // either way, so they are emptied first; and the workers finish the decoding under way (the menu's
+    // music, its pictures), whose progress depends on their pace. Resident memory would also count
+    // what the allocator keeps for later and the pages of mapped files.
+    engine::AudioPlayer::get().uncacheAll();
+    engine::TextureCache::get().removeUnused();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while ((engine::AudioPlayer::get().decoding() > 0 || engine::TextureCache::get().decoding() > 0) &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    menuHeld_.emplace_back(result_.events, heldKb());
     if (!menuBaselineTaken_) {
         menuBaselineTaken_ = true;
         baseListeners_ = listeners;
@@ -254,15 +271,15 @@ void Monkey::checkSettledMenu() {
              std::to_string(baseNodes_));
 }
 
-// Resident memory rises and falls with the screen showing (each brings its pictures and sheets), so like
-// is compared with like: what the settled menu holds in the last quarter of the run against what it held
+// The heap rises and falls with the screen showing (each brings its pictures and sheets), so like is
+// compared with like: what the settled menu holds in the last quarter of the run against what it held
 // in the second, once the caches have had the first quarter to fill. Medians, so that one visit that
 // lands on a busy moment does not decide; a leak raises every later visit.
 void Monkey::checkMemoryFlat(bool enforce) {
     const int n = options_.events;
     auto medianBetween = [&](int from, int to) -> long {
         std::vector<long> kb;
-        for (const auto& [event, rss] : menuRss_)
+        for (const auto& [event, rss] : menuHeld_)
             if (event > from && event <= to) kb.push_back(rss);
         if (kb.size() < 3) return 0;
         std::nth_element(kb.begin(), kb.begin() + long(kb.size() / 2), kb.end());
@@ -272,7 +289,7 @@ void Monkey::checkMemoryFlat(bool enforce) {
     result_.menuRssLateKb = medianBetween(n - n / 4, n);
     if (enforce && result_.menuRssEarlyKb > 0 &&
         result_.menuRssLateKb > result_.menuRssEarlyKb + result_.menuRssEarlyKb / 10)
-        fail("resident memory grew: the settled menu held " + std::to_string(result_.menuRssEarlyKb) +
+        fail("the heap grew: the settled menu held " + std::to_string(result_.menuRssEarlyKb) +
              " kB in the second quarter and " + std::to_string(result_.menuRssLateKb) + " kB in the last");
 }
 

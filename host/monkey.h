@@ -35,7 +35,7 @@ struct MonkeyResult {
     std::map<std::string, int> eventsPerScreen;  // screen (or "dialog N") -> events it received
     double seconds = 0;                          // real time
     long peakRssKb = 0;
-    long menuRssEarlyKb = 0, menuRssLateKb = 0;  // median resident memory on the settled menu, 2nd and 4th quarter
+    long menuRssEarlyKb = 0, menuRssLateKb = 0;  // median heap held on the settled menu, 2nd and 4th quarter
     bool ok() const { return failures.empty(); }
 };
 

@@ -1,10 +1,8 @@
 #include "promo/ad_list.h"
 
-#include <rapidjson/document.h>
-
 #include <algorithm>
 
-#include "core/json_depth.h"
+#include "engine/base/json.h"
 #include "engine/base/log.h"
 
 namespace {
@@ -21,10 +19,6 @@ bool isSafeUnitName(std::string_view name) {
 
 std::vector<AdUnit> parseAdList(std::string_view json) {
     std::vector<AdUnit> units;
-    if (jsonNestingDepth(json, kMaxListDepth) > kMaxListDepth) {
-        engine::log(kTag, "the list nests deeper than %d levels; ignored", kMaxListDepth);
-        return units;
-    }
     // Only an object can be a list; nothing else is handed to the parser.
     const size_t first = json.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos || json[first] != '{') {
@@ -32,8 +26,12 @@ std::vector<AdUnit> parseAdList(std::string_view json) {
         return units;
     }
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    std::string error;
+    if (!engine::parseJson(json, doc, error, kMaxListDepth)) {
+        engine::log(kTag, "the list cannot be read (%s); ignored", error.c_str());
+        return units;
+    }
+    if (!doc.IsObject()) {
         engine::log(kTag, "the list is not a JSON object; ignored");
         return units;
     }

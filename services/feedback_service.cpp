@@ -1,11 +1,11 @@
 #include "services/feedback_service.h"
 
-#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <chrono>
 
+#include "engine/base/json.h"
 #include "engine/base/log.h"
 #include "engine/platform/key_value_store.h"
 #include "engine/platform/web_client.h"
@@ -25,15 +25,22 @@ struct Outbox {
     std::vector<Entry> entries;
 };
 
-// The kept feedbacks; a damaged value is dropped with a log line (it cannot be sent as it is).
+// The kept feedbacks. A value that cannot be read (it cannot be sent as it is) is set aside under
+// kDamagedKey with a log line, so that it is neither read at every start nor lost without a trace.
 Outbox load() {
     Outbox box;
-    const std::string text = engine::KeyValueStore::get().getString(FeedbackService::kStoreKey, "");
+    auto& store = engine::KeyValueStore::get();
+    const std::string text = store.getString(FeedbackService::kStoreKey, "");
     if (text.empty()) return box;
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject() || !doc.HasMember("entries") || !doc["entries"].IsArray()) {
-        engine::log(kTag, "kept feedback is damaged; it is dropped");
+    std::string error;
+    if (!engine::parseJson(text, doc, error) || !doc.IsObject() || !doc.HasMember("entries") ||
+        !doc["entries"].IsArray()) {
+        engine::log(kTag, "kept feedback is damaged (%s); it is set aside as %s",
+                    error.empty() ? "not an outbox" : error.c_str(), FeedbackService::kDamagedKey);
+        engine::KeyValueStore::Batch batch(store);
+        store.setString(FeedbackService::kDamagedKey, text);
+        store.remove(FeedbackService::kStoreKey);
         return box;
     }
     if (doc.HasMember("next") && doc["next"].IsInt64()) box.nextId = doc["next"].GetInt64();

@@ -26,6 +26,8 @@ public:
 
     static constexpr const char* kPath = "/v1/feedback";
     static constexpr const char* kStoreKey = "FEEDBACK_OUTBOX";
+    // Where a kept outbox that cannot be read is set aside.
+    static constexpr const char* kDamagedKey = "FEEDBACK_OUTBOX_DAMAGED";
     static constexpr size_t kMaxKept = 20;
 
     // Keeps the feedback in the store and sends it.

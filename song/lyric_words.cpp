@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "core/json_depth.h"
+#include "engine/base/json.h"
 
 namespace song {
 namespace {
@@ -27,7 +27,7 @@ std::optional<SungLines> parseLyricWords(std::string_view text, std::string& why
         why = "larger than " + std::to_string(kMaxLyricWordsFile) + " bytes";
         return std::nullopt;
     }
-    if (jsonNestingDepth(text, kDepth) > kDepth) {
+    if (engine::jsonNestingDepth(text, kDepth) > kDepth) {
         why = "nests deeper than " + std::to_string(kDepth) + " levels";
         return std::nullopt;
     }

@@ -2,8 +2,10 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 #include "engine/audio/sound_buffer.h"
 #include "engine/base/log.h"
@@ -11,7 +13,7 @@
 namespace engine {
 namespace {
 constexpr const char* kTag = "AudioPlayer";
-constexpr double kMaxSeconds = 30 * 60;
+constexpr size_t kMaxFrames = kMaxDecodedSoundBytes / (2 * sizeof(float));
 
 struct MemorySource {
     std::span<const uint8_t> bytes;
@@ -87,20 +89,29 @@ OggStream::OggStream(std::vector<uint8_t> file, std::string name)
     : file_(std::move(file)), name_(std::move(name)), stream_(std::make_unique<VorbisStream>(file_, name_)) {
     if (!stream_->open()) return;
     vorbis_info* info = ov_info(stream_->get(), -1);
-    double total = ov_time_total(stream_->get(), -1);
-    if (!info || info->channels < 1 || info->rate < 1000 || info->rate > 192000 || total > kMaxSeconds) {
-        log(kTag, "%s: unsupported stream (rate or length out of range)", name_.c_str());
+    if (!info || info->channels < 1 || info->rate < 1000 || info->rate > 192000) {
+        log(kTag, "%s: unsupported stream (rate out of range)", name_.c_str());
         return;
     }
     rate_ = info->rate;
     channels_ = info->channels;
     right_ = channels_ >= 3 ? 2 : channels_ - 1;  // Vorbis orders 3+ channels L, C, R, ...
+    // Frames read at the file's rate and frames kept at 44100 Hz both stay within the budget (a sound
+    // at another rate is held at both rates for a moment while it is resampled).
+    maxFrames_ = std::min(
+        kMaxFrames, static_cast<size_t>(static_cast<double>(kMaxFrames) * static_cast<double>(rate_) / Pcm::kRate));
+    // The length the last page claims is only believed below the budget; what is decoded never goes
+    // past it, whatever the file holds.
     ogg_int64_t expected = ov_pcm_total(stream_->get(), -1);
+    if (expected > static_cast<ogg_int64_t>(maxFrames_)) {
+        log(kTag, "%s: refused, it states %lld frames at %ld Hz, over the %zu MiB a decoded sound may take",
+            name_.c_str(), static_cast<long long>(expected), rate_, kMaxDecodedSoundBytes >> 20);
+        return;
+    }
     if (expected > 0) {
         sourceFrames_ = static_cast<size_t>(expected);
         frames_ = rate_ == Pcm::kRate ? sourceFrames_ : resampledFrames(sourceFrames_, rate_);
     }
-    maxFrames_ = static_cast<size_t>(kMaxSeconds * static_cast<double>(rate_));
     ok_ = true;
 }
 
@@ -139,22 +150,27 @@ long OggStream::readChunk(float**& channelData) {
 
 bool OggStream::decodeAll(Pcm& pcm) {
     if (!ok_) return false;
-    if (sourceFrames_) pcm.samples.reserve(sourceFrames_ * 2);
-    float** channelData = nullptr;
-    while (long n = readChunk(channelData)) {
-        for (long i = 0; i < n; ++i) {
-            pcm.samples.push_back(channelData[0][i]);
-            pcm.samples.push_back(channelData[right_][i]);
+    try {
+        float** channelData = nullptr;
+        while (long n = readChunk(channelData)) {
+            for (long i = 0; i < n; ++i) {
+                pcm.samples.push_back(channelData[0][i]);
+                pcm.samples.push_back(channelData[right_][i]);
+            }
+            decoded_ += static_cast<size_t>(n);
         }
-        decoded_ += static_cast<size_t>(n);
-    }
-    if (tooLong_) return false;
-    if (pcm.frames() == 0) {
-        log(kTag, "%s holds no audio data", name_.c_str());
+        if (tooLong_) return false;
+        if (pcm.frames() == 0) {
+            log(kTag, "%s holds no audio data", name_.c_str());
+            return false;
+        }
+        resampleTo44100(pcm, rate_);
+        return true;
+    } catch (const std::exception& e) {  // memory ran out: the sound is skipped, the app goes on
+        pcm.samples = {};
+        log(kTag, "%s: skipped, decoding failed (%s)", name_.c_str(), e.what());
         return false;
     }
-    resampleTo44100(pcm, rate_);
-    return true;
 }
 
 bool OggStream::step(SoundBuffer& out, size_t frames) {
@@ -173,20 +189,27 @@ bool OggStream::step(SoundBuffer& out, size_t frames) {
     }
     const size_t target = std::min(frames_, decoded_ + frames);
     float** channelData = nullptr;
-    while (decoded_ < target) {
-        long n = readChunk(channelData);
-        if (n == 0) break;
-        const size_t take = std::min(static_cast<size_t>(n), frames_ - decoded_);
-        for (size_t k = 0; k < take;) {
-            float* d = out.writable(decoded_);
-            const size_t run = std::min(take - k, out.runFrom(decoded_));
-            for (size_t i = 0; i < run; ++i) {
-                d[i * 2] = channelData[0][k + i];
-                d[i * 2 + 1] = channelData[right_][k + i];
+    try {
+        while (decoded_ < target) {
+            long n = readChunk(channelData);
+            if (n == 0) break;
+            const size_t take = std::min(static_cast<size_t>(n), frames_ - decoded_);
+            for (size_t k = 0; k < take;) {
+                float* d = out.writable(decoded_);
+                const size_t run = std::min(take - k, out.runFrom(decoded_));
+                for (size_t i = 0; i < run; ++i) {
+                    d[i * 2] = channelData[0][k + i];
+                    d[i * 2 + 1] = channelData[right_][k + i];
+                }
+                k += run;
+                decoded_ += run;
             }
-            k += run;
-            decoded_ += run;
         }
+    } catch (const std::exception& e) {  // memory ran out: what was published stays, the rest is skipped
+        log(kTag, "%s: stopped after %zu frames, decoding failed (%s)", name_.c_str(), decoded_, e.what());
+        out.publish(decoded_);
+        out.finish();
+        return false;
     }
     if (decoded_ < target || decoded_ == frames_) {
         if (decoded_ == 0) log(kTag, "%s holds no audio data", name_.c_str());

@@ -2,8 +2,12 @@
 //
 // Input is the complete file as bytes (read through the file service, so encrypted assets work);
 // output is float stereo at 44100 Hz, interleaved (mono is doubled, other rates are resampled
-// linearly, more than two channels keep the front left and right). Damaged or implausible input
-// (not Vorbis, longer than 30 minutes) answers std::nullopt with one log line. Any thread.
+// linearly, more than two channels keep the front left and right). A decoded sound may take at most
+// kMaxDecodedSoundBytes (at its own rate and at 44100 Hz alike): a file whose last page states more is
+// refused from its headers, and decoding stops at the budget whatever the file holds, so no allocation
+// follows what a file claims. Damaged or implausible input (not Vorbis, over the budget) and memory
+// running out answer std::nullopt (or stop the stream) with one log line; no exception leaves a decode.
+// Any thread.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +19,9 @@
 #include <vector>
 
 namespace engine {
+
+// 48 MiB of float stereo: 142 s at 44100 Hz; the longest shipped sound, the song, is 59 s.
+inline constexpr size_t kMaxDecodedSoundBytes = size_t{48} << 20;
 
 // A decoded sound in the mixer's format.
 struct Pcm {

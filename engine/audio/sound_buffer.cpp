@@ -11,7 +11,7 @@ std::shared_ptr<SoundBuffer> SoundBuffer::whole(std::shared_ptr<const Pcm> pcm) 
 }
 
 double SoundBuffer::seconds() const {
-    size_t frames = done() ? readable() : expected_;
+    size_t frames = done() ? readable() : expectedFrames();
     return static_cast<double>(frames) / Pcm::kRate;
 }
 
@@ -39,7 +39,7 @@ float* SoundBuffer::writable(size_t index) {
 void SoundBuffer::publish(size_t frames) {
     {
         std::lock_guard lock(mutex_);
-        readable_.store(std::min(frames, expected_), std::memory_order_release);
+        readable_.store(std::min(frames, expectedFrames()), std::memory_order_release);
     }
     changed_.notify_all();
 }
@@ -48,11 +48,12 @@ void SoundBuffer::adopt(std::shared_ptr<const Pcm> pcm) {
     {
         std::lock_guard lock(mutex_);
         whole_ = std::move(pcm);
-        expected_ = whole_ ? whole_->frames() : 0;
-        pieceFrames_ = std::max<size_t>(1, expected_);
+        const size_t frames = whole_ ? whole_->frames() : 0;
+        expected_.store(frames, std::memory_order_release);
+        pieceFrames_ = std::max<size_t>(1, frames);
         storage_.clear();
         pieces_.assign(1, whole_ ? whole_->samples.data() : nullptr);
-        readable_.store(expected_, std::memory_order_release);
+        readable_.store(frames, std::memory_order_release);
         done_.store(true, std::memory_order_release);
     }
     changed_.notify_all();

@@ -37,7 +37,7 @@ public:
     void waitFor(size_t frames) const;
 
     // --- the writer
-    size_t expectedFrames() const { return expected_; }
+    size_t expectedFrames() const { return expected_.load(std::memory_order_acquire); }
     // Where frame `index` (below expectedFrames()) is written; frames are stored in pieces made as
     // the writer reaches them (no large block to clear before the first frames can play), so write
     // at most runFrom(index) frames from there.
@@ -51,7 +51,7 @@ public:
 
 private:
     static constexpr size_t kPieceFrames = 1 << 15;
-    size_t expected_;
+    std::atomic<size_t> expected_;  // adopt() changes it on the writer's thread; the cache reads it
     size_t pieceFrames_ = kPieceFrames;
     std::vector<std::unique_ptr<float[]>> storage_;
     std::vector<const float*> pieces_;

@@ -84,7 +84,8 @@ TransferResult runGet(const std::string& url, const TransferOptions& options, co
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // the cap applies to the decoded bytes
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBodyBytes));
-    const std::string agent = appIdentity().name + "/" + appIdentity().version;
+    const AppIdentity identity = appIdentity();
+    const std::string agent = identity.name + "/" + identity.version;
     curl_easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &collect);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &sink);

@@ -142,6 +142,17 @@ void KeyValueStore::reset(const std::string& dbPath, SyncLevel sync) {
 }
 
 KeyValueStore::KeyValueStore(std::string dbPath, SyncLevel sync) : path_(std::move(dbPath)), sync_(sync) {
+    // A link (written through, it would change another file), a directory or any other kind of file
+    // in the place of the database or its journal is set aside unopened, and a fresh store made.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code ec;
+        const auto status = fs::symlink_status(path_ + suffix, ec);
+        if (!ec && status.type() != fs::file_type::not_found && status.type() != fs::file_type::regular) {
+            log(kTag, "%s%s is not a plain file", path_.c_str(), suffix);
+            setAside();
+            break;
+        }
+    }
     bool opened = open();
     if (!opened && db_) {  // opened but unreadable: start over with a fresh file
         sqlite3_close(db_);
@@ -152,9 +163,13 @@ KeyValueStore::KeyValueStore(std::string dbPath, SyncLevel sync) : path_(std::mo
     if (!opened) {
         if (db_) sqlite3_close(db_);
         db_ = nullptr;
-        log(kTag, "cannot open %s; settings are kept in memory for this run", path_.c_str());
+        if (openReadOnly())
+            log(kTag, "%s can only be read (a read-only folder?); changes are kept in memory for this run",
+                path_.c_str());
+        else
+            log(kTag, "cannot open %s; settings are kept in memory for this run", path_.c_str());
     }
-    restoreKept();
+    if (!readOnly_) restoreKept();
 }
 
 void KeyValueStore::restoreKept() {
@@ -205,7 +220,8 @@ KeyValueStore::~KeyValueStore() {
 
 // Opens the file and checks it. Leaves db_ set when the file opened but is damaged.
 bool KeyValueStore::open() {
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -216,8 +232,11 @@ bool KeyValueStore::open() {
     // values and has to be set aside together with the database.
     int persistWal = 1;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
-    for (const char* sql : {"PRAGMA journal_mode=WAL", syncPragma(sync_),
-                            "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value)"}) {
+    // The journal is folded back into the database after every commit and cut back to 32 KiB, so it
+    // never grows past a few pages however many values are written (a small disk is not filled by it).
+    for (const char* sql :
+         {"PRAGMA journal_mode=WAL", syncPragma(sync_), "PRAGMA wal_autocheckpoint=1",
+          "PRAGMA journal_size_limit=32768", "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value)"}) {
         rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             if (isDamage(rc)) return false;
@@ -239,6 +258,33 @@ bool KeyValueStore::open() {
     persistWal = 0;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persistWal);
     sqlite3_busy_timeout(db_, 0);
+    return true;
+}
+
+// The stored values of a database that cannot be opened for writing (a read-only folder or disk): read
+// as they are (immutable: no journal, no lock file is needed beside it), so the app keeps its settings.
+bool KeyValueStore::openReadOnly() {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(path_, ec))) return false;
+    std::string uri = "file:";
+    for (char c : path_) {
+        if (c == '?' || c == '#' || c == '%') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+            SQLITE_OK ||
+        !hasOwnLayout()) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return false;
+    }
+    readOnly_ = true;
     return true;
 }
 
@@ -268,15 +314,17 @@ void KeyValueStore::setAside() {
         aside = path_ + ".damaged-" + std::to_string(n);
         if (!fs::exists(aside, ec)) break;
     }
-    // The -wal belongs to its database: they move together or not at all.
-    fs::rename(path_, aside, ec);
-    if (ec) {
-        log(kTag, "damaged database %s could not be moved aside: %s", path_.c_str(), ec.message().c_str());
+    // The -wal belongs to its database: they move together or not at all (a journal without its
+    // database moves alone).
+    std::error_code moved;
+    if (fs::exists(fs::symlink_status(path_, ec))) fs::rename(path_, aside, moved);
+    if (moved) {
+        log(kTag, "damaged database %s could not be moved aside: %s", path_.c_str(), moved.message().c_str());
         return;
     }
     for (const char* suffix : {"-wal", "-shm"})
-        if (fs::exists(path_ + suffix, ec)) fs::rename(path_ + suffix, aside + suffix, ec);
-    log(kTag, "damaged database moved aside to %s; starting a fresh one", aside.c_str());
+        if (fs::exists(fs::symlink_status(path_ + suffix, ec))) fs::rename(path_ + suffix, aside + suffix, ec);
+    log(kTag, "database moved aside to %s; starting a fresh one", aside.c_str());
 }
 
 std::optional<KeyValueStore::Value> KeyValueStore::read(std::string_view key) {
@@ -315,7 +363,7 @@ void KeyValueStore::write(std::string_view key, Change change) {
         saveWaiting();
         return;
     }
-    if (db_) {
+    if (db_ && !readOnly_) {
         const int rc = apply(db_, key, change);
         if (rc == SQLITE_DONE) {
             if (batching_) batched_.insert_or_assign(std::string(key), change);
@@ -335,7 +383,7 @@ void KeyValueStore::write(std::string_view key, Change change) {
 }
 
 KeyValueStore::Batch::Batch(KeyValueStore& store) : store_(store) {
-    if (!store_.db_ || store_.batching_) return;
+    if (!store_.db_ || store_.readOnly_ || store_.batching_) return;
     {
         std::lock_guard lock(store_.mutex_);
         if (!store_.waiting_.empty()) return;  // its writes queue behind those anyway

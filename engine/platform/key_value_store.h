@@ -5,9 +5,13 @@
 // committed to the database before it returns (WAL journal, synchronous FULL by default), so a value
 // survives the process being killed right after the call. A database file that cannot be read is moved
 // aside together with its -wal and -shm files (suffix ".damaged-N") and a fresh one is started, with a
-// log line; so is a readable database whose table has another layout (it could never be written). A
+// log line; so is a readable database whose table has another layout (it could never be written), and
+// so is, without being opened, a link, a directory or any other kind of file in the place of the
+// database or its -wal or -shm (a link would be written through). The journal is checkpointed after
+// every commit and cut back to 32 KiB, so it stays a few pages long. A
 // set that cannot be stored (full disk, read-only directory) logs, keeps the value in memory for the
-// rest of the run and leaves the stored data as it was.
+// rest of the run and leaves the stored data as it was. A database that cannot be opened for writing
+// (a read-only folder) is read as it is, and every change lives in memory (isReadOnly).
 //
 // The caller never waits for the database: a set or remove that finds it locked by another connection
 // (another process holding the write lock) is kept and committed by a writer thread as soon as the lock
@@ -89,7 +93,10 @@ public:
 
     const std::string& path() const { return path_; }
     // False when the database could not be opened at all (every value then lives in memory only).
-    bool isPersistent() const { return db_ != nullptr; }
+    bool isPersistent() const { return db_ != nullptr && !readOnly_; }
+    // True when the stored values could be read but nothing can be written (a read-only folder or disk):
+    // every change then lives in memory for the run (logged once, at the open).
+    bool isReadOnly() const { return readOnly_; }
     // Sets and removes kept because the database was locked, not yet committed.
     size_t waitingWrites() const;
     // Waits up to timeout for the kept writes to be committed; true when none is left (tests, shutdown).
@@ -105,6 +112,7 @@ private:
     std::optional<Value> read(std::string_view key);
     void write(std::string_view key, Change change);
     bool open();
+    bool openReadOnly();
     bool hasOwnLayout();
     void setAside();
     void keep(std::string_view key, Change change);
@@ -118,6 +126,7 @@ private:
     std::string path_;
     SyncLevel sync_;
     sqlite3* db_ = nullptr;
+    bool readOnly_ = false;
     // Inside a Batch: the writes applied to its open transaction, in case its commit fails.
     bool batching_ = false;
     std::map<std::string, Change, std::less<>> batched_;

@@ -1,36 +1,187 @@
 #include "engine/render/image.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <png.h>
 #include <zlib.h>
 
-#include <climits>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <new>
+
+#include <jpeglib.h>
 
 #include "engine/base/log.h"
 
 namespace engine {
 namespace {
 
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+// libjpeg may hold this much of its own memory at once (a progressive picture keeps every coefficient);
+// a picture that needs more is refused rather than decoded.
+constexpr long kJpegWorkingMemory = 64L << 20;
+// libpng decompresses text and profile chunks into memory: at most this much for one.
+constexpr png_alloc_size_t kPngChunkMemory = 1 << 20;
 
-std::optional<PictureSize> jpegSize(std::span<const uint8_t> b) {
-    size_t i = 2;
-    while (i + 9 < b.size()) {
-        if (b[i] != 0xff) return std::nullopt;
-        uint8_t marker = b[i + 1];
-        if (marker == 0xff) {
-            ++i;
-            continue;
-        }
-        size_t len = size_t(b[i + 2]) << 8 | b[i + 3];
-        bool startOfFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
-        if (startOfFrame) return PictureSize{int(b[i + 7]) << 8 | b[i + 8], int(b[i + 5]) << 8 | b[i + 6]};
-        if (len < 2) return std::nullopt;
-        i += 2 + len;
+bool isPng(std::span<const uint8_t> b) { return b.size() >= 8 && png_sig_cmp(b.data(), 0, 8) == 0; }
+bool isJpeg(std::span<const uint8_t> b) { return b.size() >= 3 && b[0] == 0xff && b[1] == 0xd8 && b[2] == 0xff; }
+
+// Reading from memory through libpng; its errors jump back to the setjmp of the reader that owns it.
+struct PngReader {
+    std::span<const uint8_t> bytes;
+    size_t at = 0;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    std::string error;
+
+    explicit PngReader(std::span<const uint8_t> b) : bytes(b) {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, onError, onWarning);
+        info = png ? png_create_info_struct(png) : nullptr;
+        if (!info) return;
+        png_set_read_fn(png, this, [](png_structp p, png_bytep out, png_size_t n) {
+            auto* self = static_cast<PngReader*>(png_get_io_ptr(p));
+            if (n > self->bytes.size() - self->at) png_error(p, "truncated");
+            std::memcpy(out, self->bytes.data() + self->at, n);
+            self->at += n;
+        });
+        png_set_user_limits(png, PNG_USER_WIDTH_MAX, PNG_USER_HEIGHT_MAX);
+        png_set_chunk_malloc_max(png, kPngChunkMemory);
+        // Only the pixels matter: unknown chunks are skipped unread.
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     }
-    return std::nullopt;
+    ~PngReader() { png_destroy_read_struct(&png, &info, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+
+    static void onError(png_structp p, png_const_charp message) {
+        static_cast<PngReader*>(png_get_error_ptr(p))->error = message;
+        png_longjmp(p, 1);
+    }
+    static void onWarning(png_structp, png_const_charp) {}
+};
+
+// libjpeg's errors jump back to `escape`; its warnings (a truncated scan) are not worth a line each.
+struct JpegErrors {
+    jpeg_error_mgr manager{};
+    jmp_buf escape;
+    std::string error;
+};
+
+void startJpeg(jpeg_decompress_struct& cinfo, JpegErrors& errors, std::span<const uint8_t> bytes) {
+    cinfo.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = [](j_common_ptr c) {
+        auto* e = reinterpret_cast<JpegErrors*>(c->err);
+        char text[JMSG_LENGTH_MAX];
+        c->err->format_message(c, text);
+        e->error = text;
+        longjmp(e->escape, 1);
+    };
+    errors.manager.output_message = [](j_common_ptr) {};
+    jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = kJpegWorkingMemory;
+    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+}
+
+// Sizes a buffer for decoding; false when memory runs out, so that no exception leaves a decode (nor
+// crosses the C libraries' frames).
+template <typename T>
+bool allocate(std::vector<T>& v, size_t n) {
+    try {
+        v.resize(n);
+        return true;
+    } catch (const std::bad_alloc&) { return false; }
+}
+bool allocate(DecodedPicture& out) { return allocate(out.pixels, size_t(out.width) * size_t(out.height)); }
+
+// Converts the straight RGBA bytes each pixel holds into premultiplied ARGB32, in place.
+void premultiplyInPlace(std::vector<uint32_t>& pixels) {
+    for (uint32_t& p : pixels) {
+        uint8_t rgba[4];
+        std::memcpy(rgba, &p, 4);
+        p = premultiply(rgba[0], rgba[1], rgba[2], rgba[3]);
+    }
+}
+
+std::optional<PictureSize> pngSize(std::span<const uint8_t> bytes) {
+    PngReader reader(bytes);
+    if (!reader.info) return std::nullopt;
+    if (setjmp(png_jmpbuf(reader.png))) return std::nullopt;
+    png_read_info(reader.png, reader.info);
+    return PictureSize{int(png_get_image_width(reader.png, reader.info)),
+                       int(png_get_image_height(reader.png, reader.info))};
+}
+
+std::optional<PictureSize> jpegSize(std::span<const uint8_t> bytes) {
+    jpeg_decompress_struct cinfo{};
+    JpegErrors errors;
+    std::optional<PictureSize> size;
+    if (setjmp(errors.escape) == 0) {
+        startJpeg(cinfo, errors, bytes);
+        if (jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK)
+            size = PictureSize{int(cinfo.image_width), int(cinfo.image_height)};
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return size;
+}
+
+// Decodes a PNG whose header was read and found within the budget.
+bool decodePng(std::span<const uint8_t> bytes, DecodedPicture& out, std::string& error) {
+    PngReader reader(bytes);
+    if (!reader.info) {
+        error = "cannot start the PNG decoder";
+        return false;
+    }
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(reader.png))) {
+        error = reader.error;
+        return false;
+    }
+    png_read_info(reader.png, reader.info);
+    png_set_expand(reader.png);  // palette, gray below 8 bits and a transparent colour to 8-bit channels
+    png_set_strip_16(reader.png);
+    png_set_gray_to_rgb(reader.png);
+    png_set_filler(reader.png, 0xff, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(reader.png);
+    png_read_update_info(reader.png, reader.info);
+    out.width = int(png_get_image_width(reader.png, reader.info));
+    out.height = int(png_get_image_height(reader.png, reader.info));
+    if (png_get_rowbytes(reader.png, reader.info) != size_t(out.width) * 4)
+        png_error(reader.png, "unexpected row size");
+    if (!allocate(out) || !allocate(rows, size_t(out.height))) png_error(reader.png, "out of memory");
+    for (int y = 0; y < out.height; ++y)
+        rows[size_t(y)] = reinterpret_cast<png_bytep>(&out.pixels[size_t(y) * size_t(out.width)]);
+    for (int pass = 0; pass < passes; ++pass) png_read_rows(reader.png, rows.data(), nullptr, png_uint_32(out.height));
+    png_read_end(reader.png, nullptr);
+    premultiplyInPlace(out.pixels);
+    return true;
+}
+
+// Decodes a JPEG whose header was read and found within the budget.
+bool decodeJpeg(std::span<const uint8_t> bytes, DecodedPicture& out, std::string& error) {
+    jpeg_decompress_struct cinfo{};
+    JpegErrors errors;
+    if (setjmp(errors.escape)) {
+        error = errors.error;
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    startJpeg(cinfo, errors, bytes);
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&cinfo);
+    out.width = int(cinfo.output_width);
+    out.height = int(cinfo.output_height);
+    if (!allocate(out)) {
+        error = "out of memory";
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(&out.pixels[size_t(cinfo.output_scanline) * size_t(out.width)]);
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    premultiplyInPlace(out.pixels);
+    return true;
 }
 
 }  // namespace
@@ -51,63 +202,44 @@ uint32_t unpremultiply(uint32_t argb) {
     return a << 24 | u(argb >> 16 & 255) << 16 | u(argb >> 8 & 255) << 8 | u(argb & 255);
 }
 
-std::optional<PictureSize> readPictureHeaderSize(std::span<const uint8_t> b) {
-    static const uint8_t pngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (b.size() >= 24 && std::memcmp(b.data(), pngSig, 8) == 0 && std::memcmp(b.data() + 12, "IHDR", 4) == 0) {
-        uint32_t w = be32(b.data() + 16), h = be32(b.data() + 20);
-        if (w > 0x7fffffff || h > 0x7fffffff) return PictureSize{0x7fffffff, 0x7fffffff};
-        return PictureSize{int(w), int(h)};
-    }
-    if (b.size() >= 4 && b[0] == 0xff && b[1] == 0xd8) return jpegSize(b);
+bool withinBudget(const PictureSize& size) {
+    return size.width > 0 && size.height > 0 && int64_t(size.width) * size.height <= kPictureBudgetPixels;
+}
+
+std::optional<PictureSize> readPictureHeaderSize(std::span<const uint8_t> bytes) {
+    if (isPng(bytes)) return pngSize(bytes);
+    if (isJpeg(bytes)) return jpegSize(bytes);
     return std::nullopt;
 }
 
 void releaseDecoderThread() { SDL_TLSCleanup(); }
 
-std::optional<DecodedPicture> decodePicture(std::span<const uint8_t> bytes, const std::string& name) {
-    // Only PNG and JPEG are decoded, the formats whose size is read from the header before any pixel
-    // memory is asked for; every other format SDL2_image knows is refused rather than trusted.
-    const bool png = bytes.size() >= 8 && bytes[0] == 0x89 && bytes[1] == 'P';
-    const bool jpeg = bytes.size() >= 2 && bytes[0] == 0xff && bytes[1] == 0xd8;
+std::optional<PictureSize> readPictureSizeWithinBudget(std::span<const uint8_t> bytes, const std::string& name) {
     const auto size = readPictureHeaderSize(bytes);
-    if (!size || (!png && !jpeg) || bytes.size() > size_t(INT_MAX)) {
+    if (!size) {
         log("Image", "%s: refused, not a PNG or JPEG picture with a readable header", name.c_str());
         return std::nullopt;
     }
-    if (size->width > kMaxPictureSide || size->height > kMaxPictureSide || size->width <= 0 || size->height <= 0) {
-        log("Image", "%s: refused, header claims %dx%d (limit %d)", name.c_str(), size->width, size->height,
-            kMaxPictureSide);
+    if (!withinBudget(*size)) {
+        log("Image", "%s: refused, header claims %dx%d (budget %lld pixels)", name.c_str(), size->width, size->height,
+            static_cast<long long>(kPictureBudgetPixels));
         return std::nullopt;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, png ? "PNG" : "JPG") : nullptr;
-    if (!loaded) {
-        log("Image", "%s: cannot decode (%s)", name.c_str(), IMG_GetError());
-        return std::nullopt;
-    }
-    if (loaded->w > kMaxPictureSide || loaded->h > kMaxPictureSide) {
-        log("Image", "%s: refused, %dx%d is over the limit %d", name.c_str(), loaded->w, loaded->h, kMaxPictureSide);
-        SDL_FreeSurface(loaded);
-        return std::nullopt;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        log("Image", "%s: cannot convert (%s)", name.c_str(), SDL_GetError());
-        return std::nullopt;
-    }
+    return size;
+}
+
+std::optional<DecodedPicture> decodePicture(std::span<const uint8_t> bytes, const std::string& name) {
+    // Only PNG and JPEG are decoded, each by its own library, which reads the header first: nothing
+    // is decoded (and no pixel memory asked for) unless the stated size is within the budget. Every
+    // other format is refused rather than trusted.
+    const auto size = readPictureSizeWithinBudget(bytes, name);
+    if (!size) return std::nullopt;
     DecodedPicture out;
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.pixels.resize(size_t(out.width) * size_t(out.height));
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < out.height; ++y) {
-        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch);
-        uint32_t* dst = out.pixels.data() + size_t(y) * size_t(out.width);
-        for (int x = 0; x < out.width; ++x, row += 4) dst[x] = premultiply(row[0], row[1], row[2], row[3]);
+    std::string error;
+    if (!(isPng(bytes) ? decodePng(bytes, out, error) : decodeJpeg(bytes, out, error))) {
+        log("Image", "%s: cannot decode (%s)", name.c_str(), error.c_str());
+        return std::nullopt;
     }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
     return out;
 }
 

@@ -1,11 +1,13 @@
 // Picture decoding and PNG encoding.
 //
 // decodePicture turns the bytes of a PNG or JPEG picture into premultiplied ARGB32 pixels (the texture
-// format). Before decoding it reads the size the file's header claims and refuses pictures wider or
-// taller than kMaxPictureSide, so a damaged or hostile header cannot make it allocate gigabytes; every
-// other format (GIF, BMP, PNM, TGA ...), whose size is not checked first, is refused. encodePng writes straight (not
-// premultiplied) RGBA with libpng at a fast compression level. Failures answer std::nullopt and log one line tagged
-// "Image". Any thread.
+// format) with libpng or libjpeg. Each library reads the file's header first (png_read_info,
+// jpeg_read_header: the size the decoder itself will use, not a guess from a walk over the bytes), and a
+// picture of more than kPictureBudgetPixels is refused before any pixel is decoded, so a damaged or
+// hostile file cannot make it allocate more than the budget; libjpeg's own working memory and libpng's
+// chunk memory are capped too. Every other format (GIF, BMP, PNM, TGA ...) is refused. encodePng writes
+// straight (not premultiplied) RGBA with libpng at a fast compression level. Failures answer std::nullopt
+// and log one line tagged "Image". Any thread.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,9 @@
 
 namespace engine {
 
-inline constexpr int kMaxPictureSide = 8192;
+// The decoded-size budget: 4096 x 4096 pixels (64 MiB decoded), five times the largest shipped picture
+// (1480 x 2220, 3.3 M pixels).
+inline constexpr int64_t kPictureBudgetPixels = int64_t{4096} * 4096;
 
 struct DecodedPicture {
     int width = 0, height = 0;
@@ -27,8 +31,14 @@ struct PictureSize {
     int width = 0, height = 0;
 };
 
-// The size stated in a PNG or JPEG header; nullopt for other formats or a truncated header.
+// The size stated in a PNG or JPEG header, as its decoder reads it; nullopt for other formats or a
+// header the decoder cannot read.
 std::optional<PictureSize> readPictureHeaderSize(std::span<const uint8_t> bytes);
+// Whether a picture of this size may be decoded: not empty and at most kPictureBudgetPixels.
+bool withinBudget(const PictureSize& size);
+// readPictureHeaderSize, and nullopt with a log line ("refused") when the header is unreadable or over
+// the budget.
+std::optional<PictureSize> readPictureSizeWithinBudget(std::span<const uint8_t> bytes, const std::string& name);
 
 // `name` is only used in log lines.
 std::optional<DecodedPicture> decodePicture(std::span<const uint8_t> bytes, const std::string& name);

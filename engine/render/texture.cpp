@@ -214,8 +214,7 @@ RefPtr<Texture> TextureCache::load(const std::string& path) {
     }
     if (decodeOnWorkers_) {
         auto size = readPictureHeaderSize(*bytes);
-        if (size && size->width > 0 && size->height > 0 && size->width <= kMaxPictureSide &&
-            size->height <= kMaxPictureSide) {
+        if (size && withinBudget(*size)) {
             auto pending = std::make_shared<Texture::Pending>();
             auto texture = make<Texture>(size->width, size->height, pending);
             texture->setPath(path);

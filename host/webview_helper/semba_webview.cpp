@@ -8,7 +8,8 @@
 //
 //   commands: load URL | reload | back | frame X Y W H | zoom Z | show | hide | decide ID 0|1 | quit
 //   reports:  ready | navigate ID URL | finished URL | failed URL | history 0|1 | key back
-// A load that ends without a page (refused, blocked or failed) never ends as "finished". Website data
+// A load that ends without a page (refused, blocked or failed) never ends as "finished"; a finished one
+// reports its "history" before "finished". Website data
 // is kept in memory only. The Escape key pressed while the page has the keyboard is handed to the app as its back key.
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
@@ -206,9 +207,10 @@ void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer) {
     if (event == WEBKIT_LOAD_STARTED) helper.loadOpen = true;
     if (event == WEBKIT_LOAD_COMMITTED) reportHistory();
     if (event == WEBKIT_LOAD_FINISHED) {
+        // The history first: whoever is told that the page finished finds it already up to date.
+        reportHistory();
         if (!helper.failedThisLoad) report(std::string("finished ") + uri());
         helper.loadOpen = false;
-        reportHistory();
     }
 }
 

@@ -35,11 +35,21 @@ TEST(CommandLine, BadValuesAreUsageErrors) {
         {"--size", "800"},
         {"--size", "10x10"},
         {"--size", "800x600x2"},
+        {"--size", "4294967360x720"},  // 64 once wrapped around
+        {"--size", "99999999999999999999x720"},
+        {"--size", "8192x64"},    // wider than the host supports, and far too wide a shape
+        {"--size", "3840x1000"},  // a shape wider than 5 : 2
+        {"--size", "720x1280"},   // higher than wide
+        {"--size", "3841x2160"},
+        {"--size", "+800x600"},
+        {"--size", "800x 600"},
+        {"--script", "/dev/zero"},
         {"--asset-dir", dir.path()},  // exists, holds no asset tree
         {"--data-dir", dir / "afile/sub"},
         {"--date", "2027-13-01"},
         {"--date", "2027-3-14"},
         {"--date", "2027-03-14 10:00"},
+        {"--data-dir", "/"},  // not the app's alone (the data folder's own test has the rest)
         {"--no-such-option"},
     };
     for (const auto& args : cases) {
@@ -69,6 +79,8 @@ TEST(CommandLine, GoodValuesAreTaken) {
     EXPECT_TRUE(cl.calm);
     EXPECT_EQ(cl.date, "2027-03-14");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "new/data"));  // made now, so the run can keep settings
+    for (const char* size : {"64x64", "1280x1024", "2520x1080", "3840x2160", "3840X1536"})
+        EXPECT_TRUE(parseWindowSize(size)) << size;
 
     CommandLine help;
     testing::internal::CaptureStdout();

@@ -1,14 +1,18 @@
 #include "engine/platform/key_value_store.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "config/settings.h"
 #include "engine/base/log.h"
@@ -110,6 +114,94 @@ TEST(KeyValueStore, ADamagedFileIsSetAsideWithItsJournalAndAFreshOneIsUsed) {
     EXPECT_EQ(fs::file_size(db + ".damaged-1-wal"), 9u);
     KeyValueStore store(db);
     EXPECT_EQ(store.getString("SET_LANG", "id"), "en");
+}
+
+// Something other than a plain file where the database or its journal goes: set aside unopened (never
+// written through a link), and a fresh store made in its place.
+TEST(KeyValueStore, ALinkADirectoryOrAnotherKindOfFileInItsPlaceIsSetAside) {
+    struct Case {
+        const char* what;
+        const char* suffix;  // of the name taken
+        std::function<void(const std::string& path, const std::string& other)> make;
+    };
+    const Case cases[] = {
+        {"a link to another database", "",
+         [](const std::string& path, const std::string& other) { fs::create_symlink(other, path); }},
+        {"a link to nowhere", "",
+         [](const std::string& path, const std::string&) { fs::create_symlink("/nonexistent/db", path); }},
+        {"a directory", "",
+         [](const std::string& path, const std::string&) { fs::create_directories(path + "/inside"); }},
+        {"a named pipe", "",
+         [](const std::string& path, const std::string&) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"its journal a link to another database", "-wal",
+         [](const std::string& path, const std::string& other) { fs::create_symlink(other, path + "-wal"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string db = dir / "settings.sqlite", other = dir / "other.sqlite";
+        {
+            KeyValueStore another(other);
+            another.setString("OWNER", "another program");
+        }
+        const auto otherBytes = fs::file_size(other);
+        c.make(db, other);
+        engine::logging::startCapture();
+        engine::logging::clearCaptured();
+        {
+            KeyValueStore store(db);
+            EXPECT_TRUE(store.isPersistent());
+            EXPECT_TRUE(logged("not a plain file"));
+            EXPECT_EQ(store.getString("OWNER", "none"), "none");
+            store.setString("SET_LANG", "en");
+        }
+        engine::logging::stopCapture();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(db)));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(db + ".damaged-1" + c.suffix)));
+        EXPECT_EQ(KeyValueStore(db).getString("SET_LANG", "id"), "en");
+        EXPECT_EQ(fs::file_size(other), otherBytes);  // the other program's file is untouched
+        EXPECT_EQ(KeyValueStore(other).getString("OWNER", ""), "another program");
+    }
+}
+
+// A data folder that cannot be written (mounted read-only): the stored values are still read, changes
+// live in memory for the run, and the file is left as it was.
+TEST(KeyValueStore, AReadOnlyFolderKeepsItsStoredValuesReadable) {
+    TempDir dir;
+    const std::string db = dir / "settings.sqlite";
+    {
+        KeyValueStore store(db);
+        store.setString("SET_LANG", "en");
+        store.setInt("photoCounter", 12);
+    }
+    const auto bytes = fs::file_size(db);
+    const int status = testing_support::runInChild([&] {
+        // A mount of its own, seen only by this child.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(dir.path().c_str(), dir.path().c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+            ::mount(nullptr, dir.path().c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return 77;
+        engine::logging::startCapture();
+        KeyValueStore store(db);
+        if (!store.isReadOnly() || store.isPersistent() || !logged("can only be read")) return 1;
+        if (store.getString("SET_LANG", "id") != "en" || store.getInt("photoCounter", 0) != 12) return 2;
+        store.setInt("photoCounter", 13);  // kept in memory
+        return store.getInt("photoCounter", 0) == 13 ? 0 : 3;
+    });
+    if (status == 77) GTEST_SKIP() << "cannot mount a read-only folder here";
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(fs::file_size(db), bytes);
+    EXPECT_EQ(KeyValueStore(db).getInt("photoCounter", 0), 12);
+}
+
+// However many values are written, the journal stays a few pages long.
+TEST(KeyValueStore, TheJournalStaysSmall) {
+    TempDir dir;
+    const std::string db = dir / "settings.sqlite";
+    KeyValueStore store(db, KeyValueStore::SyncLevel::Normal);
+    for (int i = 0; i < 300; ++i) store.setString(keyOf(i % 40), std::string(2000, char('a' + i % 26)));
+    EXPECT_LE(fs::file_size(db + "-wal"), 64u * 1024);
+    EXPECT_EQ(store.getString(keyOf(299 % 40), ""), std::string(2000, char('a' + 299 % 26)));
 }
 
 TEST(KeyValueStore, AFailedSetLogsKeepsTheValueInMemoryAndLeavesTheStoredOneAlone) {

@@ -231,13 +231,17 @@ TEST_F(Unzip, TheLeftoversOfAKilledUnpackingAreClearedFirst) {
     const auto entries = sevenEntries();
     place(pack(entries));
     const std::vector<std::string> leftovers{"Resources/sfx/win.ogg.part-aB3xZ9", "Resources/readme.txt.part-000000",
-                                             "Resources/voice/old.ogg.part-QwErTy"};
+                                             "Resources/voice/id/sapi.ogg.part-QwErTy"};
     for (const auto& name : leftovers) writeFile(target() + name, Bytes(5000, 'p'));
-    writeFile(target() + "Resources/notes.part-1", bytesOf("not ours"));
+    // Names the unpacker never writes, however much they look like its leftovers: another program's
+    // download, a file the archive does not hold, a name of another form.
+    const std::vector<std::string> others{"Downloads/holiday.mkv.part-Ab12Cd", "Resources/voice/old.ogg.part-QwErTy",
+                                          "Resources/notes.part-1"};
+    for (const auto& name : others) writeFile(target() + name, bytesOf("not ours"));
     ASSERT_TRUE(LumoRes::unzipFile(zipPath(), true, kPassword));
     for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(target() + name)) << name;
-    EXPECT_TRUE(fs::exists(target() + "Resources/notes.part-1"));
-    EXPECT_EQ(listing(target()).size(), 11u);  // the unpacked tree and the look-alike
+    for (const auto& name : others) EXPECT_TRUE(fs::exists(target() + name)) << name;
+    EXPECT_EQ(listing(target()).size(), 14u);  // the unpacked tree and the three look-alikes (one in a folder)
 }
 
 // Room on the disk at the start but none once writing: the log names the write that failed and why.
@@ -411,6 +415,27 @@ TEST_F(UnzipResources, AMovedDataDirectoryStillPlaysItsSounds) {
     EXPECT_EQ(LumoUserData::LoadStringData("resourcespath", ""), moved + "Resources/");
 }
 
+// Ending the app during the unpacking stops the worker and waits for it, so that nothing it uses is
+// destroyed under it; the next start unpacks again.
+TEST_F(UnzipResources, StoppingWaitsForTheWorkerToEnd) {
+    std::vector<ArchiveEntry> entries;
+    for (int i = 0; i < 200; ++i) entries.push_back({"Resources/sfx/t" + std::to_string(i) + ".ogg", Bytes(20000, 7)});
+    package(pack(entries, std::string(semba::settings::kArchivePasswordFixed) + "pw"), "pw");
+    engine::logging::startCapture();
+    LumoRes::unzipResources();
+    while (LumoRes::getUnzIsRunning() && !fs::exists(writable() + "Resources/sfx/t1.ogg"))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    LumoRes::stopUnpacking();
+    EXPECT_FALSE(LumoRes::getUnzIsRunning());
+    if (!LumoRes::getUnzIsDone()) {
+        EXPECT_TRUE(loggedText("the unpacking was stopped"));
+        EXPECT_FALSE(fs::exists(writable() + "dat.zip"));
+    }
+    LumoRes::unzipResources();  // the next start
+    ASSERT_TRUE(waitDone());
+    EXPECT_EQ(readFile(writable() + "Resources/sfx/t199.ogg"), entries.back().bytes);
+}
+
 TEST_F(UnzipResources, MissingPackagedFilesOrAWrongPasswordLeaveDoneFalse) {
     LumoRes::unzipResources();  // nothing packaged: no worker is started
     EXPECT_FALSE(LumoRes::getUnzIsRunning());
@@ -424,7 +449,7 @@ TEST_F(UnzipResources, MissingPackagedFilesOrAWrongPasswordLeaveDoneFalse) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_FALSE(LumoRes::getUnzIsRunning());
     EXPECT_FALSE(LumoRes::getUnzIsDone());
-    EXPECT_TRUE(fs::exists(writable() + "dat.zip"));  // kept after the failure
+    EXPECT_FALSE(fs::exists(writable() + "dat.zip"));  // removed after the failure: it would only take room
     EXPECT_FALSE(fs::exists(writable() + "Resources/sfx/touch.ogg"));
 }
 

@@ -13,6 +13,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "engine/testing/driver.h"
+#include "picture_fixtures.h"
 #include "render_test_support.h"
 #include "temp_dir.h"
 
@@ -51,29 +52,25 @@ TEST(RenderTexture, HeaderSizeIsCheckedBeforeDecoding) {
     EXPECT_EQ(size->width, 40);
     EXPECT_EQ(size->height, 30);
     // A header claiming 65536 x 65536 is refused without decoding.
-    auto huge = png;
-    huge[16] = 0;
-    huge[17] = 1;
-    huge[18] = 0;
-    huge[19] = 0;
-    huge[20] = 0;
-    huge[21] = 1;
-    huge[22] = 0;
-    huge[23] = 0;
+    auto huge = picture_fixtures::withPngSize(png, 65536, 65536);
     logging::startCapture();
     logging::clearCaptured();
     EXPECT_FALSE(decodePicture(huge, "huge.png"));
     auto lines = logging::captured();
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().text.find("65536x65536"), std::string::npos);
-    // A JPEG start-of-frame header.
-    const uint8_t jpeg[] = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x04, 0x00, 0x00, 0xff, 0xc0, 0x00,
-                            0x11, 0x08, 0x30, 0x00, 0x40, 0x00, 0x03, 0x01, 0x22, 0x00};
+    // A JPEG's frame header, as libjpeg reads it.
+    auto jpeg = picture_fixtures::withJpegFrameSize(picture_fixtures::jpegOf(16, 16), 0x4000, 0x3000);
     auto js = readPictureHeaderSize(jpeg);
     ASSERT_TRUE(js);
     EXPECT_EQ(js->width, 0x4000);
     EXPECT_EQ(js->height, 0x3000);
     EXPECT_FALSE(decodePicture(jpeg, "huge.jpg"));
+    // A JPEG within the budget decodes to the size its header states.
+    auto small = decodePicture(picture_fixtures::jpegOf(48, 20), "small.jpg");
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->width, 48);
+    EXPECT_EQ(small->height, 20);
 }
 
 TEST(RenderTexture, DamagedOrMissingPicturesGiveNoTextureAndALogLine) {

@@ -1,6 +1,9 @@
 // Scripted runs: steps drive the real dispatcher, expectations fail the run with their line numbers.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -53,18 +56,67 @@ TEST(Script, StepsReachTheSceneAndFailedExpectationsAreReportedByLine) {
         "dump " +
         dir / "tree.json" +
         " button\n"
-        "jump 3\n"  // line 12 is not a step
         "screenshot " +
         dir / "x.png" + "\n");  // no renderer: fails
-    EXPECT_EQ(result.steps, 12);
+    EXPECT_EQ(result.steps, 11);
+    EXPECT_FALSE(result.usage);
     EXPECT_EQ(result.failures,
               (std::vector<std::string>{"line 9: expected missing button", "line 10: expected played sfx/none",
-                                        "line 12: unknown step jump",
-                                        "line 13: could not save screenshot " + dir / "x.png"}));
+                                        "line 12: could not save screenshot " + dir / "x.png"}));
     EXPECT_EQ(seen, (std::vector<std::string>{"down 250", "up 250", "down 10", "up 40", "key 6"}));
     EXPECT_NEAR(driver.time(), 0.5 + 2.0 / 60 + 8.0 / 60 + 2.0 / 60, 1e-9);
     std::ifstream tree(dir / "tree.json");
     std::stringstream text;
     text << tree.rdbuf();
     EXPECT_NE(text.str().find("\"name\":\"button\""), std::string::npos);
+}
+
+// A line that is not a step, or a number out of its range, refuses the whole script before anything
+// runs; so does a script file that is not a regular file of at most a few MiB.
+TEST(Script, ALineItCannotUnderstandIsAUsageErrorAndNothingRuns) {
+    struct Case {
+        std::string script;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"wait 1\njump 3", "line 2: unknown step jump"},
+        {"frames 2147483647", "line 1: frames needs a count from 0 to 216000"},
+        {"frames 99999999999999999999", "line 1: frames needs a count from 0 to 216000"},
+        {"frames -1", "line 1: frames needs a count from 0 to 216000"},
+        {"wait 1e300", "line 1: wait needs seconds from 0 to 3600"},
+        {"wait nan", "line 1: wait needs seconds from 0 to 3600"},
+        {"until title 1e9", "line 1: until needs seconds from 0 to 3600"},
+        {"drag 0 0 10 10 1e7", "line 1: drag needs seconds from 0 to 60"},
+        {"drag 0 0 1e30 10", "line 1: drag needs x1 y1 x2 y2 from -100000 to 100000"},
+        {"down 5", "line 1: down needs x y from -100000 to 100000"},
+        {"key nothing", "line 1: unknown key nothing"},
+        {"wait 1\nexpect nothing here", "line 2: unknown expectation nothing"},
+    };
+    for (const auto& c : cases) {
+        Driver driver;
+        driver.runScene(Scene::create());
+        ScriptRunner runner(driver);
+        const auto result = runner.run(c.script);
+        EXPECT_TRUE(result.usage) << c.script;
+        EXPECT_EQ(result.failures, std::vector<std::string>{c.failure}) << c.script;
+        EXPECT_EQ(driver.time(), 0.0) << c.script;  // not even the good lines before it ran
+    }
+
+    testing_support::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::ofstream(dir / "large.script") << std::string(kMaxScriptBytes + 1, '#');
+    std::ofstream(dir / "good.script") << "frames 2\n";
+    std::filesystem::create_symlink(dir / "good.script", dir / "link.script");
+    const std::pair<std::string, bool> files[] = {
+        {"/dev/zero", false},     {dir / "fifo", false},       {dir / "large.script", false}, {dir.path(), false},
+        {dir / "missing", false}, {dir / "good.script", true}, {dir / "link.script", true},
+    };
+    for (const auto& [path, taken] : files) {
+        EXPECT_EQ(checkScriptFile(path).empty(), taken) << path;
+        Driver driver;
+        driver.runScene(Scene::create());
+        const auto result = ScriptRunner(driver).runFile(path);
+        EXPECT_EQ(result.usage, !taken) << path;
+        EXPECT_EQ(result.steps, taken ? 1 : 0) << path;
+    }
 }

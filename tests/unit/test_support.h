@@ -64,6 +64,30 @@ inline long residentKiB() {
     }
     return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+inline constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+inline constexpr bool kSanitized = false;
+#endif
+
+// From now on this process may map at most growthKiB more address space than it has now, so that an
+// allocation of what a file claims fails (and must be handled) instead of being made and left untouched.
+// The sanitizers reserve their shadow memory up front, so under them it does nothing. Use only inside
+// runInChild or runInChildMeasured.
+inline void limitAddressSpaceGrowth(long growthKiB) {
+    if (kSanitized) return;
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    const rlim_t bytes = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + rlim_t(growthKiB) * 1024;
+    rlimit limit{bytes, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_AS, &limit);
+}
+
 // Runs body in a forked child and measures how far its resident memory rises while body runs.
 inline ChildRun runInChildMeasured(const std::function<int()>& body) {
     int channel[2];

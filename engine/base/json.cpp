@@ -1,6 +1,10 @@
-#include "core/json_depth.h"
+#include "engine/base/json.h"
+
+#include <rapidjson/error/en.h>
 
 #include <algorithm>
+
+namespace engine {
 
 int jsonNestingDepth(std::string_view text, int stopAt) {
     int depth = 0, deepest = 0;
@@ -26,3 +30,21 @@ int jsonNestingDepth(std::string_view text, int stopAt) {
     }
     return deepest;
 }
+
+bool parseJson(std::string_view text, rapidjson::Document& doc, std::string& error, int maxDepth) {
+    if (jsonNestingDepth(text, maxDepth) > maxDepth) {
+        error = "nested more than " + std::to_string(maxDepth) + " deep";
+        doc.SetNull();
+        return false;
+    }
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (doc.HasParseError()) {
+        error = rapidjson::GetParseError_En(doc.GetParseError());
+        error += " at offset " + std::to_string(doc.GetErrorOffset());
+        doc.SetNull();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

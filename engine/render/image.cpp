@@ -1,5 +1,6 @@
 #include "engine/render/image.h"
 
+#include <SDL.h>
 #include <png.h>
 #include <zlib.h>
 

@@ -43,7 +43,7 @@ std::optional<PictureSize> readPictureSizeWithinBudget(std::span<const uint8_t> 
 // `name` is only used in log lines.
 std::optional<DecodedPicture> decodePicture(std::span<const uint8_t> bytes, const std::string& name);
 
-// Frees what decoding kept for the calling thread (SDL_image's error text); a thread of its own that
+// Frees what SDL keeps for the calling thread (its error text); a thread of its own that
 // decoded pictures calls it last, before it ends.
 void releaseDecoderThread();
 

@@ -664,9 +664,11 @@ void Lagu8::vfinish() {
     };
     _buttonHome->runAction(slideIn(0.4));
     _buttonReplay->runAction(seq({slideIn(0.6), engine::call([this] { animateEndCardButtons(); })}));
-    // The microphone comes last and sways with the home button, against the replay button.
+    // The microphone comes last and sways with the home button, against the replay button; as it
+    // arrives a voice invites the child to sing the song alone.
     _buttonSing->runAction(seq({slideIn(0.8), engine::call([this] {
                                     _buttonSing->setEnabled(true);
+                                    LumoAudio::playEffect("sfx/sing_yourself");
                                     _buttonSing->runAction(sway(-15));
                                 })}));
 }

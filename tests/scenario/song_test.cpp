@@ -586,8 +586,10 @@ TEST_F(Song, SingItYourselfReplaysOverTheBandAloneAndEndsOnTheEndCard) {
     auto* sing = static_cast<MenuItem*>(node("ButtonSing"));
     EXPECT_GT(sing->opacity(), 0);
     EXPECT_FALSE(sing->isEnabled());  // still sliding in
+    EXPECT_FALSE(played("sing_yourself"));
     runTo(Lagu8::kEndCardTime + 1.35);
     EXPECT_TRUE(sing->isEnabled());
+    EXPECT_TRUE(played("sing_yourself")) << "the microphone came without its invitation";
     ASSERT_TRUE(driver->tapNode("ButtonSing"));
     EXPECT_TRUE(played("sfx/touch"));
     auto* fade = dynamic_cast<TransitionFade*>(Director::get().runningScene());

@@ -18,12 +18,14 @@ synth::Recipe parse(std::string_view text) {
     return recipe.value_or(synth::Recipe{});
 }
 
-// Largest absolute sample of channel 0 between two times.
-double peakBetween(const synth::Audio& audio, double from, double to) {
+// Largest absolute sample of a channel (the first unless told) between two times.
+double peakBetween(const synth::Audio& audio, double from, double to, int channel = 0) {
     double peak = 0;
+    const auto channels = static_cast<size_t>(audio.channels);
     auto a = static_cast<size_t>(from * synth::kSampleRate), b = static_cast<size_t>(to * synth::kSampleRate);
     for (size_t i = a; i < b && i < audio.frames(); ++i)
-        peak = std::max(peak, static_cast<double>(std::abs(audio.samples[i * static_cast<size_t>(audio.channels)])));
+        peak =
+            std::max(peak, static_cast<double>(std::abs(audio.samples[i * channels + static_cast<size_t>(channel)])));
     return peak;
 }
 
@@ -261,6 +263,39 @@ TEST(Synth, LeavingAPartOutKeepsTheRestAsLoudAsInTheWholeMix) {
     EXPECT_NEAR(sum / 8820, 0.0, 0.01) << "the lead's stem is still in the band";
 }
 
+TEST(Synth, PresenceRaisesOnlyTheHighs) {
+    // The same tone with and without presence=6: above the shelf it comes out about twice as loud,
+    // far below it it is untouched.
+    struct Case {
+        const char* note;
+        double ratio, tolerance;
+    } cases[] = {{"C9", 1.95, 0.1}, {"G3", 1.0, 0.01}};
+    for (const auto& c : cases) {
+        const std::string play = std::string("length 1s\nplay a : ") + c.note + ":1\n";
+        const auto plain = synth::render(parse("instrument a gain=0.2 s=1\n" + play));
+        const auto bright = synth::render(parse("instrument a gain=0.2 s=1 presence=6\n" + play));
+        EXPECT_NEAR(peakBetween(bright, 0.3, 0.7) / peakBetween(plain, 0.3, 0.7), c.ratio, c.tolerance) << c.note;
+    }
+}
+
+TEST(Synth, ADuckedBandGivesWayInItsBandWhileTheLeadSounds) {
+    // The lead (a stem, left out of the result) sounds from 0.5 s to 1 s. Under it the band's tone in
+    // the middle of the ducked band (left) falls by about the 12 dB asked, already as the lead starts,
+    // and comes back after it; a low tone outside the band (right) keeps its level throughout.
+    auto recipe = parse(
+        "stereo\nlength 1.6s\ninstrument lead\ninstrument high gain=0.2 s=1 pan=-1 duck=lead:12\n"
+        "instrument low gain=0.2 s=1 pan=1 duck=lead:12\nplay high : F7:2\nplay low : C3:2");
+    std::vector<float> lead(synth::kSampleRate, 0.0f);
+    for (size_t n = lead.size() / 2; n < lead.size(); ++n) lead[n] = n % 40 < 20 ? 0.5f : -0.5f;
+    std::vector<synth::Stem> stems{{"lead", lead}};
+    const auto band = synth::render(recipe, stems, "lead");
+    const double open = peakBetween(band, 0.2, 0.45, 0);
+    EXPECT_NEAR(peakBetween(band, 0.52, 0.98, 0) / open, std::pow(10.0, -12.0 / 20.0), 0.05);
+    EXPECT_LT(peakBetween(band, 0.5, 0.52, 0) / open, 0.4) << "the band gave way late";
+    EXPECT_GT(peakBetween(band, 1.4, 1.6, 0) / open, 0.9) << "the band did not come back";
+    EXPECT_NEAR(peakBetween(band, 0.52, 0.98, 1) / peakBetween(band, 0.2, 0.45, 1), 1.0, 0.03);
+}
+
 TEST(Synth, BadRecipesAreRejectedWithTheirLine) {
     struct Case {
         const char* text;
@@ -281,6 +316,12 @@ TEST(Synth, BadRecipesAreRejectedWithTheirLine) {
         {"tempo 90 after 4", "a tempo change is written"},
         {"instrument a\nplay a : C4~x", "line 2: bad vowel"},
         {"instrument a\nplay a : C4~aei", "bad vowel"},
+        {"instrument a duck=b:6", "'a' cannot duck under 'b'"},
+        {"instrument a duck=a:6", "'a' cannot duck under 'a'"},
+        {"instrument a\ninstrument b duck=a", "line 2: duck needs"},
+        {"instrument a\ninstrument b duck=a:6:900:300", "line 2: duck needs"},
+        {"instrument a\ninstrument b duck=a:x", "line 2: bad duck"},
+        {"instrument a presence=40", "bad presence"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -97,6 +97,11 @@ public:
             error = "a loop needs a length";
             return std::nullopt;
         }
+        for (const auto& ins : recipe_.instruments)
+            if (!ins.duckUnder.empty() && (ins.duckUnder == ins.name || !instrumentIndex_.count(ins.duckUnder))) {
+                error = "instrument '" + ins.name + "' cannot duck under '" + ins.duckUnder + "'";
+                return std::nullopt;
+            }
         return std::move(recipe_);
     }
 
@@ -305,6 +310,20 @@ private:
             ins.echoMix = *mix;
             ins.echoFeedback = *feedback;
             (seconds ? ins.echoDelaySeconds : ins.echoDelayBeats) = *delay;
+            return true;
+        }
+        if (k == "presence") return number(v, ins.presenceDb, -24, 24, k);
+        if (k == "duck") {
+            const size_t colon = v.find(':');
+            double f[3] = {0, 1000, 8000};
+            const auto bad = [&] {
+                return fail("duck needs INSTRUMENT:DB[:LOW_HZ:HIGH_HZ], got '" + std::string(v) + "'");
+            };
+            if (colon == 0 || colon == std::string_view::npos) return bad();
+            if (!numbers(v.substr(colon + 1), f, 1, k)) return false;
+            if (f[0] < 0 || f[0] > 40 || f[1] < 20 || f[2] <= f[1] || f[2] > 20000) return bad();
+            ins.duckUnder = std::string(v.substr(0, colon));
+            ins.duckDb = f[0], ins.duckLowHz = f[1], ins.duckHighHz = f[2];
             return true;
         }
         if (k == "note") {

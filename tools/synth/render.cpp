@@ -229,6 +229,54 @@ double echoTail(const Instrument& ins, double secondsPerBeat) {
     return std::min(8.0, delay * (repeats + 1.0));
 }
 
+size_t instrumentNamed(const Recipe& recipe, const std::string& name) {
+    const auto it = std::find_if(recipe.instruments.begin(), recipe.instruments.end(),
+                                 [&](const Instrument& i) { return i.name == name; });
+    return static_cast<size_t>(it - recipe.instruments.begin());
+}
+
+// A bus raised above about 3 kHz: the bus plus some of its high-passed self, a gentle shelf.
+void raisePresence(std::vector<float>& bus, double db) {
+    Biquad high;
+    high.set(FilterKind::High, 3000.0, 0.707, kSr);
+    const double more = std::pow(10.0, db / 20.0) - 1.0;
+    for (float& s : bus) s = static_cast<float>(s + more * high.process(s));
+}
+
+// How much a bus ducked under this one gives way at each frame, 0..1: the key's level (fast to rise,
+// slower to fall) relative to its loudest, full within 12 dB of it, read a little ahead so the room is
+// made as a word's first consonant starts.
+std::vector<float> duckingLevel(const std::vector<float>& key) {
+    constexpr double kRise = 0.005, kFall = 0.12, kAhead = 0.01, kFullBelowPeak = 0.25;
+    const double rise = 1.0 - std::exp(-1.0 / (kRise * kSr)), fall = 1.0 - std::exp(-1.0 / (kFall * kSr));
+    std::vector<float> level(key.size(), 0.0f);
+    double follow = 0.0, loudest = 0.0;
+    for (size_t n = 0; n < key.size(); ++n) {
+        const double x = std::abs(key[n]);
+        follow += (x > follow ? rise : fall) * (x - follow);
+        level[n] = static_cast<float>(follow);
+        loudest = std::max(loudest, follow);
+    }
+    const auto ahead = static_cast<size_t>(kAhead * kSr);
+    for (size_t n = 0; n < level.size(); ++n) {
+        const double x = level[std::min(level.size() - 1, n + ahead)];
+        level[n] = loudest > 0 ? static_cast<float>(std::min(1.0, x / (kFullBelowPeak * loudest))) : 0.0f;
+    }
+    return level;
+}
+
+// Lowers the instrument's band by up to its ducking depth as the ducking level goes to 1: the band (a
+// band-pass centred between its edges, as wide as they are apart) is taken away in part, which at full
+// depth is a dip of that depth at its centre that is gentler towards its edges.
+void duck(std::vector<float>& bus, const std::vector<float>& level, const Instrument& ins) {
+    const double centre = std::sqrt(ins.duckLowHz * ins.duckHighHz);
+    Biquad band;
+    band.set(FilterKind::Band, centre, centre / (ins.duckHighHz - ins.duckLowHz), kSr);
+    const double deepest = 1.0 - std::pow(10.0, -ins.duckDb / 20.0);
+    for (size_t n = 0; n < bus.size(); ++n)
+        bus[n] = static_cast<float>(bus[n] - deepest * level[n] * band.process(bus[n]));
+}
+
 // Without a set length the sound ends where its tail has fallen 60 dB below its peak.
 void trimSilentTail(Audio& audio) {
     const auto ch = static_cast<size_t>(audio.channels);
@@ -270,9 +318,11 @@ Audio render(const Recipe& recipe, std::span<const Stem> stems, std::string_view
     if (frames == 0) return audio;
     Audio rest = audio;  // without the part left out (when there is one)
 
+    // Every instrument's part, dry, on its own bus (a ducked bus follows another's level).
+    std::vector<std::vector<float>> buses(recipe.instruments.size(), std::vector<float>(frames, 0.0f));
     for (size_t insIndex = 0; insIndex < recipe.instruments.size(); ++insIndex) {
         const auto& ins = recipe.instruments[insIndex];
-        std::vector<float> bus(frames, 0.0f);
+        auto& bus = buses[insIndex];
         const auto stem =
             std::find_if(stems.begin(), stems.end(), [&](const Stem& s) { return s.instrument == ins.name; });
         if (stem != stems.end())
@@ -292,8 +342,21 @@ Audio render(const Recipe& recipe, std::span<const Stem> stems, std::string_view
                     bus[at] += voice[n];
             }
         }
+    }
+    std::vector<std::vector<float>> duckLevels(recipe.instruments.size());
+    for (const auto& ins : recipe.instruments) {
+        if (ins.duckUnder.empty()) continue;
+        const size_t key = instrumentNamed(recipe, ins.duckUnder);
+        if (duckLevels[key].empty()) duckLevels[key] = duckingLevel(buses[key]);
+    }
+
+    for (size_t insIndex = 0; insIndex < recipe.instruments.size(); ++insIndex) {
+        const auto& ins = recipe.instruments[insIndex];
+        auto& bus = buses[insIndex];
+        if (ins.presenceDb != 0.0) raisePresence(bus, ins.presenceDb);
         size_t delay = static_cast<size_t>(std::llround(echoDelaySeconds(ins, spb) * kSr));
         applyEcho(bus, delay, ins.echoMix, ins.echoFeedback, recipe.loop);
+        if (!ins.duckUnder.empty()) duck(bus, duckLevels[instrumentNamed(recipe, ins.duckUnder)], ins);
 
         double angle = (ins.pan + 1.0) * std::numbers::pi / 4.0;
         double gains[2] = {std::cos(angle) * std::numbers::sqrt2, std::sin(angle) * std::numbers::sqrt2};

@@ -47,6 +47,12 @@
 //                          written with a vowel ("~a", below) uses that vowel's resonances instead
 //     pan=-1..1            position in a stereo recipe
 //     echo=MIX:DELAY:FEEDBACK   echo on the instrument's bus (DELAY in beats or "0.2s")
+//     presence=6           the instrument's bus raised by this many dB above about 3 kHz (a clearer
+//                          voice: the consonants)
+//     duck=voice:9[:LOW:HIGH]   the instrument's bus lowered by up to 9 dB from LOW to HIGH Hz
+//                          (default 1000 to 8000, where speech's consonants live) while the named
+//                          instrument sounds, following its level a little ahead of it: a band
+//                          leaving room for the words
 //     note=C2              pitch played by the note name "x" (drums)
 //
 //   pattern NAME TOKENS...  defines (or, repeated, extends) a named note sequence
@@ -96,6 +102,9 @@ struct Instrument {
     std::vector<double> formants, formantsTo;
     double pan = 0.0;
     double echoMix = 0.0, echoDelayBeats = 0.0, echoDelaySeconds = 0.0, echoFeedback = 0.0;
+    double presenceDb = 0.0;
+    std::string duckUnder;  // the instrument whose level lowers this one's presence band
+    double duckDb = 0.0, duckLowHz = 1000.0, duckHighHz = 8000.0;
     double notePitch = 36.0;  // MIDI number played by "x"
 };
 

@@ -217,6 +217,7 @@ TEST_F(GrownUps, ScaleTopsHoldTheBusiestDay) {
 
 TEST_F(GrownUps, ClearEmptiesTheChartAndTheRecordButKeepsOtherEvents) {
     usePreparedRecord();
+    LumoAnalytics::recordPlayTime("song", 300);  // today's play, whatever day the test runs on
     openPassed();
     EXPECT_NE(driver->find("chart/total6"), nullptr);
     EXPECT_EQ(driver->find("chart/empty"), nullptr);

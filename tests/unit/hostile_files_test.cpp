@@ -252,7 +252,9 @@ TEST(HostileFiles, PicturesAreReadByTheirDecodersHeadersAndKeptWithinTheBudget) 
     using namespace picture_fixtures;
     // Refused: turned down from its header, before any pixel memory is asked for. Fails: decoding
     // starts (the header is within the budget) and stops at the damage.
-    enum class Outcome { Decodes, Refused, Fails };
+    // OutOfMemory: no picture and a log line, refused or failed depending on where memory ran out
+    // (the header read needs some too, and how much is left depends on what the process holds).
+    enum class Outcome { Decodes, Refused, Fails, OutOfMemory };
     struct Case {
         const char* what;
         std::function<Bytes()> make;  // runs in the parent
@@ -279,7 +281,7 @@ TEST(HostileFiles, PicturesAreReadByTheirDecodersHeadersAndKeptWithinTheBudget) 
         {"valid PNG of 8192x8192", [] { return blackPng(8192, 8192); }, Outcome::Refused},
         {"PNG of 4097x4096, just over the budget", [] { return blackPng(4097, 4096); }, Outcome::Refused},
         {"PNG of 4096x4096, at the budget", [] { return blackPng(4096, 4096); }, Outcome::Decodes},
-        {"PNG of 4096x4096 when memory runs out", [] { return blackPng(4096, 4096); }, Outcome::Fails, 32 * 1024},
+        {"PNG of 4096x4096 when memory runs out", [] { return blackPng(4096, 4096); }, Outcome::OutOfMemory, 32 * 1024},
         {"truncated PNG claiming 8192x8192", [] { return pngHeaderOnly(8192, 8192); }, Outcome::Refused},
         {"PNG cut in its pixels",
          [] {
@@ -301,6 +303,8 @@ TEST(HostileFiles, PicturesAreReadByTheirDecodersHeadersAndKeptWithinTheBudget) 
             const auto picture = engine::decodePicture(bytes, "hostile");
             if (c.outcome == Outcome::Refused) return !picture && logged("refused") ? 0 : 1;
             if (c.outcome == Outcome::Fails) return !picture && logged("cannot decode") ? 0 : 1;
+            if (c.outcome == Outcome::OutOfMemory)
+                return !picture && (logged("cannot decode") || logged("refused")) ? 0 : 1;
             const auto size = engine::readPictureHeaderSize(bytes);
             return picture && size && picture->width == size->width && picture->height == size->height ? 0 : 2;
         });

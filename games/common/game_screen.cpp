@@ -17,6 +17,8 @@ bool GameScreen::initGame(GameId id, const std::string& analyticsName) {
     _game = id;
     _ended = false;
     if (!initScreen(analyticsName)) return false;
+    // A screen built on the game base that is no game of the table (the fridge) counts no play time.
+    if (id == GameId::None) return true;
     if (const GameEntry* entry = GameTable::find(id)) countPlayAs(entry->screen);
     return true;
 }
@@ -63,7 +65,7 @@ void GameScreen::onKeyPressed(KeyCode key) {
 }
 
 void GameScreen::playTheme() {
-    const GameEntry* entry = GameTable::find(_game);
+    const GameEntry* entry = _game == GameId::None ? nullptr : GameTable::find(_game);
     if (entry && entry->theme == GameTheme::Continuing && LumoAudio::isBackgroundMusicPlaying()) return;
     LumoAudio::playGameTheme();
 }

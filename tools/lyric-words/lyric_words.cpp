@@ -121,8 +121,10 @@ std::optional<Strip> measureStrip(std::string_view svg, std::string& error) {
             error = "a letter path at byte " + std::to_string(at) + " cannot be read";
             return std::nullopt;
         }
-        const double low = place->first + place->second * span->first;
-        const double high = place->first + place->second * span->second;
+        // value_or: both are known to be there; it keeps an optimising compiler from doubting it.
+        const auto [offset, scale] = place.value_or(std::pair{0.0, 0.0});
+        const auto [from, to] = span.value_or(std::pair{0.0, 0.0});
+        const double low = offset + scale * from, high = offset + scale * to;
         if (!runs.empty() && runs.back().colour == *fill) {
             runs.back().low = std::min(runs.back().low, low);
             runs.back().high = std::max(runs.back().high, high);

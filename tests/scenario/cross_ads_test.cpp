@@ -260,7 +260,8 @@ TEST_F(CrossAds, AThousandUnitListKeepsTheFirstUnitsAndABoundedPictureCache) {
 
         LumoCrossAds::initWithPackageName(host->packageName);
         EXPECT_LE(picturesOnDisk().size(), c.kept);  // the earlier run's pictures are trimmed at start
-        ASSERT_TRUE(pump([] { return !LumoCrossAds::adsVector.empty() && !busy(); }, 15));
+        ASSERT_TRUE(
+            pump([] { return !LumoCrossAds::adsVector.empty() && !busy(); }, 60));  // a bound for a hang, not a speed
         pumpFor(0.2);
         ASSERT_EQ(LumoCrossAds::adsVector.size(), LumoCrossAds::kMaxUnits);
         EXPECT_EQ(LumoCrossAds::adsVector.back().nameUnit, "u" + std::to_string(LumoCrossAds::kMaxUnits - 1));

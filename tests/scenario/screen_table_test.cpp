@@ -145,11 +145,13 @@ TEST_F(Tables, AStandInNeverReplacesARealScreenAndARealOneReplacesAStandIn) {
     }
 }
 
-// Writes a large picture to `path` (decoding it takes a good many frames); `seed` makes each one new.
+// Writes a picture to `path` that takes the decoder more than a frame yet well under the cut's bounded
+// hold, also in a sanitizer build on a loaded machine; `seed` makes each one new.
 void writeLargePicture(const std::string& path, uint32_t seed) {
-    std::vector<uint32_t> noise(size_t(1200) * 1200);
+    constexpr int kSide = 600;
+    std::vector<uint32_t> noise(size_t(kSide) * kSide);
     for (size_t i = 0; i < noise.size(); ++i) noise[i] = 0xff000000u | uint32_t((i + seed) * 2654435761u >> 8);
-    ASSERT_TRUE(FileService::get().writeBytes(path, *encodePng(noise.data(), 1200, 1200, 1200)));
+    ASSERT_TRUE(FileService::get().writeBytes(path, *encodePng(noise.data(), kSide, kSide, kSide)));
 }
 
 TEST_F(Tables, ACutKeepsTheRunningScreenWithInputHeldUntilTheNextScreensPicturesAreDecoded) {

@@ -52,7 +52,7 @@ bool SceneGameStickerBooks::init() {
                     [this](MenuItem& item) { ButtonOkCallback(item); });
 
     _drag.setHandlers({
-        .pick = [this](Vec2 world) -> Node* { return stickerAt(stagePoint(world)); },
+        .pick = [this](Vec2 world) -> Node* { return stickerAt(world); },
         // A sticker has no home on the board: it stays wherever it is let go on the board (off it, at
         // the board's nearest point), or where it is when the drag is cancelled.
         .dropped =
@@ -139,10 +139,10 @@ Vec2 SceneGameStickerBooks::nearestOnBoard(Vec2 at) const {
             std::clamp(at.y, layout::kStickerFloor, frame.maxY())};
 }
 
-Sprite* SceneGameStickerBooks::stickerAt(Vec2 at) const {
+Sprite* SceneGameStickerBooks::stickerAt(Vec2 world) const {
     if (!_stickerStrip || !_stickerStrip->isVisible()) return nullptr;
     for (auto sticker = _stickers.rbegin(); sticker != _stickers.rend(); ++sticker)
-        if ((*sticker)->boundingBox().contains(at)) return *sticker;
+        if ((*sticker)->takesTouchAt(world)) return *sticker;
     return nullptr;
 }
 

@@ -90,8 +90,9 @@ private:
     void addTools();
     void addStrips();
     drawing::Entrance entrance() const;
-    // The topmost sticker under a stage point while the sticker strip is shown, or null.
-    engine::Sprite* stickerAt(engine::Vec2 at) const;
+    // The topmost sticker a touch (world point) lands on while the sticker strip is shown, or null; a
+    // sticker still at scale 0, just placed, takes no touch.
+    engine::Sprite* stickerAt(engine::Vec2 world) const;
     // Whether a stage point lies off the button column and the bottom panel, where painting happens.
     bool onBoard(engine::Vec2 at) const;
     // Where a sticker let go at a stage point lands: the point itself on the board, else the board's

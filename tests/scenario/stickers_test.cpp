@@ -215,6 +215,50 @@ TEST_F(Stickers, ASecondFingerNeitherMovesTheHeldStickerNorItsHomeNorPicksAnothe
     EXPECT_EQ(other->position(), Vec2(700, 300));
 }
 
+// A press takes a sticker where it is seen at its scale: just inside its edges, not just outside them,
+// and not while it is squashed flat.
+TEST_F(Stickers, APressTakesAStickerJustInsideItsEdgesAndNotJustOutside) {
+    press("modeSwitch");
+    tapCell(book->stickerStrip(), 1);  // pops in at half its size
+    driver->runFor(0.3);
+    ASSERT_EQ(book->stickers().size(), 1u);
+    Sprite* sticker = book->stickers()[0];
+    ASSERT_FLOAT_EQ(sticker->scale(), 0.5f);
+    const Vec2 place{500, 400};
+    sticker->setPosition(place);
+    const Rect box = sticker->boundingBox();  // stage space, at half size
+    struct Case {
+        const char* what;
+        Vec2 at;  // stage
+        float scale;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"just inside the right edge", {box.maxX() - 1, box.midY()}, 0.5f, true},
+        {"just right of it", {box.maxX() + 1, box.midY()}, 0.5f, false},
+        {"just inside the left edge", {box.minX() + 1, box.midY()}, 0.5f, true},
+        {"just left of it", {box.minX() - 1, box.midY()}, 0.5f, false},
+        {"just inside the top edge", {box.midX(), box.maxY() - 1}, 0.5f, true},
+        {"just above it", {box.midX(), box.maxY() + 1}, 0.5f, false},
+        {"just inside the bottom edge", {box.midX(), box.minY() + 1}, 0.5f, true},
+        {"just below it", {box.midX(), box.minY() - 1}, 0.5f, false},
+        {"on its centre, squashed flat", place, 0, false},
+    };
+    const Vec2 away = book->convertToWorldSpace({300, 300});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sticker->setScale(c.scale);
+        driver->touchDown(book->convertToWorldSpace(c.at));
+        EXPECT_EQ(book->selectedSticker(), c.taken ? 0 : -1);
+        // Away and up, so that no press is left as a tap that lifts the sticker.
+        driver->touchMove(away);
+        driver->touchUp(away);
+        driver->step();
+        sticker->setScale(0.5f);
+        sticker->setPosition(place);
+    }
+}
+
 TEST_F(Stickers, AStickerLetGoOffTheBoardLandsOnItsNearestPointAndCanBeDraggedAgain) {
     // The board on this frame: x from the frame's left edge (-100) plus the 150 of the button column to
     // the right edge (1124), y from the strips' top (160) to the frame's top (768); stage points.

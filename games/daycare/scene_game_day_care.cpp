@@ -290,8 +290,7 @@ void SceneGameDayCare::takeTool(Sprite* tool) {
 
 bool SceneGameDayCare::onTouchBegan(const Touch& touch) {
     if (_freeze) return false;
-    const Vec2 p = stagePoint(touch);
-    auto hit = [&](Sprite* s) { return s->boundingBox().contains(p); };
+    auto hit = [&](Sprite* s) { return s->takesTouchAt(touch.location); };
     // A button is idle when nothing but its invitation to touch runs on it.
     auto idle = [](Sprite* s) { return s->numberOfRunningActions() == (s->actionByTag(kInviteTag) ? 1u : 0u); };
 
@@ -340,9 +339,8 @@ void SceneGameDayCare::onTouchEnded(const Touch& touch) {
 Sprite* SceneGameDayCare::toolInHand() const { return static_cast<Sprite*>(_drag.held()); }
 
 Sprite* SceneGameDayCare::toolAt(Vec2 world) const {
-    const Vec2 p = stagePoint(world);
     for (Sprite* tool : {_soap, _shower, _towel, _furBrush})
-        if (tool->isVisible() && tool->boundingBox().contains(p)) return tool;
+        if (tool->takesTouchAt(world)) return tool;
     return nullptr;
 }
 
@@ -381,11 +379,12 @@ void SceneGameDayCare::moveTool(Sprite& tool, Vec2 world) {
     }
 
     // The drag holds the soap, the towel and the fur brush at their centre; the shower is held by its
-    // top. A hit is the first spot, in index order, that the tool reaches.
+    // top. A hit is the first spot, in index order, that the tool reaches: for the soap, a dirt spot
+    // under the finger.
     int spot = -1;
     if (&tool == _soap) {
         for (int i = 0; i < kSpots && spot < 0; ++i)
-            if (_dirt[i]->tag() == kActive && _dirt[i]->boundingBox().contains(p)) spot = i;
+            if (_dirt[i]->tag() == kActive && _dirt[i]->takesTouchAt(world)) spot = i;
     } else if (&tool == _towel) {
         for (int i = 0; i < kSpots && spot < 0; ++i)
             if (_drop[i]->tag() == kActive && _drop[i]->boundingBox().intersects(_towel->boundingBox())) spot = i;

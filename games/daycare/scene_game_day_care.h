@@ -13,8 +13,10 @@
 // Every dirt spot, foam, drop and tuft carries its state in its tag (1 = still to work on, 0 = done)
 // and its progress in its opacity, changed in fixed 8-bit steps per move of the finger that holds the
 // tool (the game's one drag; a tool lifted by a tap works under the finger held down next, and waits
-// without its sound). The tool buttons are plain sprites hit-tested here; their colour tells their
-// state (grey, unlocked, own). Positions and timings: scene_game_day_care_layout.h. Main thread.
+// without its sound). The tool buttons are plain sprites hit-tested here, like the tools and the dirt
+// spots under the soap, by the engine's touch rule (Node::takesTouchAt: what is hidden or squashed
+// flat takes no touch); their colour tells their state (grey, unlocked, own). Positions and timings:
+// scene_game_day_care_layout.h. Main thread.
 #pragma once
 
 #include <array>

@@ -442,6 +442,74 @@ TEST_F(DayCare, ARebuildRestoresTheFinishedStagesFromTheFlags) {
     }
 }
 
+// A finger answers where the button, the tool or the dirt spot is seen: just inside its right edge,
+// not just outside it, and never on a hidden tool. The cow's fifth spot lies turned, so its box is the
+// turned picture's.
+TEST_F(DayCare, AFingerAnswersJustInsideTheButtonsToolsAndSpotsAndNotJustOutside) {
+    enum class Target { SoapButton, Soap, Spot };
+    struct Case {
+        const char* what;
+        Target target;
+        int spot;     // for Target::Spot
+        float past;   // where the finger lands, right of the right edge, at mid height
+        bool hidden;  // the soap stays hidden (its button not pressed)
+        bool answers;
+    };
+    const Case cases[] = {
+        {"just inside the soap button", Target::SoapButton, 0, -1, false, true},
+        {"just right of the soap button", Target::SoapButton, 0, 1, false, false},
+        {"just inside the soap", Target::Soap, 0, -1, false, true},
+        {"just right of the soap", Target::Soap, 0, 1, false, false},
+        {"on the hidden soap", Target::Soap, 0, -20, true, false},
+        {"just inside a dirt spot", Target::Spot, 6, -1, false, true},
+        {"just right of a dirt spot", Target::Spot, 6, 1, false, false},
+        {"just inside the turned spot", Target::Spot, 4, -1, false, true},
+        {"just right of the turned spot", Target::Spot, 4, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        progress() = {};
+        progress().animal = 3;  // the cow, kept as after a trip to the teeth
+        progress().backFromTeeth = true;
+        SceneGameDayCare* g = start();
+        ASSERT_NE(g, nullptr);
+        auto edge = [&](Node* node) {
+            const Rect box = node->boundingBox();  // stage space, as it stands this frame
+            return g->convertToWorldSpace({box.maxX() + c.past, box.midY()});
+        };
+        if (c.target == Target::SoapButton) {
+            const Vec2 at = edge(g->soapButton());
+            driver->touchDown(at);
+            driver->touchUp(at);
+            EXPECT_EQ(g->soap()->isVisible(), c.answers);
+            continue;
+        }
+        if (!c.hidden) {
+            tap(g->soapButton());
+            driver->runFor(0.7);
+            ASSERT_TRUE(g->soap()->isVisible());
+        }
+        if (c.target == Target::Soap) {
+            const Vec2 at = edge(g->soap());
+            driver->touchDown(at);
+            EXPECT_EQ(g->toolInHand() == g->soap(), c.answers);
+            driver->touchUp(at);
+            continue;
+        }
+        Sprite* spot = g->dirt(c.spot);
+        ASSERT_EQ(spot->opacity(), 225);
+        driver->touchDown(fingerAt(g->soap()));
+        ASSERT_EQ(g->toolInHand(), g->soap());
+        const Vec2 at = edge(spot);
+        for (int i = 0; i < SceneGameDayCare::kSpots; ++i) {
+            if (i != c.spot) { ASSERT_FALSE(g->dirt(i)->boundingBox().contains(g->stagePoint(at))) << "on spot " << i; }
+        }
+        driver->touchMove(at);
+        EXPECT_EQ(spot->opacity() < 225, c.answers);
+        driver->touchUp(at);
+    }
+}
+
 TEST_F(DayCare, ASecondFingerOnTheHeldToolNeitherMovesItNorItsHome) {
     SceneGameDayCare* g = start();
     ASSERT_NE(g, nullptr);

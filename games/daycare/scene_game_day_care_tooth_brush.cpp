@@ -59,9 +59,7 @@ bool SceneGameDayCareToothBrush::init() {
 
     addBackButton();
     _drag.setHandlers({
-        .pick = [this](Vec2 world) -> Node* {
-            return _brush->isVisible() && _brush->boundingBox().contains(stagePoint(world)) ? _brush : nullptr;
-        },
+        .pick = [this](Vec2 world) -> Node* { return _brush->takesTouchAt(world) ? _brush : nullptr; },
         .lifted =
             [this](Node&) {
                 LumoAudio::playEffect("sfx/touch");

@@ -510,6 +510,52 @@ TEST_F(DayCare, AFingerAnswersJustInsideTheButtonsToolsAndSpotsAndNotJustOutside
     }
 }
 
+// The toothbrush is taken where it is seen, at the size its pulse gives it this frame: just inside
+// each edge, not just outside, and not while it is hidden.
+TEST_F(DayCare, TheToothBrushIsTakenJustInsideItsEdgesAndNotJustOutside) {
+    enum class Edge { Right, Left, Top, Bottom };
+    struct Case {
+        const char* what;
+        Edge edge;
+        float out;  // how far outside the edge the finger lands, halfway along it (less than 0: inside)
+        bool hidden;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"just inside the right edge", Edge::Right, -1, false, true},
+        {"just right of it", Edge::Right, 1, false, false},
+        {"just inside the left edge", Edge::Left, -1, false, true},
+        {"just left of it", Edge::Left, 1, false, false},
+        {"just inside the top edge", Edge::Top, -1, false, true},
+        {"just above it", Edge::Top, 1, false, false},
+        {"just inside the bottom edge", Edge::Bottom, -1, false, true},
+        {"just below it", Edge::Bottom, 1, false, false},
+        {"inside the hidden brush", Edge::Right, -20, true, false},
+    };
+    driver->runScene(ScreenTable::create("toothbrush"));
+    driver->runFor(1.2);
+    SceneGameDayCareToothBrush* t = teeth();
+    ASSERT_NE(t, nullptr);
+    Sprite* brush = t->brush();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(brush->position(), Vec2(904, 288));
+        const Rect box = brush->boundingBox();  // stage space, as it stands this frame
+        const Vec2 at = c.edge == Edge::Right  ? Vec2{box.maxX() + c.out, box.midY()}
+                        : c.edge == Edge::Left ? Vec2{box.minX() - c.out, box.midY()}
+                        : c.edge == Edge::Top  ? Vec2{box.midX(), box.maxY() + c.out}
+                                               : Vec2{box.midX(), box.minY() - c.out};
+        brush->setVisible(!c.hidden);
+        driver->touchDown(fingerAt(at));
+        EXPECT_EQ(t->dragging(), c.taken);
+        // Away before the lift, so that no tap leaves the brush lifted: it goes home.
+        driver->touchMove(fingerAt({600, 650}));
+        driver->touchUp(fingerAt({600, 650}));
+        brush->setVisible(true);
+        driver->runFor(0.6);
+    }
+}
+
 TEST_F(DayCare, ASecondFingerOnTheHeldToolNeitherMovesItNorItsHome) {
     SceneGameDayCare* g = start();
     ASSERT_NE(g, nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "audio/lumo_audio.h"
@@ -175,12 +176,12 @@ bool SceneGameMagicPuzzle::onTouchBegan(const Touch& touch) {
 }
 
 Node* SceneGameMagicPuzzle::pickAnimal(Vec2 world) {
-    const Vec2 at = stagePoint(world);
     // Animals the clipping window hides cannot be picked up.
-    if (!_clip->stencilRect().contains(at)) return nullptr;
+    const std::optional<Vec2> inWindow = _clip->touchPoint(world);
+    if (!inWindow || !_clip->stencilRect().contains(*inWindow)) return nullptr;
     for (int i = 0; i < kPairs; ++i) {
         Sprite* animal = _animals[i];
-        if (!animal || !animal->isVisible() || !animal->boundingBox().contains(at)) continue;
+        if (!animal || !animal->takesTouchAt(world)) continue;
         _dragged->setSpriteFrame(animal->spriteFrame());
         _dragged->setPictureName(animal->pictureName());
         _dragged->setTag(animal->tag());
@@ -208,9 +209,8 @@ void SceneGameMagicPuzzle::onTouchEnded(const Touch& touch) {
 }
 
 bool SceneGameMagicPuzzle::dropOnSilhouette(Vec2 world) {
-    const Vec2 at = stagePoint(world);
     for (Sprite* s : _silhouettes) {
-        if (s && s->boundingBox().contains(at) && s->tag() == _dragged->tag() && s->position().y >= kLowestDrop) {
+        if (s && s->takesTouchAt(world) && s->tag() == _dragged->tag() && s->position().y >= kLowestDrop) {
             match(s);
             return true;
         }

@@ -67,8 +67,8 @@ protected:
     void onBackKey() override { onHomePressed(); }
 
 private:
-    // The drag's handlers: the row animal under a point becomes the dragged copy; a drop matches it or
-    // sends it home.
+    // The drag's handlers: the row animal under a touch (world point), seen through the row's window,
+    // becomes the dragged copy; a drop on a seen silhouette matches it, anywhere else sends it home.
     engine::Node* pickAnimal(engine::Vec2 world);
     bool dropOnSilhouette(engine::Vec2 world);
     // Ends a drop on a matching silhouette.

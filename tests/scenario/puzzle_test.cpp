@@ -326,6 +326,73 @@ TEST_F(MagicPuzzle, OneFingerAtATimeAndOnlyWhatTheWindowShows) {
     EXPECT_EQ(screen_test::plays("bendabalik"), 1);
 }
 
+// A finger takes a row animal just inside its edge, and of an animal the row's window cuts, just
+// inside the window; not just outside either. A drop counts just inside the matching silhouette's
+// edge, not just outside it.
+TEST_F(MagicPuzzle, PicksAndDropsCountJustInsideTheirEdgesAndNotJustOutside) {
+    enum class Where { Animal, Window, Silhouette };
+    struct Case {
+        const char* what;
+        Where where;
+        float out;  // how far outside the edge the finger lands, at mid height (less than 0: inside)
+        bool answers;
+    };
+    const Case cases[] = {
+        {"just right of the first animal", Where::Animal, 1, false},
+        {"just inside the first animal", Where::Animal, -1, true},
+        {"on an animal just left of the window", Where::Window, 1, false},
+        {"on an animal just inside the window", Where::Window, -1, true},
+        {"just right of the matching silhouette", Where::Silhouette, 1, false},
+        {"just inside the matching silhouette", Where::Silhouette, -1, true},
+    };
+    const Rect window = game->rowWindow()->stencilRect();  // the row stands at the stage's origin
+    auto world = [&](Vec2 stagePoint) { return game->convertToWorldSpace(stagePoint); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int first = firstInRow();
+        ASSERT_GE(first, 0);
+        ASSERT_TRUE(driver->runUntil([&] { return game->animal(first)->numberOfRunningActions() == 0; }, 1));
+        Sprite* animal = game->animal(first);
+        const Vec2 home = animal->position();
+        if (c.where == Where::Silhouette) {
+            Sprite* target = waitForSilhouette(animal->tag());
+            ASSERT_NE(target, nullptr);
+            const int matches = game->matches();
+            driver->touchDown(Driver::centreOf(*animal));
+            ASSERT_TRUE(game->isDragging());
+            const Rect box = target->boundingBox();
+            const Vec2 at{box.maxX() + c.out, box.midY()};
+            for (int i = 0; i < Puzzle::kPairs; ++i) {
+                const Sprite* other = game->silhouette(i);
+                if (other != target && other->tag() == animal->tag()) {
+                    ASSERT_FALSE(other->boundingBox().contains(at)) << "on silhouette " << i;
+                }
+            }
+            driver->touchMove(world(at));
+            driver->touchUp(world(at));
+            EXPECT_EQ(game->matches(), matches + (c.answers ? 1 : 0));
+        } else {
+            // Of the animal laid across the window's left edge, only the part the window shows is taken.
+            if (c.where == Where::Window) animal->setPosition(window.minX(), home.y);
+            const Rect box = animal->boundingBox();
+            const Vec2 at = c.where == Where::Window ? Vec2{window.minX() - c.out, box.midY()}
+                                                     : Vec2{box.maxX() + c.out, box.midY()};
+            ASSERT_GT(at.x, box.minX());
+            for (int i = first + 1; i < Puzzle::kPairs; ++i) {
+                ASSERT_FALSE(game->animal(i)->boundingBox().contains(at)) << "on animal " << i;
+            }
+            driver->touchDown(world(at));
+            EXPECT_EQ(game->isDragging() && game->draggedIndex() == first, c.answers);
+            // Away before the lift, so that no tap leaves the animal lifted: it goes home to the row.
+            driver->touchMove({600 + kM, 500});
+            driver->touchUp({600 + kM, 500});
+            animal->setPosition(home);
+        }
+        driver->runFor(0.6);
+        EXPECT_FALSE(game->isDragging());
+    }
+}
+
 TEST_F(MagicPuzzle, ThirtyMatchesFillTheGaugeAndOpenTheResults) {
     for (int round = 0; round < Puzzle::kPairs; ++round) {
         SCOPED_TRACE(round);

@@ -193,7 +193,7 @@ bool SceneGameLabirin::onTouchBegan(const Touch& touch) {
     const bool free = _strokeFinger == kNoFinger || _strokeFinger == touch.id;
     const Vec2 at = stagePoint(touch);
     Node* holder = character();
-    if (free && _canStart && _gameRunning && holder && holder->boundingBox().contains(at)) {
+    if (free && _canStart && _gameRunning && holder && holder->takesTouchAt(touch.location)) {
         stopActionByTag(kSetOffTag);
         _walkPending = true;
         _drawing = true;

@@ -377,6 +377,41 @@ TEST_F(Maze, StrokesThatDoNotWalk) {
     EXPECT_TRUE(maze->canStart());
 }
 
+// A stroke starts only on the character as it is seen: just inside each edge of its box (which hangs
+// below its feet), not just outside.
+TEST_F(Maze, AStrokeStartsJustInsideTheCharacterAndNotJustOutside) {
+    waitForStroke();
+    const Vec2 start = characterAt();
+    const Rect box = maze->character()->boundingBox();
+    struct Case {
+        const char* what;
+        Vec2 at;
+        bool draws;
+    };
+    const Case cases[] = {
+        {"just inside the right edge", {box.maxX() - 1, box.midY()}, true},
+        {"just right of it", {box.maxX() + 1, box.midY()}, false},
+        {"just inside the left edge", {box.minX() + 1, box.midY()}, true},
+        {"just left of it", {box.minX() - 1, box.midY()}, false},
+        {"just inside the top edge", {box.midX(), box.maxY() - 1}, true},
+        {"just above it", {box.midX(), box.maxY() + 1}, false},
+        {"just inside the bottom edge", {box.midX(), box.minY() + 1}, true},
+        {"just below it", {box.midX(), box.minY() - 1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(maze->canStart());
+        down(c.at);
+        EXPECT_EQ(maze->isDrawing(), c.draws);
+        // A stroke lifted where it began walks nowhere; a press beside the character strays before it
+        // lifts, so that it is no tap to walk to.
+        if (!c.draws) move(c.at + Vec2(0, 2 * TapWatch::kSlop));
+        up(c.draws ? c.at : c.at + Vec2(0, 2 * TapWatch::kSlop));
+        driver->runFor(1);
+        EXPECT_EQ(characterAt(), start);
+    }
+}
+
 TEST_F(Maze, AnotherFingerNeitherDrawsNorEndsTheStroke) {
     waitForStroke();
     down(onCharacter(), 0);

@@ -68,7 +68,8 @@ protected:
 
 private:
     // The drag's handlers: the row animal under a touch (world point), seen through the row's window,
-    // becomes the dragged copy; a drop on a seen silhouette matches it, anywhere else sends it home.
+    // becomes the dragged copy; a drop on a seen silhouette of the same animal matches it, any other
+    // drop sends it home.
     engine::Node* pickAnimal(engine::Vec2 world);
     bool dropOnSilhouette(engine::Vec2 world);
     // Ends a drop on a matching silhouette.

@@ -283,8 +283,8 @@ TEST(Synth, ADuckedBandGivesWayInItsBandWhileTheLeadSounds) {
     // the middle of the ducked band (left) falls by about the 12 dB asked, already as the lead starts,
     // and comes back after it; a low tone outside the band (right) keeps its level throughout.
     auto recipe = parse(
-        "stereo\nlength 1.6s\ninstrument lead\ninstrument high gain=0.2 s=1 pan=-1 duck=lead:12\n"
-        "instrument low gain=0.2 s=1 pan=1 duck=lead:12\nplay high : F7:2\nplay low : C3:2");
+        "stereo\nlength 2.4s\ninstrument lead\ninstrument high gain=0.2 s=1 pan=-1 duck=lead:12\n"
+        "instrument low gain=0.2 s=1 pan=1 duck=lead:12\nplay high : F7:3\nplay low : C3:3");
     std::vector<float> lead(synth::kSampleRate, 0.0f);
     for (size_t n = lead.size() / 2; n < lead.size(); ++n) lead[n] = n % 40 < 20 ? 0.5f : -0.5f;
     std::vector<synth::Stem> stems{{"lead", lead}};
@@ -292,8 +292,36 @@ TEST(Synth, ADuckedBandGivesWayInItsBandWhileTheLeadSounds) {
     const double open = peakBetween(band, 0.2, 0.45, 0);
     EXPECT_NEAR(peakBetween(band, 0.52, 0.98, 0) / open, std::pow(10.0, -12.0 / 20.0), 0.05);
     EXPECT_LT(peakBetween(band, 0.5, 0.52, 0) / open, 0.4) << "the band gave way late";
-    EXPECT_GT(peakBetween(band, 1.4, 1.6, 0) / open, 0.9) << "the band did not come back";
+    EXPECT_GT(peakBetween(band, 2.2, 2.4, 0) / open, 0.9) << "the band did not come back";
     EXPECT_NEAR(peakBetween(band, 0.52, 0.98, 1) / peakBetween(band, 0.2, 0.45, 1), 1.0, 0.03);
+}
+
+TEST(Synth, TheWholeBandGivesWayUnderTheWordsWithoutPumping) {
+    // Sung words: 0.2 s of sound, 0.2 s of silence between them, from 0.5 s to 1.7 s. A low and a high
+    // tone of the band (left and right) both fall by the 24 dB asked as the first word starts, stay
+    // down through the gaps between the words (the level of every 20 ms within 1 dB of the others'),
+    // and come back once the words have stopped.
+    auto recipe = parse(
+        "stereo\nlength 3s\nduck lead 24\ninstrument lead\ninstrument low gain=0.2 s=1 pan=-1\n"
+        "instrument high gain=0.2 s=1 pan=1\nplay low : C3:3\nplay high : F7:3");
+    const size_t rate = synth::kSampleRate;
+    std::vector<float> lead(17 * rate / 10, 0.0f);
+    for (size_t n = rate / 2; n < lead.size(); ++n)
+        if ((n - rate / 2) % (2 * rate / 5) < rate / 5) lead[n] = n % 40 < 20 ? 0.5f : -0.5f;
+    std::vector<synth::Stem> stems{{"lead", lead}};
+    const auto band = synth::render(recipe, stems, "lead");
+    for (int channel : {0, 1}) {
+        const double open = peakBetween(band, 0.2, 0.45, channel);
+        double quietest = 1.0, loudest = 0.0;
+        for (double t = 0.52; t < 1.68; t += 0.02) {
+            const double level = peakBetween(band, t, t + 0.02, channel) / open;
+            quietest = std::min(quietest, level), loudest = std::max(loudest, level);
+        }
+        EXPECT_NEAR(synth::toDb(quietest), -24.0, 1.0) << "channel " << channel;
+        EXPECT_LT(synth::toDb(loudest / quietest), 1.0) << "the band pumps between the words, channel " << channel;
+        EXPECT_GT(peakBetween(band, 2.8, 3.0, channel) / open, 0.9)
+            << "the band did not come back, channel " << channel;
+    }
 }
 
 TEST(Synth, BadRecipesAreRejectedWithTheirLine) {
@@ -321,6 +349,9 @@ TEST(Synth, BadRecipesAreRejectedWithTheirLine) {
         {"instrument a\ninstrument b duck=a", "line 2: duck needs"},
         {"instrument a\ninstrument b duck=a:6:900:300", "line 2: duck needs"},
         {"instrument a\ninstrument b duck=a:x", "line 2: bad duck"},
+        {"duck lead 12\ninstrument a", "the band cannot duck under 'lead'"},
+        {"instrument a\nduck a", "line 2: duck needs INSTRUMENT DB"},
+        {"instrument a\nduck a 50", "line 2: bad duck"},
         {"instrument a presence=40", "bad presence"},
     };
     for (const auto& c : cases) {

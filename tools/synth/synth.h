@@ -23,6 +23,9 @@
 //                          kLoudnessCeilingDb true peak (music; instead of "peak")
 //   fade 0.01              fade in and out, seconds, for one-shot sounds (default 0.003; 0 for loops)
 //   seed 7                 seed of the noise generator (default 1)
+//   duck voice 12          every other instrument (the whole band) lowered by up to 12 dB across the
+//                          whole range while the named instrument sounds, following its level as
+//                          duck= below does; an instrument's own duck= carves deeper in its band
 //
 //   instrument NAME key=value ...
 //     wave=sine|triangle|square|saw|noise|pluck   oscillator (pluck = plucked string); default sine
@@ -135,6 +138,8 @@ struct Recipe {
     std::optional<double> loudnessLufs;
     std::optional<double> fadeSeconds;
     uint32_t seed = 1;
+    std::string bandDucksUnder;  // the instrument every other one gives way to (the lead)
+    double bandDuckDb = 0.0;
     std::vector<Instrument> instruments;
     std::vector<NoteEvent> notes;
 

@@ -245,12 +245,13 @@ void raisePresence(std::vector<float>& bus, double db) {
 }
 
 // How much a bus ducked under this one gives way at each frame, 0..1: the key's level relative to its
-// loudest (full within 12 dB of it), held through the short gaps between words so that the band does not
-// pump with the syllables, read a little ahead so that the room is made as a word's first consonant
-// starts, and smoothed: quick to give way, slower to come back once the words have stopped.
+// loudest (full within 12 dB of it), held for half a second, through the gaps between words and the
+// breaths between sung lines, so that the band does not pump with the syllables or the lines; read a
+// little ahead so that the room is made as a word's first consonant starts, and smoothed: quick to give
+// way, slower to come back once the words have stopped.
 std::vector<float> duckingLevel(const std::vector<float>& key) {
     constexpr double kRise = 0.005, kFall = 0.02, kFullBelowPeak = 0.25;
-    constexpr double kAhead = 0.02, kHold = 0.3, kGiveWay = 0.01, kComeBack = 0.25;
+    constexpr double kAhead = 0.02, kHold = 0.5, kGiveWay = 0.01, kComeBack = 0.08;
     const auto coefficient = [](double seconds) { return 1.0 - std::exp(-1.0 / (seconds * kSr)); };
     const size_t n = key.size();
     std::vector<double> follow(n, 0.0);

@@ -385,9 +385,15 @@ Audio render(const Recipe& recipe, std::span<const Stem> stems, std::string_view
         if (ins.presenceDb != 0.0) raisePresence(bus, ins.presenceDb);
         size_t delay = static_cast<size_t>(std::llround(echoDelaySeconds(ins, spb) * kSr));
         applyEcho(bus, delay, ins.echoMix, ins.echoFeedback, recipe.loop);
+        // Left without the part it gives way to (a song's band to sing along to), a bus keeps its full
+        // level under it; the whole mix, which sets the level, has it give way.
+        const bool givesWayWhole = !recipe.bandDucksUnder.empty() && ins.name != recipe.bandDucksUnder;
+        const bool givesWayToLeftOut =
+            !leaveOut.empty() && (ins.duckUnder == leaveOut || (givesWayWhole && recipe.bandDucksUnder == leaveOut));
+        const std::vector<float> undocked = givesWayToLeftOut ? bus : std::vector<float>{};
         if (!ins.duckUnder.empty()) duck(bus, levelUnder(ins.duckUnder), ins);
-        if (!recipe.bandDucksUnder.empty() && ins.name != recipe.bandDucksUnder)
-            duckWhole(bus, levelUnder(recipe.bandDucksUnder), recipe.bandDuckDb);
+        if (givesWayWhole) duckWhole(bus, levelUnder(recipe.bandDucksUnder), recipe.bandDuckDb);
+        const auto& restBus = givesWayToLeftOut ? undocked : bus;
 
         double angle = (ins.pan + 1.0) * std::numbers::pi / 4.0;
         double gains[2] = {std::cos(angle) * std::numbers::sqrt2, std::sin(angle) * std::numbers::sqrt2};
@@ -396,9 +402,8 @@ Audio render(const Recipe& recipe, std::span<const Stem> stems, std::string_view
         for (size_t n = 0; n < frames; ++n)
             for (int c = 0; c < recipe.channels; ++c) {
                 const size_t at = n * static_cast<size_t>(recipe.channels) + static_cast<size_t>(c);
-                const auto value = static_cast<float>(bus[n] * gains[c]);
-                audio.samples[at] += value;
-                if (mixedIn) rest.samples[at] += value;
+                audio.samples[at] += static_cast<float>(bus[n] * gains[c]);
+                if (mixedIn) rest.samples[at] += static_cast<float>(restBus[n] * gains[c]);
             }
     }
 

@@ -171,7 +171,8 @@ struct Stem {
 
 // With leaveOut naming an instrument, that instrument's part is left out of the result but the
 // level is set as for the whole mix (`peak` and `loudness` apply to the whole), so the rest sounds exactly as loud
-// as it does under that part: a song's band without its lead.
+// as it does beside that part: a song's band without its lead. What would duck under the part left out
+// keeps its full level there (a band to sing along to gives way to nobody).
 [[nodiscard]] Audio render(const Recipe& recipe, std::span<const Stem> stems = {}, std::string_view leaveOut = {});
 
 // 16-bit PCM WAV (RIFF) bytes of the audio; samples are clamped to -1..1.

@@ -54,8 +54,9 @@
 //                          voice: the consonants)
 //     duck=voice:9[:LOW:HIGH]   the instrument's bus lowered by up to 9 dB from LOW to HIGH Hz
 //                          (default 1000 to 8000, where speech's consonants live) while the named
-//                          instrument sounds, following its level a little ahead of it: a band
-//                          leaving room for the words
+//                          instrument sounds, following its level a little ahead of it and held
+//                          through gaps of up to half a second (between words, between sung lines,
+//                          so that it does not pump): a band leaving room for the words
 //     note=C2              pitch played by the note name "x" (drums)
 //
 //   pattern NAME TOKENS...  defines (or, repeated, extends) a named note sequence

@@ -247,7 +247,9 @@ std::vector<float> decodedMono(const std::string& path) {
 
 // The sing-it-yourself track against the song track, both decoded from their built files. Where
 // nothing is sung (the intro, the interlude after the first verse, the tag) the two are equally loud:
-// the band plays at the level it has under the lead. Where a syllable is sung, the song track holds
+// the band plays at the level the whole mix sets. Under the sung lines the band track does not give
+// way to the lead it leaves out (a child sings over it), so it stays within 10 dB of its intro (the
+// verses' accompaniment is softer than the intro's tune). Where a syllable is sung, the song track holds
 // the lead's pitch (the note's frequency, followed by pitchAt) and the band track does not: the
 // energy at the note's pitch falls, and the pitch followed there is no longer the note's.
 TEST_F(SongTrack, TheBandTrackIsTheBandAtItsLevelWithoutTheLead) {
@@ -271,6 +273,10 @@ TEST_F(SongTrack, TheBandTrackIsTheBandAtItsLevelWithoutTheLead) {
         std::printf("instrumental %5.2f-%5.2f s: song %6.2f dBFS, band %6.2f dBFS\n", from, to, songDb, bandDb);
         EXPECT_NEAR(bandDb, songDb, 0.5) << from << "-" << to << " s";
     }
+    const double introDb = synth::toDb(rms(band, at(0.1), at(firstSung - 0.2)));
+    const double verseDb = synth::toDb(rms(band, at(firstSung), at(kLines[9].at - kTrackStart - firstSung)));
+    std::printf("band track: intro %6.2f dBFS, under the first verse's lines %6.2f dBFS\n", introDb, verseDb);
+    EXPECT_GT(verseDb, introDb - 10.0) << "the band track gives way under a lead that is not there";
 
     int leadInSong = 0, leadInBand = 0;
     std::vector<double> drops;

@@ -278,22 +278,62 @@ TEST(Synth, PresenceRaisesOnlyTheHighs) {
     }
 }
 
+// Sung words on a stem: 0.2 s of a square wave, then `gap` seconds of silence, from 0.5 s to `until`.
+std::vector<float> words(double until, double gap) {
+    const size_t rate = synth::kSampleRate, start = rate / 2, period = static_cast<size_t>((0.2 + gap) * rate);
+    std::vector<float> lead(static_cast<size_t>(until * rate), 0.0f);
+    for (size_t n = start; n < lead.size(); ++n)
+        if ((n - start) % period < rate / 5) lead[n] = n % 40 < 20 ? 0.5f : -0.5f;
+    return lead;
+}
+
 TEST(Synth, ADuckedBandGivesWayInItsBandWhileTheLeadSounds) {
-    // The lead (a stem, left out of the result) sounds from 0.5 s to 1 s. Under it the band's tone in
-    // the middle of the ducked band (left) falls by about the 12 dB asked, already as the lead starts,
-    // and comes back after it; a low tone outside the band (right) keeps its level throughout.
-    auto recipe = parse(
-        "stereo\nlength 1.6s\ninstrument lead\ninstrument high gain=0.2 s=1 pan=-1 duck=lead:12\n"
-        "instrument low gain=0.2 s=1 pan=1 duck=lead:12\nplay high : F7:2\nplay low : C3:2");
-    std::vector<float> lead(synth::kSampleRate, 0.0f);
-    for (size_t n = lead.size() / 2; n < lead.size(); ++n) lead[n] = n % 40 < 20 ? 0.5f : -0.5f;
-    std::vector<synth::Stem> stems{{"lead", lead}};
-    const auto band = synth::render(recipe, stems, "lead");
-    const double open = peakBetween(band, 0.2, 0.45, 0);
-    EXPECT_NEAR(peakBetween(band, 0.52, 0.98, 0) / open, std::pow(10.0, -12.0 / 20.0), 0.05);
-    EXPECT_LT(peakBetween(band, 0.5, 0.52, 0) / open, 0.4) << "the band gave way late";
-    EXPECT_GT(peakBetween(band, 1.4, 1.6, 0) / open, 0.9) << "the band did not come back";
-    EXPECT_NEAR(peakBetween(band, 0.52, 0.98, 1) / peakBetween(band, 0.2, 0.45, 1), 1.0, 0.03);
+    // The lead (a stem, on the right) sounds from 0.5 s to 1 s. Under it, on the left, the band's tone
+    // in the middle of the ducked band falls by about the 12 dB asked, already as the lead starts, and
+    // comes back after it; a low tone outside the band keeps its level throughout.
+    struct Case {
+        const char* note;
+        double ducked, tolerance;
+    } cases[] = {{"F7", std::pow(10.0, -12.0 / 20.0), 0.05}, {"C3", 1.0, 0.03}};
+    const std::vector<synth::Stem> stems{{"lead", words(1.0, 0.0)}};
+    for (const auto& c : cases) {
+        const auto mix = synth::render(parse(std::string("stereo\nlength 2.4s\ninstrument lead pan=1\n"
+                                                         "instrument band gain=0.2 s=1 pan=-1 duck=lead:12\n"
+                                                         "play band : ") +
+                                             c.note + ":3"),
+                                       stems);
+        const double open = peakBetween(mix, 0.2, 0.45);
+        EXPECT_NEAR(peakBetween(mix, 0.52, 0.98) / open, c.ducked, c.tolerance) << c.note;
+        if (c.ducked < 1) { EXPECT_LT(peakBetween(mix, 0.5, 0.52) / open, 0.4) << "the band gave way late"; }
+        EXPECT_GT(peakBetween(mix, 2.2, 2.4) / open, 0.9) << "the band did not come back, " << c.note;
+    }
+}
+
+TEST(Synth, TheWholeBandGivesWayUnderTheWordsWithoutPumping) {
+    // Sung words (on the right) with 0.2 s of silence between them, from 0.5 s to 1.7 s. A low and a
+    // high tone of the band (on the left) both fall by the 24 dB asked as the first word starts, stay
+    // down through the gaps between the words (the level of every 20 ms within 1 dB of the others'),
+    // and come back once the words have stopped. Left without the lead (to sing along to), the band
+    // keeps its full level under the words and the level the whole mix sets.
+    const std::vector<synth::Stem> stems{{"lead", words(1.7, 0.2)}};
+    for (const char* note : {"C3", "F7"}) {
+        const auto recipe = parse(std::string("stereo\npeak -3\nlength 3s\nduck lead 24\ninstrument lead pan=1\n"
+                                              "instrument band gain=0.2 s=1 pan=-1\nplay band : ") +
+                                  note + ":3");
+        const auto mix = synth::render(recipe, stems);
+        const double open = peakBetween(mix, 0.2, 0.45);
+        double quietest = 1.0, loudest = 0.0;
+        for (double t = 0.52; t < 1.68; t += 0.02) {
+            const double level = peakBetween(mix, t, t + 0.02) / open;
+            quietest = std::min(quietest, level), loudest = std::max(loudest, level);
+        }
+        EXPECT_NEAR(synth::toDb(quietest), -24.0, 1.0) << note;
+        EXPECT_LT(synth::toDb(loudest / quietest), 1.0) << "the band pumps between the words, " << note;
+        EXPECT_GT(peakBetween(mix, 2.8, 3.0) / open, 0.9) << "the band did not come back, " << note;
+        const auto alone = synth::render(recipe, stems, "lead");
+        EXPECT_NEAR(peakBetween(alone, 0.2, 0.45) / open, 1.0, 1e-4) << "levelled apart from the mix, " << note;
+        EXPECT_NEAR(peakBetween(alone, 0.52, 1.68) / open, 1.0, 0.02) << "gave way to a part left out, " << note;
+    }
 }
 
 TEST(Synth, BadRecipesAreRejectedWithTheirLine) {
@@ -321,6 +361,9 @@ TEST(Synth, BadRecipesAreRejectedWithTheirLine) {
         {"instrument a\ninstrument b duck=a", "line 2: duck needs"},
         {"instrument a\ninstrument b duck=a:6:900:300", "line 2: duck needs"},
         {"instrument a\ninstrument b duck=a:x", "line 2: bad duck"},
+        {"duck lead 12\ninstrument a", "the band cannot duck under 'lead'"},
+        {"instrument a\nduck a", "line 2: duck needs INSTRUMENT DB"},
+        {"instrument a\nduck a 50", "line 2: bad duck"},
         {"instrument a presence=40", "bad presence"},
     };
     for (const auto& c : cases) {

@@ -1,7 +1,7 @@
 // semba_sing: sings the words of a song on the notes of one instrument of a sound recipe.
 //
 //   semba_sing --recipe R.synth --lyrics R.lyrics --instrument voice --work DIR --out LEAD.wav
-//              [--spoken SPOKEN.wav]
+//              [--spoken SPOKEN.wav] [--language id]
 //
 // Each lyric line is spoken by festival (the HTS voice cmu_us_slt_arctic_hts), which also reports its
 // syllables and their phones with times; then it is spoken again as a whole phrase, slower, nearer the
@@ -13,6 +13,8 @@
 // pitch tier, with a light vibrato on long notes). The sung lines are laid at their times into one
 // mono 44100 Hz lead, every syllable's level evened out, peak -1 dBFS, which semba_synth mixes in
 // place of the instrument's own notes.
+// With --language id the words are Indonesian: festival reads them through a lexicon of the voice's
+// own phones made from their spelling (tools/voice/indonesian.h), as the spoken Indonesian lines are.
 // --spoken writes the same lines as festival said them, one after another, for comparing how well
 // each is understood; DIR/lines.tsv tells where each sung line lies in the lead (start and end, s),
 // DIR/words.tsv when each word is sung: the note its first syllable is placed on (sung line from 0,
@@ -30,6 +32,7 @@
 #include "tools/assetformat/pcm.h"
 #include "tools/assetformat/usage.h"
 #include "tools/synth/synth.h"
+#include "tools/voice/indonesian.h"
 
 namespace {
 
@@ -125,13 +128,15 @@ std::optional<std::vector<Note>> readNotes(const std::string& path, const std::s
 
 // Speaks every line into DIR/NAME_N.raw.wav and reads back the syllables festival made of it. With
 // rates, line N is spoken at rates[N] times the voice's own speed (the HTS engine lengthens the states
-// that vary most in length, mostly the vowels, as a slower speaker does).
+// that vary most in length, mostly the vowels, as a slower speaker does). `lexicon` (Scheme, may be
+// empty) is read before the lines.
 std::optional<std::vector<std::vector<Syllable>>> speak(const std::vector<std::string>& lines, const std::string& dir,
                                                         const std::string& festival, const std::string& name,
-                                                        const std::vector<double>& rates) {
+                                                        const std::vector<double>& rates, const std::string& lexicon) {
     std::ostringstream scm;
     scm << "(voice_cmu_us_slt_arctic_hts)\n"
-           "(define (dump n text wav rate)\n"
+        << lexicon
+        << "(define (dump n text wav rate)\n"
            "  (set! hts_engine_params\n"
            "        (append cmu_us_slt_arctic_hts::hts_engine_params (list (list \"-r\" rate))))\n"
            "  (let ((utt (SynthText text)))\n"
@@ -424,7 +429,7 @@ bool writeWav(const std::string& path, const assetformat::Pcm& pcm) {
 int main(int argc, char** argv) {
     CLI::App app{"Sing a song's words on the notes of a recipe's instrument"};
     std::string recipePath, lyricsPath, instrument = "voice", work, outPath, spokenPath;
-    std::string festival = "festival", praat = "praat";
+    std::string festival = "festival", praat = "praat", language = "en";
     app.add_option("--recipe", recipePath, "sound recipe holding the tune")->required()->check(CLI::ExistingFile);
     app.add_option("--lyrics", lyricsPath, "the words, one sung line a line")->required()->check(CLI::ExistingFile);
     app.add_option("--instrument", instrument, "the recipe's instrument whose notes are sung");
@@ -433,6 +438,9 @@ int main(int argc, char** argv) {
     app.add_option("--spoken", spokenPath, "also write the lines as spoken, one after another");
     app.add_option("--festival", festival, "the festival program");
     app.add_option("--praat", praat, "the praat program");
+    app.add_option("--language", language,
+                   "en, or id for Indonesian words (spoken through a lexicon made from their spelling)")
+        ->check(CLI::IsMember({"en", "id"}));
     SEMBA_PARSE_COMMAND_LINE(app, argc, argv)
 
     std::vector<std::string> lines;
@@ -442,7 +450,10 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(work, ec);
     work = std::filesystem::absolute(work).string();
-    auto spoken = speak(lines, work, festival, "spoken", {});
+    std::string allWords;
+    for (const auto& line : lines) allWords += line + "\n";
+    const std::string lexicon = language == "id" ? voice::festivalLexicon(allWords) : std::string();
+    auto spoken = speak(lines, work, festival, "spoken", {}, lexicon);
     if (!spoken) return 1;
 
     // Each line takes as many notes as festival found syllables in it. The line is spoken again, slower,
@@ -471,7 +482,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "semba_sing: the words have %zu syllables, the tune %zu notes\n", used, notes->size());
         return 1;
     }
-    auto slow = speak(lines, work, festival, "slow", rates);
+    auto slow = speak(lines, work, festival, "slow", rates, lexicon);
     if (!slow) return 1;
 
     std::ostringstream script;

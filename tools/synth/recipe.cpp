@@ -102,6 +102,10 @@ public:
                 error = "instrument '" + ins.name + "' cannot duck under '" + ins.duckUnder + "'";
                 return std::nullopt;
             }
+        if (!recipe_.bandDucksUnder.empty() && !instrumentIndex_.count(recipe_.bandDucksUnder)) {
+            error = "the band cannot duck under '" + recipe_.bandDucksUnder + "'";
+            return std::nullopt;
+        }
         return std::move(recipe_);
     }
 
@@ -209,6 +213,11 @@ private:
             if (w.size() != 2 || !number(w[1], s, 0, 4294967295.0, "seed")) return false;
             recipe_.seed = static_cast<uint32_t>(s);
             return true;
+        }
+        if (key == "duck") {
+            if (w.size() != 3 || w[1].empty()) return fail("duck needs INSTRUMENT DB");
+            recipe_.bandDucksUnder = std::string(w[1]);
+            return number(w[2], recipe_.bandDuckDb, 0, 40, "duck");
         }
         if (key == "instrument") return instrument(w);
         if (key == "pattern") {

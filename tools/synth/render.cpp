@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <numbers>
 
 #include "tools/synth/biquad.h"
@@ -243,24 +244,41 @@ void raisePresence(std::vector<float>& bus, double db) {
     for (float& s : bus) s = static_cast<float>(s + more * high.process(s));
 }
 
-// How much a bus ducked under this one gives way at each frame, 0..1: the key's level (fast to rise,
-// slower to fall) relative to its loudest, full within 12 dB of it, read a little ahead so the room is
-// made as a word's first consonant starts.
+// How much a bus ducked under this one gives way at each frame, 0..1: the key's level relative to its
+// loudest (full within 12 dB of it), held for half a second, through the gaps between words and the
+// breaths between sung lines, so that the band does not pump with the syllables or the lines; read a
+// little ahead so that the room is made as a word's first consonant starts, and smoothed: quick to give
+// way, slower to come back once the words have stopped.
 std::vector<float> duckingLevel(const std::vector<float>& key) {
-    constexpr double kRise = 0.005, kFall = 0.12, kAhead = 0.01, kFullBelowPeak = 0.25;
-    const double rise = 1.0 - std::exp(-1.0 / (kRise * kSr)), fall = 1.0 - std::exp(-1.0 / (kFall * kSr));
-    std::vector<float> level(key.size(), 0.0f);
-    double follow = 0.0, loudest = 0.0;
-    for (size_t n = 0; n < key.size(); ++n) {
-        const double x = std::abs(key[n]);
-        follow += (x > follow ? rise : fall) * (x - follow);
-        level[n] = static_cast<float>(follow);
-        loudest = std::max(loudest, follow);
+    constexpr double kRise = 0.005, kFall = 0.02, kFullBelowPeak = 0.25;
+    constexpr double kAhead = 0.02, kHold = 0.5, kGiveWay = 0.01, kComeBack = 0.08;
+    const auto coefficient = [](double seconds) { return 1.0 - std::exp(-1.0 / (seconds * kSr)); };
+    const size_t n = key.size();
+    std::vector<double> follow(n, 0.0);
+    double f = 0.0, loudest = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double x = std::abs(key[i]);
+        f += coefficient(x > f ? kRise : kFall) * (x - f);
+        follow[i] = f;
+        loudest = std::max(loudest, f);
     }
-    const auto ahead = static_cast<size_t>(kAhead * kSr);
-    for (size_t n = 0; n < level.size(); ++n) {
-        const double x = level[std::min(level.size() - 1, n + ahead)];
-        level[n] = loudest > 0 ? static_cast<float>(std::min(1.0, x / (kFullBelowPeak * loudest))) : 0.0f;
+    std::vector<float> level(n, 0.0f);
+    if (loudest <= 0) return level;
+    // The loudest of the window from kHold behind to kAhead ahead of each frame (a queue of the frames
+    // that can still be the window's loudest, louder ones first).
+    const auto ahead = static_cast<size_t>(kAhead * kSr), hold = static_cast<size_t>(kHold * kSr);
+    std::deque<size_t> loudestAt;
+    size_t next = 0;  // the next frame to enter the window
+    double smooth = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        for (; next < n && next <= i + ahead; ++next) {
+            while (!loudestAt.empty() && follow[loudestAt.back()] <= follow[next]) loudestAt.pop_back();
+            loudestAt.push_back(next);
+        }
+        while (loudestAt.front() + hold < i) loudestAt.pop_front();
+        const double target = std::min(1.0, follow[loudestAt.front()] / (kFullBelowPeak * loudest));
+        smooth += coefficient(target > smooth ? kGiveWay : kComeBack) * (target - smooth);
+        level[i] = static_cast<float>(smooth);
     }
     return level;
 }
@@ -275,6 +293,12 @@ void duck(std::vector<float>& bus, const std::vector<float>& level, const Instru
     const double deepest = 1.0 - std::pow(10.0, -ins.duckDb / 20.0);
     for (size_t n = 0; n < bus.size(); ++n)
         bus[n] = static_cast<float>(bus[n] - deepest * level[n] * band.process(bus[n]));
+}
+
+// Lowers the whole bus by up to `db` as the ducking level goes to 1 (in dB, so that half the level is
+// half the depth).
+void duckWhole(std::vector<float>& bus, const std::vector<float>& level, double db) {
+    for (size_t n = 0; n < bus.size(); ++n) bus[n] *= static_cast<float>(std::pow(10.0, -db * level[n] / 20.0));
 }
 
 // Without a set length the sound ends where its tail has fallen 60 dB below its peak.
@@ -343,12 +367,17 @@ Audio render(const Recipe& recipe, std::span<const Stem> stems, std::string_view
             }
         }
     }
+    // The levels others give way to, taken from the dry parts.
     std::vector<std::vector<float>> duckLevels(recipe.instruments.size());
-    for (const auto& ins : recipe.instruments) {
-        if (ins.duckUnder.empty()) continue;
-        const size_t key = instrumentNamed(recipe, ins.duckUnder);
-        if (duckLevels[key].empty()) duckLevels[key] = duckingLevel(buses[key]);
-    }
+    const auto levelUnder = [&](const std::string& name) -> const std::vector<float>& {
+        return duckLevels[instrumentNamed(recipe, name)];
+    };
+    for (const auto& ins : recipe.instruments)
+        for (const auto& key : {ins.duckUnder, recipe.bandDucksUnder}) {
+            if (key.empty() || key == ins.name) continue;
+            auto& level = duckLevels[instrumentNamed(recipe, key)];
+            if (level.empty()) level = duckingLevel(buses[instrumentNamed(recipe, key)]);
+        }
 
     for (size_t insIndex = 0; insIndex < recipe.instruments.size(); ++insIndex) {
         const auto& ins = recipe.instruments[insIndex];
@@ -356,7 +385,15 @@ Audio render(const Recipe& recipe, std::span<const Stem> stems, std::string_view
         if (ins.presenceDb != 0.0) raisePresence(bus, ins.presenceDb);
         size_t delay = static_cast<size_t>(std::llround(echoDelaySeconds(ins, spb) * kSr));
         applyEcho(bus, delay, ins.echoMix, ins.echoFeedback, recipe.loop);
-        if (!ins.duckUnder.empty()) duck(bus, duckLevels[instrumentNamed(recipe, ins.duckUnder)], ins);
+        // Left without the part it gives way to (a song's band to sing along to), a bus keeps its full
+        // level under it; the whole mix, which sets the level, has it give way.
+        const bool givesWayWhole = !recipe.bandDucksUnder.empty() && ins.name != recipe.bandDucksUnder;
+        const bool givesWayToLeftOut =
+            !leaveOut.empty() && (ins.duckUnder == leaveOut || (givesWayWhole && recipe.bandDucksUnder == leaveOut));
+        const std::vector<float> undocked = givesWayToLeftOut ? bus : std::vector<float>{};
+        if (!ins.duckUnder.empty()) duck(bus, levelUnder(ins.duckUnder), ins);
+        if (givesWayWhole) duckWhole(bus, levelUnder(recipe.bandDucksUnder), recipe.bandDuckDb);
+        const auto& restBus = givesWayToLeftOut ? undocked : bus;
 
         double angle = (ins.pan + 1.0) * std::numbers::pi / 4.0;
         double gains[2] = {std::cos(angle) * std::numbers::sqrt2, std::sin(angle) * std::numbers::sqrt2};
@@ -365,9 +402,8 @@ Audio render(const Recipe& recipe, std::span<const Stem> stems, std::string_view
         for (size_t n = 0; n < frames; ++n)
             for (int c = 0; c < recipe.channels; ++c) {
                 const size_t at = n * static_cast<size_t>(recipe.channels) + static_cast<size_t>(c);
-                const auto value = static_cast<float>(bus[n] * gains[c]);
-                audio.samples[at] += value;
-                if (mixedIn) rest.samples[at] += value;
+                audio.samples[at] += static_cast<float>(bus[n] * gains[c]);
+                if (mixedIn) rest.samples[at] += static_cast<float>(restBus[n] * gains[c]);
             }
     }
 

@@ -23,6 +23,9 @@
 //                          kLoudnessCeilingDb true peak (music; instead of "peak")
 //   fade 0.01              fade in and out, seconds, for one-shot sounds (default 0.003; 0 for loops)
 //   seed 7                 seed of the noise generator (default 1)
+//   duck voice 12          every other instrument (the whole band) lowered by up to 12 dB across the
+//                          whole range while the named instrument sounds, following its level as
+//                          duck= below does; an instrument's own duck= carves deeper in its band
 //
 //   instrument NAME key=value ...
 //     wave=sine|triangle|square|saw|noise|pluck   oscillator (pluck = plucked string); default sine
@@ -51,8 +54,9 @@
 //                          voice: the consonants)
 //     duck=voice:9[:LOW:HIGH]   the instrument's bus lowered by up to 9 dB from LOW to HIGH Hz
 //                          (default 1000 to 8000, where speech's consonants live) while the named
-//                          instrument sounds, following its level a little ahead of it: a band
-//                          leaving room for the words
+//                          instrument sounds, following its level a little ahead of it and held
+//                          through gaps of up to half a second (between words, between sung lines,
+//                          so that it does not pump): a band leaving room for the words
 //     note=C2              pitch played by the note name "x" (drums)
 //
 //   pattern NAME TOKENS...  defines (or, repeated, extends) a named note sequence
@@ -135,6 +139,8 @@ struct Recipe {
     std::optional<double> loudnessLufs;
     std::optional<double> fadeSeconds;
     uint32_t seed = 1;
+    std::string bandDucksUnder;  // the instrument every other one gives way to (the lead)
+    double bandDuckDb = 0.0;
     std::vector<Instrument> instruments;
     std::vector<NoteEvent> notes;
 
@@ -166,7 +172,8 @@ struct Stem {
 
 // With leaveOut naming an instrument, that instrument's part is left out of the result but the
 // level is set as for the whole mix (`peak` and `loudness` apply to the whole), so the rest sounds exactly as loud
-// as it does under that part: a song's band without its lead.
+// as it does beside that part: a song's band without its lead. What would duck under the part left out
+// keeps its full level there (a band to sing along to gives way to nobody).
 [[nodiscard]] Audio render(const Recipe& recipe, std::span<const Stem> stems = {}, std::string_view leaveOut = {});
 
 // 16-bit PCM WAV (RIFF) bytes of the audio; samples are clamped to -1..1.

@@ -12,6 +12,7 @@
 #include "engine/action/progress_actions.h"
 #include "engine/scene/clip_node.h"
 #include "engine/scene/progress_bar.h"
+#include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
 #include "ui/game_table.h"
 #include "ui/lumo_gui.h"
@@ -59,14 +60,17 @@ bool SceneGameMagicPuzzle::init() {
         background->setPosition(kBackground);
         addChild(background, 0);
     }
-    for (float x : kFrameX) {
+    for (int i = 0; i < kColumns; ++i) {
         if (auto frame = LumoRes::createSprite("SceneGameMagicPuzzle/BackgroundSiluet.png")) {
-            frame->setPosition(x, kFrameY);
+            frame->setPosition(kFrameX[i], kFrameY);
             frame->setScaleY(kFrameScaleY);
             frame->setName("frame");
+            _frames[i] = frame.get();
             addChild(frame, 0);
         }
     }
+    // In a window the picture may still be decoding: it is stretched on the first frame it is ready.
+    if (!stretchFrames()) schedule([this](float) { stretchFrames(); }, "stretchFrames", 0);
     if (auto panel = LumoRes::createSprite("SceneGameMagicPuzzle/PanelGambarB.png")) {
         panel->setPosition(kPanel);
         addChild(panel, 2);
@@ -104,6 +108,30 @@ bool SceneGameMagicPuzzle::init() {
         .goHome = [this](Node&, Vec2) { returnAnimal(); },
         .centreOnFinger = true,
     });
+    return true;
+}
+
+bool SceneGameMagicPuzzle::stretchFrames() {
+    Sprite* first = _frames[0];
+    if (!first || !first->texture()) return true;  // no picture: nothing to stretch
+    if (!first->texture()->ready()) return false;
+    // The stretched picture with the half pixel its filtering fades out at each edge.
+    const Size size = first->contentSize();
+    const int width = int(size.width) + 2, height = int(size.height * kFrameScaleY) + 2;
+    auto stretched = RenderTexture::create(width, height);
+    auto picture = Sprite::createWithFrame(first->spriteFrame());
+    picture->setScaleY(kFrameScaleY);
+    picture->setPosition(float(width) / 2, float(height) / 2);
+    stretched->begin();
+    stretched->drawNode(*picture);
+    stretched->end();
+    auto copy = SpriteFrame::create(stretched->texture());
+    for (Sprite* frame : _frames) {
+        if (!frame) continue;
+        frame->setSpriteFrame(copy);
+        frame->setScaleY(1);
+    }
+    unschedule("stretchFrames");
     return true;
 }
 

@@ -71,6 +71,10 @@ private:
     // sends it home.
     engine::Node* pickAnimal(engine::Vec2 world);
     bool dropOnSilhouette(engine::Vec2 world);
+    // The columns glide over the frames, so those pixels are composited again every frame: the frames
+    // then show one copy of their picture stretched once, drawn 1:1 (a stretched picture is filtered
+    // at every draw, most of a frame's cost). False while the picture is still being decoded.
+    bool stretchFrames();
     // Ends a drop on a matching silhouette.
     void match(engine::Sprite* silhouette);
     // Sends the dragged animal back to its place in the row.
@@ -82,6 +86,7 @@ private:
     std::array<engine::Sprite*, kPairs> _silhouettes{};
     std::array<engine::Sprite*, kPairs> _animals{};
     engine::Sprite* _dragged = nullptr;
+    std::array<engine::Sprite*, puzzle_layout::kColumns> _frames{};
     engine::ProgressBar* _gauge = nullptr;
     engine::ClipNode* _clip = nullptr;
 };

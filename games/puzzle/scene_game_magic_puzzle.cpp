@@ -69,6 +69,10 @@ bool SceneGameMagicPuzzle::init() {
             addChild(frame, 0);
         }
     }
+    auto columns = ClipNode::create(kColumnsWindow);
+    columns->setName("columns");
+    _columns = columns.get();
+    addChild(columns, 0);
     // In a window the picture may still be decoding: it is stretched on the first frame it is ready.
     if (!stretchFrames()) schedule([this](float) { stretchFrames(); }, "stretchFrames", 0);
     if (auto panel = LumoRes::createSprite("SceneGameMagicPuzzle/PanelGambarB.png")) {
@@ -155,7 +159,7 @@ void SceneGameMagicPuzzle::dealAnimals() {
         auto silhouette = animalSprite(n, kSilhouetteKind);
         silhouette->setTag(n);
         _silhouettes[i] = silhouette.get();
-        addChild(silhouette, 0);
+        _columns->addChild(silhouette);
 
         auto animal = animalSprite(n, kColouredKind);
         animal->setTag(n);
@@ -176,7 +180,7 @@ void SceneGameMagicPuzzle::dealAnimals() {
 void SceneGameMagicPuzzle::scrollColumns(float) {
     for (Sprite* s : _silhouettes) {
         if (!s) continue;
-        s->runAction(moveBy(kScrollInterval, {0, -kScrollStep}));
+        s->runAction(easeSteps(moveBy(kScrollInterval, {0, -kScrollStep}), kScrollJumps));
         if (s->position().y < kWrapBelow) {
             s->setVisible(false);
             s->setPosition(s->position() + Vec2(0, kWrapBy));

@@ -89,4 +89,5 @@ private:
     std::array<engine::Sprite*, puzzle_layout::kColumns> _frames{};
     engine::ProgressBar* _gauge = nullptr;
     engine::ClipNode* _clip = nullptr;
+    engine::ClipNode* _columns = nullptr;
 };

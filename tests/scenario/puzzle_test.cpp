@@ -144,6 +144,18 @@ TEST_F(MagicPuzzle, ColumnsGlideDownAndLoopBackAbove) {
     // The first step started 0.8 s after the opening; by now (1.7 s) the column has gone down 100 and
     // is on its way through the next 100.
     const float start = 410;
+    // The glide goes in jumps of 100 / 24 units, one every other frame (30 a second).
+    int jumps = 0;
+    for (int f = 0; f < 12; ++f) {
+        const float y = s->position().y;
+        driver->step();
+        const float moved = y - s->position().y;
+        if (moved != 0) {
+            EXPECT_NEAR(moved, 100.0 / 24, 1e-3) << "frame " << f;
+            ++jumps;
+        }
+    }
+    EXPECT_EQ(jumps, 6);
     driver->runUntil([&] { return s->position().y < 100; }, 5);
     // Every 0.8 s another 100 down: 125 units a second.
     const double reachedBelow = driver->time();
@@ -159,7 +171,8 @@ TEST_F(MagicPuzzle, ColumnsGlideDownAndLoopBackAbove) {
         1);
     EXPECT_LT(before, 100);
     EXPECT_GT(before, 0);
-    EXPECT_NEAR(s->position().y - before, 1465 - 125.0 / 60, 0.5);
+    // The last jump of the move lands on the frame the column wraps.
+    EXPECT_NEAR(s->position().y - before, 1465 - 100.0 / 24, 0.5);
     EXPECT_TRUE(s->isVisible());
     EXPECT_NEAR(s->position().y - game->silhouette(9)->position().y, 1465 - 9 * 145, 3);
 }

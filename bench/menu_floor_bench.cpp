@@ -1,11 +1,12 @@
 // The menu's memory floor over menu -> game -> menu cycles, headless: the app starts on the menu and
 // each cycle presses the menu's game button, a game of the chooser (each in turn), lets the game
-// stand 3 s, presses its home button (the back key where it has none) and lets the menu settle for
-// 3 s. Then the heap the app holds (every arena and the blocks mapped on their own) and the resident
-// size are read, the caches left as they are, as a child's run would leave them. Printed: the first
-// five cycles, then every tenth, and the growth from the fifth to the last; at the end what is left
-// once the bounded caches (pictures nothing shows, sounds nothing plays) are emptied.
-//   bench_menu_floor [cycles]   (default 50)
+// stand 3 s, presses its home button (the back key where it has none; a screen that leads back to the
+// chooser is closed from there) and lets the menu settle for 3 s. Then the heap the app holds (every
+// arena and the blocks mapped on their own) and the resident size are read, the caches left as they
+// are, as a child's run would leave them. Printed: the first five cycles, then every tenth, and the
+// growth from the fifth to the last; at the end what is left once the bounded caches (pictures
+// nothing shows, sounds nothing plays) are emptied.
+//   bench_menu_floor [cycles]   (default 50, at least 6)
 #include <malloc.h>
 #include <unistd.h>
 

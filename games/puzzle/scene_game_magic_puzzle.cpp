@@ -58,6 +58,7 @@ bool SceneGameMagicPuzzle::init() {
 
     if (auto background = LumoRes::createSprite("SceneGameMagicPuzzle/Background.png")) {
         background->setPosition(kBackground);
+        _background = background.get();
         addChild(background, 0);
     }
     for (int i = 0; i < kColumns; ++i) {
@@ -117,22 +118,26 @@ bool SceneGameMagicPuzzle::init() {
 
 bool SceneGameMagicPuzzle::stretchFrames() {
     Sprite* first = _frames[0];
-    if (!first || !first->texture()) return true;  // no picture: nothing to stretch
-    if (!first->texture()->ready()) return false;
-    // The stretched picture with the half pixel its filtering fades out at each edge.
+    if (!first || !first->texture() || !_background || !_background->texture()) return true;  // nothing to copy
+    if (!first->texture()->ready() || !_background->texture()->ready()) return false;
+    // The stretched picture with the half pixel its filtering fades out at each edge, over the part of
+    // the background it stands on: an opaque copy, which the background need not be drawn under.
     const Size size = first->contentSize();
     const int width = int(size.width) + 2, height = int(size.height * kFrameScaleY) + 2;
-    auto stretched = RenderTexture::create(width, height);
+    const Vec2 centre{float(width) / 2, float(height) / 2};
     auto picture = Sprite::createWithFrame(first->spriteFrame());
     picture->setScaleY(kFrameScaleY);
-    picture->setPosition(float(width) / 2, float(height) / 2);
-    stretched->begin();
-    stretched->drawNode(*picture);
-    stretched->end();
-    auto copy = SpriteFrame::create(stretched->texture());
+    picture->setPosition(centre);
+    auto background = Sprite::createWithFrame(_background->spriteFrame());
     for (Sprite* frame : _frames) {
         if (!frame) continue;
-        frame->setSpriteFrame(copy);
+        auto stretched = RenderTexture::create(width, height);
+        background->setPosition(centre + _background->position() - frame->position());
+        stretched->begin();
+        stretched->drawNode(*background);
+        stretched->drawNode(*picture);
+        stretched->end();
+        frame->setSpriteFrame(SpriteFrame::create(stretched->texture()));
         frame->setScaleY(1);
     }
     unschedule("stretchFrames");

@@ -71,9 +71,11 @@ private:
     // sends it home.
     engine::Node* pickAnimal(engine::Vec2 world);
     bool dropOnSilhouette(engine::Vec2 world);
-    // The columns glide over the frames, so those pixels are composited again every frame: the frames
-    // then show one copy of their picture stretched once, drawn 1:1 (a stretched picture is filtered
-    // at every draw, most of a frame's cost). False while the picture is still being decoded.
+    // The columns glide over the frames, so those pixels are composited again whenever they move: each
+    // frame then shows one opaque copy of its picture, stretched once over the background behind it,
+    // drawn 1:1 (a stretched picture is filtered at every draw, most of a frame's cost, and the
+    // background under an opaque picture is not drawn). False while the pictures are still being
+    // decoded.
     bool stretchFrames();
     // Ends a drop on a matching silhouette.
     void match(engine::Sprite* silhouette);
@@ -86,6 +88,7 @@ private:
     std::array<engine::Sprite*, kPairs> _silhouettes{};
     std::array<engine::Sprite*, kPairs> _animals{};
     engine::Sprite* _dragged = nullptr;
+    engine::Sprite* _background = nullptr;
     std::array<engine::Sprite*, puzzle_layout::kColumns> _frames{};
     engine::ProgressBar* _gauge = nullptr;
     engine::ClipNode* _clip = nullptr;

@@ -1,5 +1,6 @@
 #include "engine/action/ease.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -49,6 +50,11 @@ double elasticOut(double t, double period) {
     if (t <= 0 || t >= 1) return t <= 0 ? 0 : 1;
     double s = period / 4;
     return std::pow(2, -10 * t) * std::sin((t - s) * 2 * kPi / period) + 1;
+}
+double steps(double t, double steps) {
+    if (t >= 1) return 1;
+    // A step lands on the frame its time comes, not one later through rounding.
+    return std::floor(t * steps + 1e-6) / steps;
 }
 }  // namespace ease
 
@@ -127,6 +133,9 @@ RefPtr<Action> easeBounceOut(RefPtr<Action> a) {
 }
 RefPtr<Action> easeElasticOut(RefPtr<Action> a, double period) {
     return wrap(std::move(a), ease::elasticOut, period, "EaseElasticOut", sineOutCurve);
+}
+RefPtr<Action> easeSteps(RefPtr<Action> a, int steps) {
+    return wrap(std::move(a), ease::steps, std::max(steps, 1), "EaseSteps");
 }
 
 }  // namespace engine

@@ -18,6 +18,8 @@ double backOut(double t);
 double backInOut(double t);
 double bounceOut(double t);
 double elasticOut(double t, double period);
+// Progress in `steps` equal jumps: still in between, at the end exactly at 1.
+double steps(double t, double steps);
 }  // namespace ease
 
 RefPtr<Action> easeRateIn(RefPtr<Action> action, double rate);
@@ -31,5 +33,8 @@ RefPtr<Action> easeBackOut(RefPtr<Action> action);
 RefPtr<Action> easeBackInOut(RefPtr<Action> action);
 RefPtr<Action> easeBounceOut(RefPtr<Action> action);
 RefPtr<Action> easeElasticOut(RefPtr<Action> action, double period = 0.3);
+// The wrapped action moves on in `steps` equal jumps over its duration and stands still in between: a
+// slow glide updated fewer times a second, so fewer frames have anything to redraw.
+RefPtr<Action> easeSteps(RefPtr<Action> action, int steps);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/render/texture.h"
 
 #include <SDL.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -200,7 +201,22 @@ const AlphaMask& Texture::alphaMask() const {
     return *alpha_;
 }
 
+namespace {
+// Decoded pictures are large blocks that come and go with the screens. By default the allocator moves
+// its mapping threshold up to the largest block freed so far, after which such blocks come from the
+// heap, whose free space between live blocks stays with the process: the resident size climbed by
+// some 20 MB over fifty visits to the games while the heap in use stayed flat. A fixed threshold keeps
+// every large block in a mapping of its own, given back to the system when it is freed.
+void giveLargeBlocksBack() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+}  // namespace
+
 TextureCache& TextureCache::get() {
+    static const bool largeBlocksMapped = (giveLargeBlocksBack(), true);
+    (void)largeBlocksMapped;
     static TextureCache cache;
     return cache;
 }

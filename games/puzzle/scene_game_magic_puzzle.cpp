@@ -13,6 +13,7 @@
 #include "engine/action/progress_actions.h"
 #include "engine/scene/clip_node.h"
 #include "engine/scene/progress_bar.h"
+#include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
 #include "ui/game_table.h"
 #include "ui/lumo_gui.h"
@@ -58,16 +59,24 @@ bool SceneGameMagicPuzzle::init() {
 
     if (auto background = LumoRes::createSprite("SceneGameMagicPuzzle/Background.png")) {
         background->setPosition(kBackground);
+        _background = background.get();
         addChild(background, 0);
     }
-    for (float x : kFrameX) {
+    for (int i = 0; i < kColumns; ++i) {
         if (auto frame = LumoRes::createSprite("SceneGameMagicPuzzle/BackgroundSiluet.png")) {
-            frame->setPosition(x, kFrameY);
+            frame->setPosition(kFrameX[i], kFrameY);
             frame->setScaleY(kFrameScaleY);
             frame->setName("frame");
+            _frames[i] = frame.get();
             addChild(frame, 0);
         }
     }
+    auto columns = ClipNode::create(kColumnsWindow);
+    columns->setName("columns");
+    _columns = columns.get();
+    addChild(columns, 0);
+    // In a window the picture may still be decoding: it is stretched on the first frame it is ready.
+    if (!stretchFrames()) schedule([this](float) { stretchFrames(); }, "stretchFrames", 0);
     if (auto panel = LumoRes::createSprite("SceneGameMagicPuzzle/PanelGambarB.png")) {
         panel->setPosition(kPanel);
         addChild(panel, 2);
@@ -108,6 +117,34 @@ bool SceneGameMagicPuzzle::init() {
     return true;
 }
 
+bool SceneGameMagicPuzzle::stretchFrames() {
+    Sprite* first = _frames[0];
+    if (!first || !first->texture() || !_background || !_background->texture()) return true;  // nothing to copy
+    if (!first->texture()->ready() || !_background->texture()->ready()) return false;
+    // The stretched picture with the half pixel its filtering fades out at each edge, over the part of
+    // the background it stands on: an opaque copy, which the background need not be drawn under.
+    const Size size = first->contentSize();
+    const int width = int(size.width) + 2, height = int(size.height * kFrameScaleY) + 2;
+    const Vec2 centre{float(width) / 2, float(height) / 2};
+    auto picture = Sprite::createWithFrame(first->spriteFrame());
+    picture->setScaleY(kFrameScaleY);
+    picture->setPosition(centre);
+    auto background = Sprite::createWithFrame(_background->spriteFrame());
+    for (Sprite* frame : _frames) {
+        if (!frame) continue;
+        auto stretched = RenderTexture::create(width, height);
+        background->setPosition(centre + _background->position() - frame->position());
+        stretched->begin();
+        stretched->drawNode(*background);
+        stretched->drawNode(*picture);
+        stretched->end();
+        frame->setSpriteFrame(SpriteFrame::create(stretched->texture()));
+        frame->setScaleY(1);
+    }
+    unschedule("stretchFrames");
+    return true;
+}
+
 void SceneGameMagicPuzzle::playOpening() {
     _freeze = true;
     playTheme();
@@ -128,7 +165,7 @@ void SceneGameMagicPuzzle::dealAnimals() {
         auto silhouette = animalSprite(n, kSilhouetteKind);
         silhouette->setTag(n);
         _silhouettes[i] = silhouette.get();
-        addChild(silhouette, 0);
+        _columns->addChild(silhouette);
 
         auto animal = animalSprite(n, kColouredKind);
         animal->setTag(n);
@@ -149,7 +186,7 @@ void SceneGameMagicPuzzle::dealAnimals() {
 void SceneGameMagicPuzzle::scrollColumns(float) {
     for (Sprite* s : _silhouettes) {
         if (!s) continue;
-        s->runAction(moveBy(kScrollInterval, {0, -kScrollStep}));
+        s->runAction(easeSteps(moveBy(kScrollInterval, {0, -kScrollStep}), kScrollJumps));
         if (s->position().y < kWrapBelow) {
             s->setVisible(false);
             s->setPosition(s->position() + Vec2(0, kWrapBy));

@@ -72,6 +72,12 @@ private:
     // drop sends it home.
     engine::Node* pickAnimal(engine::Vec2 world);
     bool dropOnSilhouette(engine::Vec2 world);
+    // The columns glide over the frames, so those pixels are composited again whenever they move: each
+    // frame then shows one opaque copy of its picture, stretched once over the background behind it,
+    // drawn 1:1 (a stretched picture is filtered at every draw, most of a frame's cost, and the
+    // background under an opaque picture is not drawn). False while the pictures are still being
+    // decoded.
+    bool stretchFrames();
     // Ends a drop on a matching silhouette.
     void match(engine::Sprite* silhouette);
     // Sends the dragged animal back to its place in the row.
@@ -83,6 +89,9 @@ private:
     std::array<engine::Sprite*, kPairs> _silhouettes{};
     std::array<engine::Sprite*, kPairs> _animals{};
     engine::Sprite* _dragged = nullptr;
+    engine::Sprite* _background = nullptr;
+    std::array<engine::Sprite*, puzzle_layout::kColumns> _frames{};
     engine::ProgressBar* _gauge = nullptr;
     engine::ClipNode* _clip = nullptr;
+    engine::ClipNode* _columns = nullptr;
 };

@@ -49,6 +49,12 @@ inline constexpr float kScrollInterval = 0.8f;
 inline constexpr float kScrollStep = 100;
 inline constexpr float kWrapBelow = 100;
 inline constexpr float kWrapBy = 1465;
+// Each move is made in kScrollJumps jumps (30 a second, about 4 units each): the glide is slow enough
+// to look as smooth as at 60, and every other frame has nothing of the columns to redraw.
+inline constexpr int kScrollJumps = 24;
+// The columns are drawn only inside this window: below it they lie behind the bottom panel, which is
+// opaque there, so nothing of them is composited where it cannot be seen.
+inline constexpr engine::Rect kColumnsWindow{0, 140, stage::kSize.width, stage::kSize.height};
 // A silhouette lower than this lies behind the bottom panel and takes no drop.
 inline constexpr float kLowestDrop = 190;
 

@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include "engine/render/compositor.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/clip_node.h"
 #include "engine/scene/progress_bar.h"
 #include "engine/scene/sprite.h"
@@ -144,6 +146,18 @@ TEST_F(MagicPuzzle, ColumnsGlideDownAndLoopBackAbove) {
     // The first step started 0.8 s after the opening; by now (1.7 s) the column has gone down 100 and
     // is on its way through the next 100.
     const float start = 410;
+    // The glide goes in jumps of 100 / 24 units, one every other frame (30 a second).
+    int jumps = 0;
+    for (int f = 0; f < 12; ++f) {
+        const float y = s->position().y;
+        driver->step();
+        const float moved = y - s->position().y;
+        if (moved != 0) {
+            EXPECT_NEAR(moved, 100.0 / 24, 1e-3) << "frame " << f;
+            ++jumps;
+        }
+    }
+    EXPECT_EQ(jumps, 6);
     driver->runUntil([&] { return s->position().y < 100; }, 5);
     // Every 0.8 s another 100 down: 125 units a second.
     const double reachedBelow = driver->time();
@@ -159,9 +173,30 @@ TEST_F(MagicPuzzle, ColumnsGlideDownAndLoopBackAbove) {
         1);
     EXPECT_LT(before, 100);
     EXPECT_GT(before, 0);
-    EXPECT_NEAR(s->position().y - before, 1465 - 125.0 / 60, 0.5);
+    // The last jump of the move lands on the frame the column wraps.
+    EXPECT_NEAR(s->position().y - before, 1465 - 100.0 / 24, 0.5);
     EXPECT_TRUE(s->isVisible());
     EXPECT_NEAR(s->position().y - game->silhouette(9)->position().y, 1465 - 9 * 145, 3);
+}
+
+// Standing still, a frame costs little: the stretched frames are drawn from one copy (no picture is
+// filtered), the columns jump on every other frame only, and nothing is redrawn behind the panel.
+TEST_F(MagicPuzzle, IdleFramesRedrawOnlyTheGlidingColumnsEveryOtherFrame) {
+    RenderSystem::install({1024 + 2 * kM, 768});
+    driver->runFor(1.0);  // the row has popped in
+    int still = 0, filtered = 0, behindPanel = 0;
+    for (int f = 0; f < 48; ++f) {
+        driver->step();
+        const FrameMemory& memory = RenderSystem::get()->frameMemory();
+        for (const Renderer::Command& c : memory.commands())
+            filtered += c.kind == Renderer::Command::Kind::Picture && !c.wholePixel;
+        if (memory.damage().empty()) ++still;
+        for (const PixelRect& r : memory.damage()) behindPanel += r.y1 > 768 - 140;
+    }
+    EXPECT_EQ(filtered, 0) << "pictures filtered at every draw";
+    EXPECT_EQ(behindPanel, 0) << "areas redrawn behind the panel";
+    EXPECT_EQ(still, 24);
+    RenderSystem::uninstall();
 }
 
 TEST_F(MagicPuzzle, ADropOnTheMatchingSilhouetteScores) {

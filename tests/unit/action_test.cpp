@@ -106,6 +106,18 @@ TEST(Actions, EachKindFollowsItsClosedFormAtStartMiddleEndAndPastTheEnd) {
              return easeSineOut(moveBy(1, {100, 0}));
          },
          px, [](double t) { return 100 + 100 * std::sin(t * kPi / 2); }},
+        // Three jumps: still between them, each landing on its own frame (20, 40, 60).
+        {"easeSteps(moveBy, 3)",
+         [] {
+             return easeSteps(moveBy(1, {90, 0}), 3);
+         },
+         px, [](double t) { return 100 + 30 * std::floor(t * 3 + 1e-9); }},
+        // Four jumps land on the sampled frames themselves (15, 30, 45).
+        {"easeSteps(moveBy, 4)",
+         [] {
+             return easeSteps(moveBy(1, {100, 0}), 4);
+         },
+         px, [](double t) { return 100 + 25 * std::floor(t * 4 + 1e-9); }},
         {"easeBackOut(scaleTo)", [] { return easeBackOut(scaleTo(1, 2)); }, [](const Node& n) { return n.scaleX(); },
          [](double t) {
              double s = 1.70158, u = t - 1;

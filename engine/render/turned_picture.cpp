@@ -3,9 +3,10 @@
 // The inner loop uses SSE4.1 (byte multiply-add, 32-bit multiply and extraction); machines without
 // it use pixman's path.
 #pragma GCC target("sse4.1")
-#include <smmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
@@ -58,6 +59,77 @@ inline __m128i overLanes(__m128i s, __m128i d) {
     return _mm_add_epi16(s, mulDiv255(d, _mm_sub_epi16(_mm_set1_epi16(255), alpha)));
 }
 
+// Eight inner pixels at a time with AVX2 (where the processor has it): the arithmetic of the
+// four-pixel loop below, bit for bit, with two pixels in each register (pixels i and i + 4 share
+// one, so in-lane shuffles pick their weights and the packs give back memory order). A group of
+// eight whose samples are all transparent leaves the target as it is, without reading it.
+// Answers how many of the `count` pixels it drew (a multiple of eight); u and v are biased.
+__attribute__((target("avx2"))) int drawInnerEights(const uint32_t* pixels, size_t row, uint32_t* dst, int count,
+                                                    int32_t u, int32_t v, int32_t du, int32_t dv, __m128i multiplier,
+                                                    bool multiply) {
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i u8 = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(_mm256_set1_epi32(du), steps));
+    __m256i v8 = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(_mm256_set1_epi32(dv), steps));
+    const __m256i du8 = _mm256_set1_epi32(int32_t(uint32_t(du) * 8)),
+                  dv8 = _mm256_set1_epi32(int32_t(uint32_t(dv) * 8));
+    const __m256i rowLanes = _mm256_set1_epi32(int(row)), mask7 = _mm256_set1_epi32(127),
+                  full7 = _mm256_set1_epi32(128), mask6 = _mm256_set1_epi32(63), full6 = _mm256_set1_epi32(64);
+    const __m256i zero = _mm256_setzero_si256(), round = _mm256_set1_epi32(1 << 12);
+    const __m256i pairColumns = _mm256_setr_epi8(0, 1, 8, 9, 2, 3, 10, 11, 4, 5, 12, 13, 6, 7, 14, 15, 0, 1, 8, 9, 2, 3,
+                                                 10, 11, 4, 5, 12, 13, 6, 7, 14, 15);
+    const __m256i times = _mm256_broadcastsi128_si256(multiplier);
+    const __m256i half = _mm256_set1_epi16(128), divide = _mm256_set1_epi16(257), opaque = _mm256_set1_epi16(255);
+    auto mulDiv255 = [&](__m256i x, __m256i m) {
+        return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(x, m), half), divide);
+    };
+    auto over = [&](__m256i s, __m256i d) {
+        __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xff), 0xff);
+        return _mm256_add_epi16(s, mulDiv255(d, _mm256_sub_epi16(opaque, alpha)));
+    };
+    alignas(32) int32_t offsets[8];
+    int n = 0;
+    for (; n + 8 <= count; n += 8) {
+        _mm256_store_si256(
+            reinterpret_cast<__m256i*>(offsets),
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v8, 16), rowLanes), _mm256_srai_epi32(u8, 16)));
+        __m256i fx = _mm256_and_si256(_mm256_srli_epi32(u8, 9), mask7),
+                fy = _mm256_and_si256(_mm256_srli_epi32(v8, 10), mask6);
+        __m256i wx = _mm256_or_si256(_mm256_slli_epi32(fx, 16), _mm256_sub_epi32(full7, fx));
+        __m256i wy = _mm256_or_si256(_mm256_slli_epi32(fy, 8), _mm256_sub_epi32(full6, fy));
+        // Pixels i and i + 4: their 2x2 blocks, rows mixed, then columns.
+        auto pair = [&](int i, __m256i wyi, __m256i wxi) {
+            const uint32_t *a = pixels + offsets[i], *b = pixels + offsets[i + 4];
+            __m128i ta = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a)),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + row)));
+            __m128i tb = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + row)));
+            __m256i col = _mm256_maddubs_epi16(_mm256_inserti128_si256(_mm256_castsi128_si256(ta), tb, 1), wyi);
+            col = _mm256_shuffle_epi8(col, pairColumns);
+            return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(col, wxi), round), 13);
+        };
+        auto weightY = [&](int i) {
+            return _mm256_shuffle_epi8(wy, _mm256_set1_epi16(short((4 * i + 1) << 8 | (4 * i))));
+        };
+        __m256i s0 = _mm256_packs_epi32(pair(0, weightY(0), _mm256_shuffle_epi32(wx, 0x00)),
+                                        pair(1, weightY(1), _mm256_shuffle_epi32(wx, 0x55)));
+        __m256i s1 = _mm256_packs_epi32(pair(2, weightY(2), _mm256_shuffle_epi32(wx, 0xaa)),
+                                        pair(3, weightY(3), _mm256_shuffle_epi32(wx, 0xff)));
+        u8 = _mm256_add_epi32(u8, du8);
+        v8 = _mm256_add_epi32(v8, dv8);
+        __m256i any = _mm256_or_si256(s0, s1);
+        if (_mm256_testz_si256(any, any)) continue;
+        if (multiply) {
+            s0 = mulDiv255(s0, times);
+            s1 = mulDiv255(s1, times);
+        }
+        __m256i* out = reinterpret_cast<__m256i*>(dst + n);
+        __m256i d = _mm256_loadu_si256(out);
+        _mm256_storeu_si256(
+            out, _mm256_packus_epi16(over(s0, _mm256_unpacklo_epi8(d, zero)), over(s1, _mm256_unpackhi_epi8(d, zero))));
+    }
+    return n;
+}
+
 // The x range [lo, hi) of pixels whose sample s0 + ds * x lies in (a, b).
 inline void narrow(double s0, double ds, double a, double b, double& lo, double& hi) {
     if (std::fabs(ds) < 1e-12) {
@@ -70,12 +142,29 @@ inline void narrow(double s0, double ds, double a, double b, double& lo, double&
     hi = std::min(hi, xb);
 }
 
+std::atomic<bool>& eightsWanted() {
+    static std::atomic<bool> wanted{true};
+    return wanted;
+}
+
 }  // namespace
+
+void useEightPixelLoop(bool use) { eightsWanted().store(use, std::memory_order_relaxed); }
 
 bool isTurnedPicture(const Renderer::Command& c) {
     static const bool supported = __builtin_cpu_supports("sse4.1");
     return supported && c.kind == Renderer::Command::Kind::Picture && c.blend == BlendMode::Normal && !c.wholePixel &&
            !c.pad && (std::fabs(c.forward.b) > 1e-6f || std::fabs(c.forward.c) > 1e-6f);
+}
+
+bool hasClearRim(const Renderer::Command& c) {
+    const size_t row = size_t(c.stride) / 4;
+    const uint32_t *top = c.pixels, *bottom = c.pixels + size_t(c.height - 1) * row;
+    for (int x = 0; x < c.width; ++x)
+        if (top[x] | bottom[x]) return false;
+    for (int y = 1; y < c.height - 1; ++y)
+        if (c.pixels[size_t(y) * row] | c.pixels[size_t(y) * row + size_t(c.width - 1)]) return false;
+    return true;
 }
 
 void drawTurnedPicture(const Renderer::Command& c, const RenderTarget& target, const PixelRect& r) {
@@ -88,6 +177,8 @@ void drawTurnedPicture(const Renderer::Command& c, const RenderTarget& target, c
     const __m128i zero = _mm_setzero_si128();
     const __m128i multiplier = _mm_setr_epi16(times(c.color.b), times(c.color.g), times(c.color.r), short(opacity),
                                               times(c.color.b), times(c.color.g), times(c.color.r), short(opacity));
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    const bool eights = avx2 && eightsWanted().load(std::memory_order_relaxed);
     const bool multiply = !(c.color.r == 255 && c.color.g == 255 && c.color.b == 255 && opacity == 255);
     // Source position of each pixel centre in texel units, offset so that its integer part is the
     // top-left texel of the 2x2 block sampled; 16.16 fixed point stepping along a row.
@@ -100,6 +191,8 @@ void drawTurnedPicture(const Renderer::Command& c, const RenderTarget& target, c
     auto rim = [&](uint32_t* dst, int32_t ui, int32_t vi) {
         const int tx = ui >> 16, ty = vi >> 16;
         if (tx < -1 || ty < -1 || tx >= w || ty >= h) return;
+        // A block reaching past the picture holds only outside and border texels.
+        if (c.clearRim && (tx < 0 || ty < 0 || tx >= w - 1 || ty >= h - 1)) return;
         uint32_t s = bilinear(texel(tx, ty), texel(tx + 1, ty), texel(tx, ty + 1), texel(tx + 1, ty + 1),
                               uint32_t(ui >> 8) & 255, uint32_t(vi >> 8) & 255);
         if (s == 0) return;
@@ -132,6 +225,13 @@ void drawTurnedPicture(const Renderer::Command& c, const RenderTarget& target, c
             // Biased by half a weight step so that the weights round to nearest (the inner margin
             // keeps the biased block inside the picture).
             constexpr int32_t kBiasU = 1 << 8, kBiasV = 1 << 9;
+            if (eights) {
+                const int n = drawInnerEights(c.pixels, row, dst + x, i1 - x, ui + kBiasU, vi + kBiasV, dui, dvi,
+                                              multiplier, multiply);
+                x += n;
+                ui = int32_t(uint32_t(ui) + uint32_t(n) * uint32_t(dui));
+                vi = int32_t(uint32_t(vi) + uint32_t(n) * uint32_t(dvi));
+            }
             __m128i u4 = _mm_add_epi32(_mm_set1_epi32(ui + kBiasU),
                                        _mm_mullo_epi32(_mm_set1_epi32(dui), _mm_setr_epi32(0, 1, 2, 3)));
             __m128i v4 = _mm_add_epi32(_mm_set1_epi32(vi + kBiasV),

@@ -13,6 +13,12 @@ namespace engine {
 
 // Whether the loop handles this command (normal blending, turned, no edge padding).
 bool isTurnedPicture(const Renderer::Command& c);
+// Whether every pixel on the border of the command's source rectangle is transparent (zero): then a
+// sample reaching past the picture mixes only transparent texels and the loop skips it.
+bool hasClearRim(const Renderer::Command& c);
+// Whether inner pixels go eight at a time where the processor allows (the default), else four at a
+// time; both give the same pixels (tests compare them).
+void useEightPixelLoop(bool use);
 // Draws the part of the command inside `region` (target pixels).
 void drawTurnedPicture(const Renderer::Command& c, const RenderTarget& target, const PixelRect& region);
 

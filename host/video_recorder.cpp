@@ -51,7 +51,9 @@ inline uint8_t red(int r, int g, int b) { return uint8_t((14392 * r - 12051 * g 
 
 }  // namespace
 
-void VideoRecorder::toYuv420(const uint32_t* pixels, int width, int height, uint8_t* out) {
+// Built twice, the vectorised loops taking AVX2's eight-lane 32-bit multiplies where the processor has them.
+__attribute__((target_clones("avx2", "default"))) void VideoRecorder::toYuv420(const uint32_t* pixels, int width,
+                                                                               int height, uint8_t* out) {
     const int w = evenUp(width), h = evenUp(height), cw = w / 2;
     uint8_t* const yPlane = out;
     uint8_t* const uPlane = out + size_t(w) * size_t(h);

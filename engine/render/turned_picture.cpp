@@ -193,8 +193,10 @@ void drawTurnedPicture(const Renderer::Command& c, const RenderTarget& target, c
         if (tx < -1 || ty < -1 || tx >= w || ty >= h) return;
         // A block reaching past the picture holds only outside and border texels.
         if (c.clearRim && (tx < 0 || ty < 0 || tx >= w - 1 || ty >= h - 1)) return;
-        uint32_t s = bilinear(texel(tx, ty), texel(tx + 1, ty), texel(tx, ty + 1), texel(tx + 1, ty + 1),
-                              uint32_t(ui >> 8) & 255, uint32_t(vi >> 8) & 255);
+        const uint32_t t00 = texel(tx, ty), t10 = texel(tx + 1, ty), t01 = texel(tx, ty + 1),
+                       t11 = texel(tx + 1, ty + 1);
+        if ((t00 | t10 | t01 | t11) == 0) return;
+        uint32_t s = bilinear(t00, t10, t01, t11, uint32_t(ui >> 8) & 255, uint32_t(vi >> 8) & 255);
         if (s == 0) return;
         __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(s)), zero);
         if (multiply) v = mulDiv255(v, multiplier);
@@ -252,6 +254,10 @@ void drawTurnedPicture(const Renderer::Command& c, const RenderTarget& target, c
                 __m128i e = bilinearBlock(p + _mm_extract_epi32(offset, 2), row, lane16<2>(wy), lane32<2>(wx));
                 __m128i f = bilinearBlock(p + _mm_extract_epi32(offset, 3), row, lane16<3>(wy), lane32<3>(wx));
                 __m128i s0 = _mm_packs_epi32(a, b), s1 = _mm_packs_epi32(e, f);
+                u4 = _mm_add_epi32(u4, du4);
+                v4 = _mm_add_epi32(v4, dv4);
+                __m128i any = _mm_or_si128(s0, s1);
+                if (_mm_testz_si128(any, any)) continue;
                 if (multiply) {
                     s0 = mulDiv255(s0, multiplier);
                     s1 = mulDiv255(s1, multiplier);
@@ -260,8 +266,6 @@ void drawTurnedPicture(const Renderer::Command& c, const RenderTarget& target, c
                 __m128i d = _mm_loadu_si128(out);
                 __m128i r0 = overLanes(s0, _mm_unpacklo_epi8(d, zero)), r1 = overLanes(s1, _mm_unpackhi_epi8(d, zero));
                 _mm_storeu_si128(out, _mm_packus_epi16(r0, r1));
-                u4 = _mm_add_epi32(u4, du4);
-                v4 = _mm_add_epi32(v4, dv4);
             }
             ui = _mm_cvtsi128_si32(u4) - kBiasU;
             vi = _mm_cvtsi128_si32(v4) - kBiasV;

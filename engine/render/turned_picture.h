@@ -2,9 +2,11 @@
 // with bilinear filtering, tint and opacity applied per channel, and source-over blending, because
 // pixman's general transformed path costs several times more per pixel. It walks only the pixels
 // each row of the turned rectangle touches, four at a time with SSE4.1 inside the picture (7-bit
-// weights) and one at a time at its rim, where texels outside count as transparent so edges are
-// smooth as with pixman. It reads the untinted picture, so turned sprites sharing a picture share
-// its cache lines. Without SSE4.1, turned pictures go through pixman. Any thread, on disjoint rows.
+// weights; eight at a time with AVX2, to the same pixels) and one at a time at its rim, where texels
+// outside count as transparent so edges are smooth as with pixman. Groups whose samples are all
+// transparent leave the target untouched. It reads the untinted picture, so turned sprites sharing a
+// picture share its cache lines. Without SSE4.1, turned pictures go through pixman. Any thread, on
+// disjoint rows.
 #pragma once
 
 #include "engine/render/compositor.h"

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -142,6 +145,98 @@ inline void narrow(double s0, double ds, double a, double b, double& lo, double&
     hi = std::min(hi, xb);
 }
 
+// Premultiplied samples, already tinted, over transparent pixels (zero): source-over of them onto
+// the target gives what drawing the picture there gives.
+void blendSampled(const uint32_t* samples, uint32_t* dst, int count) {
+    const __m128i zero = _mm_setzero_si128();
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + x));
+        if (_mm_testz_si128(s, s)) continue;
+        __m128i* out = reinterpret_cast<__m128i*>(dst + x);
+        const __m128i d = _mm_loadu_si128(out);
+        _mm_storeu_si128(out, _mm_packus_epi16(overLanes(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
+                                               overLanes(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero))));
+    }
+    for (; x < count; ++x) {
+        if (!samples[x]) continue;
+        const __m128i v = overLanes(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(samples[x])), zero),
+                                    _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(dst[x])), zero));
+        dst[x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
+    }
+}
+
+// A turned picture drawn the same way in consecutive frames (a still one) keeps its samples, so
+// from its second frame on it costs a plain blend. Pictures that move, turn or change are drawn
+// directly; whatever was not drawn in the last frame is dropped, and the samples kept stay under
+// a limit.
+struct SampledPicture {
+    Renderer::Command command;
+    std::vector<uint32_t> pixels;  // its bounds, row by row; empty while it is drawn directly
+    std::vector<uint8_t> rowDone;
+    uint64_t lastFrame = 0;
+};
+
+class SampleStore {
+public:
+    static constexpr size_t kLimitBytes = size_t(64) << 20;
+
+    // Called by the compositor before each composite, on the calling thread with no task running.
+    void beginFrame() {
+        std::lock_guard lock(mutex_);
+        ++frame_;
+        for (auto it = kept_.begin(); it != kept_.end();) {
+            if (it->second.lastFrame + 1 < frame_) {
+                bytes_ -= it->second.pixels.size() * sizeof(uint32_t);
+                it = kept_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // The samples to blend for this command (rows filled as drawn), or null to draw it directly.
+    SampledPicture* find(const Renderer::Command& c) {
+        std::lock_guard lock(mutex_);
+        auto [first, last] = kept_.equal_range(key(c));
+        SampledPicture* e = nullptr;
+        for (auto it = first; it != last && !e; ++it)
+            if (sameDrawing(it->second.command, c)) e = &it->second;
+        if (!e) {
+            kept_.emplace(key(c), SampledPicture{c, {}, {}, frame_});
+            return nullptr;
+        }
+        if (e->lastFrame != frame_) {  // drawn the same in the frame before: still
+            e->lastFrame = frame_;
+            const size_t area = size_t(c.bounds.area());
+            if (e->pixels.empty() && bytes_ + area * sizeof(uint32_t) <= kLimitBytes) {
+                e->pixels.assign(area, 0);
+                e->rowDone.assign(size_t(c.bounds.y1 - c.bounds.y0), 0);
+                bytes_ += area * sizeof(uint32_t);
+            }
+        }
+        return e->pixels.empty() ? nullptr : e;
+    }
+
+private:
+    static size_t key(const Renderer::Command& c) {
+        size_t h = std::hash<const void*>()(c.pixels) ^ std::hash<uint64_t>()(c.version) * 31;
+        for (float v : {c.forward.a, c.forward.b, c.forward.c, c.forward.d, c.forward.tx, c.forward.ty})
+            h = h * 1000003u ^ std::hash<float>()(v);
+        return h;
+    }
+
+    std::mutex mutex_;
+    std::unordered_multimap<size_t, SampledPicture> kept_;  // by key(); pointers stay valid until erased
+    uint64_t frame_ = 0;
+    size_t bytes_ = 0;
+};
+
+SampleStore& samples() {
+    static SampleStore store;
+    return store;
+}
+
 std::atomic<bool>& eightsWanted() {
     static std::atomic<bool> wanted{true};
     return wanted;
@@ -203,24 +298,24 @@ void drawTurnedPicture(const Renderer::Command& c, const RenderTarget& target, c
         v = overLanes(v, _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*dst)), zero));
         *dst = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(v, v)));
     };
-    for (int y = r.y0; y < r.y1; ++y) {
+    // Row y from pixel rx0 to rx1, into `line` (line[0] is pixel rx0).
+    auto drawRow = [&](int y, int rx0, int rx1, uint32_t* line) {
         const double py = y + 0.5;
         const double u0 = m.c * py + m.tx - 0.5 + du * 0.5, v0 = m.d * py + m.ty - 0.5 + dv * 0.5;
         // Pixels touching the picture, and the inner ones whose whole 2x2 block lies inside it
         // (kept a little away from the limits so fixed-point stepping cannot cross them).
-        double lo = r.x0, hi = r.x1;
+        double lo = rx0, hi = rx1;
         narrow(u0, du, -1, w, lo, hi);
         narrow(v0, dv, -1, h, lo, hi);
-        const int x0 = std::max(r.x0, int(std::floor(lo)) - 1), x1 = std::min(r.x1, int(std::ceil(hi)) + 1);
-        if (x0 >= x1) continue;
-        double ilo = r.x0, ihi = r.x1;
+        const int x0 = std::max(rx0, int(std::floor(lo)) - 1), x1 = std::min(rx1, int(std::ceil(hi)) + 1);
+        if (x0 >= x1) return;
+        double ilo = rx0, ihi = rx1;
         narrow(u0, du, 0.01, w - 1.01, ilo, ihi);
         narrow(v0, dv, 0.01, h - 1.01, ilo, ihi);
         int i0 = std::clamp(int(std::ceil(ilo)), x0, x1), i1 = std::clamp(int(std::floor(ihi)), i0, x1);
         int32_t ui = int32_t(std::lround((u0 + du * x0) * 65536)), vi = int32_t(std::lround((v0 + dv * x0) * 65536));
-        uint32_t* dst = target.pixels + size_t(y) * size_t(target.stride);
         int x = x0;
-        for (; x < i0; ++x, ui += dui, vi += dvi) rim(dst + x, ui, vi);
+        for (; x < i0; ++x, ui += dui, vi += dvi) rim(line + (x - rx0), ui, vi);
         // Inner pixels four at a time: coordinates, weights and texel offsets of the four are worked
         // out together, then each pair shares one pass of opacity and source-over.
         if (x + 3 < i1) {
@@ -228,8 +323,8 @@ void drawTurnedPicture(const Renderer::Command& c, const RenderTarget& target, c
             // keeps the biased block inside the picture).
             constexpr int32_t kBiasU = 1 << 8, kBiasV = 1 << 9;
             if (eights) {
-                const int n = drawInnerEights(c.pixels, row, dst + x, i1 - x, ui + kBiasU, vi + kBiasV, dui, dvi,
-                                              multiplier, multiply);
+                const int n = drawInnerEights(c.pixels, row, line + (x - rx0), i1 - x, ui + kBiasU, vi + kBiasV, dui,
+                                              dvi, multiplier, multiply);
                 x += n;
                 ui = int32_t(uint32_t(ui) + uint32_t(n) * uint32_t(dui));
                 vi = int32_t(uint32_t(vi) + uint32_t(n) * uint32_t(dvi));
@@ -262,7 +357,7 @@ void drawTurnedPicture(const Renderer::Command& c, const RenderTarget& target, c
                     s0 = mulDiv255(s0, multiplier);
                     s1 = mulDiv255(s1, multiplier);
                 }
-                __m128i* out = reinterpret_cast<__m128i*>(dst + x);
+                __m128i* out = reinterpret_cast<__m128i*>(line + (x - rx0));
                 __m128i d = _mm_loadu_si128(out);
                 __m128i r0 = overLanes(s0, _mm_unpacklo_epi8(d, zero)), r1 = overLanes(s1, _mm_unpackhi_epi8(d, zero));
                 _mm_storeu_si128(out, _mm_packus_epi16(r0, r1));
@@ -270,8 +365,28 @@ void drawTurnedPicture(const Renderer::Command& c, const RenderTarget& target, c
             ui = _mm_cvtsi128_si32(u4) - kBiasU;
             vi = _mm_cvtsi128_si32(v4) - kBiasV;
         }
-        for (; x < x1; ++x, ui += dui, vi += dvi) rim(dst + x, ui, vi);
+        for (; x < x1; ++x, ui += dui, vi += dvi) rim(line + (x - rx0), ui, vi);
+    };
+    auto targetRow = [&](int y) { return target.pixels + size_t(y) * size_t(target.stride); };
+    SampledPicture* kept = samples().find(c);
+    if (!kept) {
+        for (int y = r.y0; y < r.y1; ++y) drawRow(y, r.x0, r.x1, targetRow(y) + r.x0);
+        return;
+    }
+    // Its rows sampled over the whole width of its bounds (as a full frame draws them) the first
+    // time they are needed, then blended from there.
+    const PixelRect& b = c.bounds;
+    const size_t width = size_t(b.x1 - b.x0);
+    for (int y = r.y0; y < r.y1; ++y) {
+        uint32_t* sampled = kept->pixels.data() + size_t(y - b.y0) * width;
+        if (!kept->rowDone[size_t(y - b.y0)]) {
+            drawRow(y, b.x0, b.x1, sampled);
+            kept->rowDone[size_t(y - b.y0)] = 1;
+        }
+        blendSampled(sampled + (r.x0 - b.x0), targetRow(y) + r.x0, r.x1 - r.x0);
     }
 }
+
+void beginTurnedPictureFrame() { samples().beginFrame(); }
 
 }  // namespace engine

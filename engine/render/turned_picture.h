@@ -21,6 +21,9 @@ bool hasClearRim(const Renderer::Command& c);
 // Whether inner pixels go eight at a time where the processor allows (the default), else four at a
 // time; both give the same pixels (tests compare them).
 void useEightPixelLoop(bool use);
+// Starts a frame for the samples kept of still turned pictures (before each composite, with no
+// compositing task running): those not drawn in the frame before are dropped.
+void beginTurnedPictureFrame();
 // Draws the part of the command inside `region` (target pixels).
 void drawTurnedPicture(const Renderer::Command& c, const RenderTarget& target, const PixelRect& region);
 

@@ -150,17 +150,23 @@ struct TurnedCase {
     uint8_t opacity;
 };
 
-// A frame holding one turned sprite of `pic` drawn as `k` says.
-FrameBuffer turnedFrame(const RefPtr<Texture>& pic, const TurnedCase& k, int w, int h, Sprite** sprite = nullptr) {
-    auto root = Node::create();
+// A turned sprite of `pic` placed under `root` as `k` says.
+Sprite* addTurnedSprite(Node& root, const RefPtr<Texture>& pic, const TurnedCase& k) {
     auto s = Sprite::create(pic);
     s->setPosition(k.x, k.y);
     s->setRotation(k.rotation);
     s->setScale(k.scale);
     s->setColor(k.tint);
     s->setOpacity(k.opacity);
-    root->addChild(s);
-    if (sprite) *sprite = s.get();
+    root.addChild(s);
+    return s.get();
+}
+
+// A frame holding one turned sprite of `pic` drawn as `k` says.
+FrameBuffer turnedFrame(const RefPtr<Texture>& pic, const TurnedCase& k, int w, int h, Sprite** sprite = nullptr) {
+    auto root = Node::create();
+    Sprite* s = addTurnedSprite(*root, pic, k);
+    if (sprite) *sprite = s;
     return render(*root, w, h, {40, 40, 48, 255});
 }
 
@@ -236,6 +242,57 @@ TEST(RenderSprite, TurnedPicturesAreTheSameEightOrFourPixelsAtATime) {
                 for (int x = 0; x < 200; ++x) differing += eights.pixel(x, y) != fours.pixel(x, y);
             EXPECT_EQ(differing, 0) << pic->width() << "x" << pic->height() << " rotation " << k.rotation;
         }
+}
+
+// A turned picture drawn the same way frame after frame is blended from samples kept from its
+// earlier frames: every frame must come out as drawing it afresh does (a copy of the picture is a
+// picture never drawn before), also after some sprites turned, moved or changed tint.
+TEST(RenderSprite, StillTurnedPicturesDrawTheSameFrameAfterFrame) {
+    const TurnedCase cases[] = {{17, 2.6f, 60.4f, 50.3f, {255, 255, 255}, 255},
+                                {-128, 1.9f, 120, 71, {255, 140, 60}, 190},
+                                {61, 0.8f, 150.7f, 39.5f, {120, 255, 200}, 255}};
+    auto scene = [&](const std::vector<RefPtr<Texture>>& pictures, std::vector<Sprite*>& sprites) {
+        auto root = Node::create();
+        for (size_t i = 0; i < std::size(cases); ++i)
+            sprites.push_back(addTurnedSprite(*root, pictures[i % pictures.size()], cases[i]));
+        return root;
+    };
+    auto copyOf = [](const RefPtr<Texture>& t) {
+        return Texture::create(t->width(), t->height(),
+                               std::vector<uint32_t>(t->pixels(), t->pixels() + size_t(t->width() * t->height())));
+    };
+    auto change = [](std::vector<Sprite*>& s) {
+        s[0]->setRotation(18);
+        s[1]->setColor({90, 200, 255});
+        s[2]->setPosition(151, 40);
+    };
+    const std::vector<RefPtr<Texture>> pictures = {quadrantPicture(61, 47), framedPicture(64, 50, 1, false)};
+    std::vector<Sprite*> sprites;
+    auto root = scene(pictures, sprites);
+    const int W = 200, H = 110;
+    FrameBuffer frame(W, H);
+    Renderer renderer(frame.target(), Renderer::flipRoot(float(H)));
+    auto same = [&](const FrameBuffer& want, const char* what) {
+        int differing = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) differing += frame.pixel(x, y) != want.pixel(x, y);
+        EXPECT_EQ(differing, 0) << what;
+    };
+    renderer.render(*root, {40, 40, 48, 255});
+    const FrameBuffer first = frame;
+    for (int i = 0; i < 3; ++i) {
+        renderer.render(*root, {40, 40, 48, 255});
+        same(first, "a still frame");
+    }
+    change(sprites);
+    std::vector<Sprite*> fresh;
+    auto changed = scene({copyOf(pictures[0]), copyOf(pictures[1])}, fresh);
+    change(fresh);
+    const FrameBuffer want = render(*changed, W, H);
+    for (int i = 0; i < 3; ++i) {
+        renderer.render(*root, {40, 40, 48, 255});
+        same(want, "after the change");
+    }
 }
 
 TEST(RenderSprite, UnscaledPicturesAtFractionalPositionsAreDrawnSharpAtTheNearestWholePixel) {

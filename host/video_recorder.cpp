@@ -49,11 +49,9 @@ inline uint8_t luma(uint32_t p) {
 inline uint8_t blue(int r, int g, int b) { return uint8_t((-4857 * r - 9535 * g + 14392 * b + (257 << 16)) >> 17); }
 inline uint8_t red(int r, int g, int b) { return uint8_t((14392 * r - 12051 * g - 2341 * b + (257 << 16)) >> 17); }
 
-}  // namespace
-
-// Built twice, the vectorised loops taking AVX2's eight-lane 32-bit multiplies where the processor has them.
-__attribute__((target_clones("avx2", "default"))) void VideoRecorder::toYuv420(const uint32_t* pixels, int width,
-                                                                               int height, uint8_t* out) {
+// The conversion's loops, inlined into the two builds below.
+__attribute__((always_inline)) inline void convertToYuv420(const uint32_t* pixels, int width, int height,
+                                                           uint8_t* out) {
     const int w = evenUp(width), h = evenUp(height), cw = w / 2;
     uint8_t* const yPlane = out;
     uint8_t* const uPlane = out + size_t(w) * size_t(h);
@@ -86,6 +84,22 @@ __attribute__((target_clones("avx2", "default"))) void VideoRecorder::toYuv420(c
             chroma(cw - 1, row0[width - 1], black, row1[width - 1], black);
         }
     }
+}
+
+// Vectorised with AVX2's eight-lane 32-bit multiplies, for processors that have them. (Chosen by a
+// check at run time, not by an ifunc resolver, which runs before the sanitizers' run-time is up.)
+__attribute__((target("avx2"))) void convertToYuv420Avx2(const uint32_t* pixels, int width, int height, uint8_t* out) {
+    convertToYuv420(pixels, width, height, out);
+}
+
+}  // namespace
+
+void VideoRecorder::toYuv420(const uint32_t* pixels, int width, int height, uint8_t* out) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        convertToYuv420Avx2(pixels, width, height, out);
+    else
+        convertToYuv420(pixels, width, height, out);
 }
 
 pid_t VideoRecorder::spawn(const std::string& program, const std::vector<std::string>& args, int stdinFd) {

@@ -163,10 +163,9 @@ Sprite* addTurnedSprite(Node& root, const RefPtr<Texture>& pic, const TurnedCase
 }
 
 // A frame holding one turned sprite of `pic` drawn as `k` says.
-FrameBuffer turnedFrame(const RefPtr<Texture>& pic, const TurnedCase& k, int w, int h, Sprite** sprite = nullptr) {
+FrameBuffer turnedFrame(const RefPtr<Texture>& pic, const TurnedCase& k, int w, int h) {
     auto root = Node::create();
-    Sprite* s = addTurnedSprite(*root, pic, k);
-    if (sprite) *sprite = s;
+    addTurnedSprite(*root, pic, k);
     return render(*root, w, h, {40, 40, 48, 255});
 }
 
@@ -185,8 +184,9 @@ TEST(RenderSprite, TurnedPicturesMatchAnExactBilinearBlend) {
     for (const auto& pic : pictures)
         for (const TurnedCase& k : cases) {
             const int W = 120, H = 80;
-            Sprite* s = nullptr;
-            FrameBuffer f = turnedFrame(pic, k, W, H, &s);
+            auto root = Node::create();
+            Sprite* s = addTurnedSprite(*root, pic, k);
+            FrameBuffer f = render(*root, W, H, {40, 40, 48, 255});
             AffineTransform toPicture = (Renderer::flipRoot(H) * s->nodeToParentTransform() *
                                          AffineTransform{1, 0, 0, -1, 0, float(pic->height())})
                                             .inverted()

@@ -1,7 +1,8 @@
 // Frame cost of the compositor at 1664x768 against SDL2's own renderers, on the same scene:
 // (a) three full-screen backgrounds and 100 tinted, semi-transparent ~200x200 sprites, axis-aligned;
-// (b) the same sprites turned and scaled. The engine runs with 1 and 2 compositing threads; the
-// references are SDL2's software renderer on an SDL_Surface (SDL_RenderCopy / SDL_RenderCopyEx) and,
+// (b) the same sprites turned and scaled, standing still, and turning further every frame (which the
+// references draw at the same cost as still ones). The engine runs with 1 and 2 compositing threads;
+// the references are SDL2's software renderer on an SDL_Surface (SDL_RenderCopy / SDL_RenderCopyEx) and,
 // when an X server is reachable, SDL2's OpenGL renderer. Each benchmark records every frame; the
 // summary prints median and 99th-percentile milliseconds and the ratios. Last, the largest colour
 // difference of the compositor against an exact blend of a few tinted sprites. Also tints that
@@ -152,19 +153,31 @@ RefPtr<Node> engineScene(bool turned) {
     return root;
 }
 
-void Engine(benchmark::State& state, bool turned) {
+// The engine keeps the samples of a turned picture that stays still from frame to frame, so (b) is
+// mostly blending; with `turning` every sprite turns a little further each frame and is sampled anew.
+void Engine(benchmark::State& state, bool turned, bool turning = false) {
     Renderer::setThreadCount(int(state.range(0)));
     auto root = engineScene(turned);
     FrameBuffer frame(kW, kH);
     Renderer r(frame.target(), Renderer::flipRoot(kH));
     r.render(*root);  // warm the tinted copies
-    timeFrames(state, std::string(turned ? "engine b " : "engine a ") + std::to_string(state.range(0)),
-               [&] { r.render(*root); });
+    int frameNo = 0;
+    const std::string name = turning ? "engine b turning " : turned ? "engine b " : "engine a ";
+    timeFrames(state, name + std::to_string(state.range(0)), [&] {
+        if (turning) {
+            ++frameNo;
+            for (size_t i = 0; i < kSprites; ++i)
+                root->children()[3 + i]->setRotation(data().setups[i].rotation + 0.5f * float(frameNo));
+        }
+        r.render(*root);
+    });
 }
 void EngineAxisAligned(benchmark::State& state) { Engine(state, false); }
 void EngineTurned(benchmark::State& state) { Engine(state, true); }
+void EngineTurning(benchmark::State& state) { Engine(state, true, true); }
 BENCHMARK(EngineAxisAligned)->Arg(1)->Arg(2)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineTurned)->Arg(1)->Arg(2)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineTurning)->Arg(1)->Arg(2)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Tints at 1664x768 on 2 threads over the three backgrounds: (t) 80 of the sprites with fixed tints,
 // (u) the same with every tint changing every frame, (v) 260 sprites of one picture, each with a tint
@@ -413,6 +426,8 @@ void printSummary() {
         {"engine (b) turned+scaled, 2 threads", "engine b 2"},
         {"SDL software (b)", "software b"},
         {"SDL OpenGL (b)", "opengl b"},
+        {"engine (b) turning every frame, 1 thread", "engine b turning 1"},
+        {"engine (b) turning every frame, 2 threads", "engine b turning 2"},
     };
     std::printf("\n%-40s %10s %10s\n", "frame at 1664x768", "median ms", "p99 ms");
     for (const Row& r : rows) {
@@ -432,6 +447,7 @@ void printSummary() {
     ratio("  SDL software, (b)", rows[6].name, rows[5].name);
     ratio("  SDL OpenGL, (a)", rows[3].name, rows[1].name);
     ratio("  SDL OpenGL, (b)", rows[7].name, rows[5].name);
+    ratio("  SDL OpenGL, (b) turning every frame", rows[7].name, rows[9].name);
     ratio("  the engine on 1 thread, (a)", rows[0].name, rows[1].name);
     ratio("  the engine on 1 thread, (b)", rows[4].name, rows[5].name);
     Stats fixed = get("tints fixed"), changing = get("tints changing"), many = get("tints 260 changing");

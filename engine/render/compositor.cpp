@@ -355,6 +355,7 @@ void composite(const std::vector<Renderer::Command>& commands, const RenderTarge
 
 void composite(const std::vector<Renderer::Command>& commands, const RenderTarget& target,
                const std::vector<PixelRect>& areas) {
+    beginTurnedPictureFrame();
     ThreadPool& p = pool();
     // Eight bands per thread, pulled from a shared counter: small enough that uneven bands even out
     // (measured better than four), large enough that per-command set-up stays small.

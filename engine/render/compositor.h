@@ -16,6 +16,7 @@ struct Renderer::Command {
     bool wholePixel = false;           // source drawn 1:1 at an integer offset
     bool pad = false;                  // edge pixels extend past the source rectangle
     bool opaque = false;               // Picture: every source pixel is opaque
+    bool clearRim = false;             // Picture, turned: the outermost ring of source pixels is transparent
     PixelRect bounds;                  // target pixels touched (already clipped)
     PixelRect clip;                    // the clip it was recorded under
     const uint32_t* pixels = nullptr;  // Picture: first pixel of the source rectangle

@@ -141,6 +141,7 @@ void Renderer::drawPicture(const PictureDraw& p) {
     // The tint is applied while compositing, to just the pixels drawn: no tinted copies.
     c.pixels = tex.pixels() + size_t(s.y0) * size_t(tex.width()) + size_t(s.x0);
     c.opaque = tex.isOpaque();
+    c.clearRim = !c.opaque && isTurnedPicture(c) && hasClearRim(c);
     c.version = tex.version();
     held_.emplace_back(const_cast<Texture*>(&tex));
     commands_.push_back(c);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -183,8 +184,13 @@ bool Texture::isOpaque() const {
     return opaque_ == 1;
 }
 
+uint64_t Texture::freshVersion() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void Texture::markChanged() {
-    ++version_;
+    version_ = freshVersion();
     opaque_ = -1;
     alpha_ = nullptr;
 }

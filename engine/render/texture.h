@@ -69,7 +69,8 @@ public:
     bool ready() const;
     // Call after changing pixels(): drops the alpha mask.
     void markChanged();
-    // Bumped by markChanged().
+    // Changed by markChanged(); no two textures ever share a version, so (pixels, version) names the
+    // same picture content even after a texture's memory went to a new one.
     uint64_t version() const { return version_; }
 
     // The alpha channel as a coverage mask (made on first use).
@@ -93,7 +94,8 @@ private:
     int width_, height_;
     mutable std::vector<uint32_t> pixels_;
     mutable std::shared_ptr<Pending> pending_;
-    uint64_t version_ = 0;
+    static uint64_t freshVersion();
+    uint64_t version_ = freshVersion();
     std::string path_;
     mutable RefPtr<AlphaMask> alpha_;
     mutable int8_t opaque_ = -1;  // unknown

@@ -2,6 +2,7 @@
 // tint and additive blending, checked against exact blends and golden pictures.
 #include <gtest/gtest.h>
 
+#include "engine/render/turned_picture.h"
 #include "engine/scene/sprite.h"
 #include "render_test_support.h"
 
@@ -129,61 +130,168 @@ TEST(RenderSprite, AdditiveBlendingAddsTintedLight) {
     expectGolden(f, "render_additive");
 }
 
+namespace {
+
+// The quadrant picture inside a transparent frame `ring` pixels wide; with `dotOnRim` one opaque
+// pixel sits on the outermost ring (so the picture's border is not all transparent).
+RefPtr<Texture> framedPicture(int w, int h, int ring, bool dotOnRim) {
+    auto inner = quadrantPicture(w - 2 * ring, h - 2 * ring);
+    std::vector<uint32_t> px(size_t(w) * size_t(h), 0);
+    for (int y = 0; y < inner->height(); ++y)
+        for (int x = 0; x < inner->width(); ++x)
+            px[size_t(y + ring) * size_t(w) + size_t(x + ring)] = inner->pixels()[size_t(y * inner->width() + x)];
+    if (dotOnRim) px[size_t(h / 2) * size_t(w)] = 0xff30e0e0u;
+    return Texture::create(w, h, std::move(px));
+}
+
+struct TurnedCase {
+    float rotation, scale, x, y;
+    Color3B tint;
+    uint8_t opacity;
+};
+
+// A turned sprite of `pic` placed under `root` as `k` says.
+Sprite* addTurnedSprite(Node& root, const RefPtr<Texture>& pic, const TurnedCase& k) {
+    auto s = Sprite::create(pic);
+    s->setPosition(k.x, k.y);
+    s->setRotation(k.rotation);
+    s->setScale(k.scale);
+    s->setColor(k.tint);
+    s->setOpacity(k.opacity);
+    root.addChild(s);
+    return s.get();
+}
+
+// A frame holding one turned sprite of `pic` drawn as `k` says.
+FrameBuffer turnedFrame(const RefPtr<Texture>& pic, const TurnedCase& k, int w, int h) {
+    auto root = Node::create();
+    addTurnedSprite(*root, pic, k);
+    return render(*root, w, h, {40, 40, 48, 255});
+}
+
+}  // namespace
+
 // Reference for turned pictures: exact bilinear sampling (texels outside count as transparent),
-// tint and opacity, then source over, in doubles.
+// tint and opacity, then source over, in doubles. Also for pictures with a transparent border,
+// whose samples past the edge the compositor skips, and one whose border holds a single dot.
 TEST(RenderSprite, TurnedPicturesMatchAnExactBilinearBlend) {
-    auto pic = quadrantPicture(37, 23);
-    struct Case {
-        float rotation, scale, x, y;
-        Color3B tint;
-        uint8_t opacity;
-    };
-    const Case cases[] = {{90, 1, 60, 40, {255, 255, 255}, 255},
-                          {33, 1.7f, 60.3f, 40.6f, {255, 128, 40}, 200},
-                          {-71, 0.6f, 50, 41, {90, 255, 255}, 128},
-                          {180, 1, 60, 40, {255, 255, 255}, 255},
-                          {12, 2.3f, 61, 39, {200, 200, 255}, 255}};
-    for (const Case& k : cases) {
-        auto root = Node::create();
-        auto s = Sprite::create(pic);
-        s->setPosition(k.x, k.y);
-        s->setRotation(k.rotation);
-        s->setScale(k.scale);
-        s->setColor(k.tint);
-        s->setOpacity(k.opacity);
-        root->addChild(s);
-        const int W = 120, H = 80;
-        FrameBuffer f = render(*root, W, H, {40, 40, 48, 255});
-        AffineTransform toPicture =
-            (Renderer::flipRoot(H) * s->nodeToParentTransform() * AffineTransform{1, 0, 0, -1, 0, float(pic->height())})
-                .inverted()
-                .value();
-        auto texel = [&](int x, int y, int ch) -> double {
-            if (x < 0 || y < 0 || x >= pic->width() || y >= pic->height()) return 0;
-            return double(pic->pixels()[size_t(y * pic->width() + x)] >> (8 * ch) & 255);
-        };
-        const double mult[4] = {k.tint.b / 255.0 * k.opacity / 255, k.tint.g / 255.0 * k.opacity / 255,
-                                k.tint.r / 255.0 * k.opacity / 255, k.opacity / 255.0};
-        int worst = 0;
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                Vec2 p = toPicture.apply(Vec2(float(x) + 0.5f, float(y) + 0.5f));
-                double u = p.x - 0.5, v = p.y - 0.5;
-                int tx = int(std::floor(u)), ty = int(std::floor(v));
-                double fx = u - tx, fy = v - ty;
-                double src[4];
-                for (int ch = 0; ch < 4; ++ch)
-                    src[ch] = ((texel(tx, ty, ch) * (1 - fx) + texel(tx + 1, ty, ch) * fx) * (1 - fy) +
-                               (texel(tx, ty + 1, ch) * (1 - fx) + texel(tx + 1, ty + 1, ch) * fx) * fy) *
-                              mult[ch];
-                const double bg[3] = {48, 40, 40};
-                for (int ch = 0; ch < 3; ++ch) {
-                    double want = src[ch] + bg[ch] * (1 - src[3] / 255);
-                    int got = int(f.pixel(x, y) >> (8 * ch) & 255);
-                    worst = std::max(worst, int(std::lround(std::fabs(got - want))));
+    const RefPtr<Texture> pictures[] = {quadrantPicture(37, 23), framedPicture(39, 25, 1, false),
+                                        framedPicture(41, 27, 2, true)};
+    const TurnedCase cases[] = {
+        {90, 1, 60, 40, {255, 255, 255}, 255},    {33, 1.7f, 60.3f, 40.6f, {255, 128, 40}, 200},
+        {-71, 0.6f, 50, 41, {90, 255, 255}, 128}, {180, 1, 60, 40, {255, 255, 255}, 255},
+        {12, 2.3f, 61, 39, {200, 200, 255}, 255}, {3, 2.1f, 59.5f, 40.2f, {255, 255, 255}, 255}};
+    for (const auto& pic : pictures)
+        for (const TurnedCase& k : cases) {
+            const int W = 120, H = 80;
+            auto root = Node::create();
+            Sprite* s = addTurnedSprite(*root, pic, k);
+            FrameBuffer f = render(*root, W, H, {40, 40, 48, 255});
+            AffineTransform toPicture = (Renderer::flipRoot(H) * s->nodeToParentTransform() *
+                                         AffineTransform{1, 0, 0, -1, 0, float(pic->height())})
+                                            .inverted()
+                                            .value();
+            auto texel = [&](int x, int y, int ch) -> double {
+                if (x < 0 || y < 0 || x >= pic->width() || y >= pic->height()) return 0;
+                return double(pic->pixels()[size_t(y * pic->width() + x)] >> (8 * ch) & 255);
+            };
+            const double mult[4] = {k.tint.b / 255.0 * k.opacity / 255, k.tint.g / 255.0 * k.opacity / 255,
+                                    k.tint.r / 255.0 * k.opacity / 255, k.opacity / 255.0};
+            int worst = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    Vec2 p = toPicture.apply(Vec2(float(x) + 0.5f, float(y) + 0.5f));
+                    double u = p.x - 0.5, v = p.y - 0.5;
+                    int tx = int(std::floor(u)), ty = int(std::floor(v));
+                    double fx = u - tx, fy = v - ty;
+                    double src[4];
+                    for (int ch = 0; ch < 4; ++ch)
+                        src[ch] = ((texel(tx, ty, ch) * (1 - fx) + texel(tx + 1, ty, ch) * fx) * (1 - fy) +
+                                   (texel(tx, ty + 1, ch) * (1 - fx) + texel(tx + 1, ty + 1, ch) * fx) * fy) *
+                                  mult[ch];
+                    const double bg[3] = {48, 40, 40};
+                    for (int ch = 0; ch < 3; ++ch) {
+                        double want = src[ch] + bg[ch] * (1 - src[3] / 255);
+                        int got = int(f.pixel(x, y) >> (8 * ch) & 255);
+                        worst = std::max(worst, int(std::lround(std::fabs(got - want))));
+                    }
                 }
-            }
-        EXPECT_LE(worst, 3) << "rotation " << k.rotation << " scale " << k.scale;
+            EXPECT_LE(worst, 3) << pic->width() << "x" << pic->height() << " rotation " << k.rotation << " scale "
+                                << k.scale;
+        }
+}
+
+// Inner pixels go eight at a time on processors that allow it, four at a time elsewhere: the two
+// must give the same pixels, or a frame would depend on the machine that drew it.
+TEST(RenderSprite, TurnedPicturesAreTheSameEightOrFourPixelsAtATime) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no eight-pixel loop on this processor";
+    const RefPtr<Texture> pictures[] = {quadrantPicture(61, 47), framedPicture(64, 50, 1, false)};
+    const TurnedCase cases[] = {{17, 2.6f, 100.4f, 70.3f, {255, 255, 255}, 255},
+                                {-128, 1.9f, 99, 71, {255, 140, 60}, 190},
+                                {61, 0.8f, 100.7f, 69.5f, {120, 255, 200}, 255},
+                                {2, 3.1f, 100, 70, {255, 255, 255}, 90},
+                                {271, 1.3f, 98.2f, 72.9f, {200, 180, 255}, 230}};
+    for (const auto& pic : pictures)
+        for (const TurnedCase& k : cases) {
+            FrameBuffer eights = turnedFrame(pic, k, 200, 140);
+            useEightPixelLoop(false);
+            FrameBuffer fours = turnedFrame(pic, k, 200, 140);
+            useEightPixelLoop(true);
+            int differing = 0;
+            for (int y = 0; y < 140; ++y)
+                for (int x = 0; x < 200; ++x) differing += eights.pixel(x, y) != fours.pixel(x, y);
+            EXPECT_EQ(differing, 0) << pic->width() << "x" << pic->height() << " rotation " << k.rotation;
+        }
+}
+
+// A turned picture drawn the same way frame after frame is blended from samples kept from its
+// earlier frames: every frame must come out as drawing it afresh does (a copy of the picture is a
+// picture never drawn before), also after some sprites turned, moved or changed tint.
+TEST(RenderSprite, StillTurnedPicturesDrawTheSameFrameAfterFrame) {
+    const TurnedCase cases[] = {{17, 2.6f, 60.4f, 50.3f, {255, 255, 255}, 255},
+                                {-128, 1.9f, 120, 71, {255, 140, 60}, 190},
+                                {61, 0.8f, 150.7f, 39.5f, {120, 255, 200}, 255}};
+    auto scene = [&](const std::vector<RefPtr<Texture>>& pictures, std::vector<Sprite*>& sprites) {
+        auto root = Node::create();
+        for (size_t i = 0; i < std::size(cases); ++i)
+            sprites.push_back(addTurnedSprite(*root, pictures[i % pictures.size()], cases[i]));
+        return root;
+    };
+    auto copyOf = [](const RefPtr<Texture>& t) {
+        return Texture::create(t->width(), t->height(),
+                               std::vector<uint32_t>(t->pixels(), t->pixels() + size_t(t->width() * t->height())));
+    };
+    auto change = [](std::vector<Sprite*>& s) {
+        s[0]->setRotation(18);
+        s[1]->setColor({90, 200, 255});
+        s[2]->setPosition(151, 40);
+    };
+    const std::vector<RefPtr<Texture>> pictures = {quadrantPicture(61, 47), framedPicture(64, 50, 1, false)};
+    std::vector<Sprite*> sprites;
+    auto root = scene(pictures, sprites);
+    const int W = 200, H = 110;
+    FrameBuffer frame(W, H);
+    Renderer renderer(frame.target(), Renderer::flipRoot(float(H)));
+    auto same = [&](const FrameBuffer& want, const char* what) {
+        int differing = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) differing += frame.pixel(x, y) != want.pixel(x, y);
+        EXPECT_EQ(differing, 0) << what;
+    };
+    renderer.render(*root, {40, 40, 48, 255});
+    const FrameBuffer first = frame;
+    for (int i = 0; i < 3; ++i) {
+        renderer.render(*root, {40, 40, 48, 255});
+        same(first, "a still frame");
+    }
+    change(sprites);
+    std::vector<Sprite*> fresh;
+    auto changed = scene({copyOf(pictures[0]), copyOf(pictures[1])}, fresh);
+    change(fresh);
+    const FrameBuffer want = render(*changed, W, H);
+    for (int i = 0; i < 3; ++i) {
+        renderer.render(*root, {40, 40, 48, 255});
+        same(want, "after the change");
     }
 }
 

@@ -264,8 +264,9 @@ struct AudioPlayer::Impl {
     }
 
     // The file is read and its headers checked here (a missing or damaged file answers nullopt at
-    // once); a short sound's decoding runs on the worker while the sound may already play.
-    std::optional<Cached> cached(const std::string& path) {
+    // once); a short sound's decoding runs on the worker while the sound may already play. A long
+    // sound's stream whose headers were just read is handed on in `opened`, for its first voice.
+    std::optional<Cached> cached(const std::string& path, std::unique_ptr<OggStream>* opened = nullptr) {
         if (auto it = cache.find(path); it != cache.end()) {
             lastUse[path] = ++useCounter;
             return it->second;
@@ -281,6 +282,7 @@ struct AudioPlayer::Impl {
         Cached entry{nullptr, nullptr, stream->frames()};
         if (stream->streams()) {
             entry.file = std::move(file);
+            if (opened) *opened = std::move(stream);
         } else {
             auto sound = std::make_shared<SoundBuffer>(stream->frames());
             decoder.add(std::move(stream), sound);
@@ -293,9 +295,10 @@ struct AudioPlayer::Impl {
     }
 
     // What a new voice plays: the whole sound, or a ring of its own that the worker fills from the file.
-    std::shared_ptr<const SoundBuffer> voiceSound(const Cached& entry, const std::string& path, bool loop) {
+    std::shared_ptr<const SoundBuffer> voiceSound(const Cached& entry, const std::string& path, bool loop,
+                                                  std::unique_ptr<OggStream> stream) {
         if (entry.whole) return entry.whole;
-        auto stream = std::make_unique<OggStream>(entry.file, path);
+        if (!stream) stream = std::make_unique<OggStream>(entry.file, path);
         if (!stream->ok()) return nullptr;
         auto ring = SoundBuffer::ring(stream->frames(), kStreamRingFrames, [this] { decoder.wake(); });
         decoder.addStream(std::move(stream), ring, loop);
@@ -368,7 +371,8 @@ AudioPlayer::AudioPlayer(Output output) : impl_(std::make_unique<Impl>(output)) 
 AudioPlayer::~AudioPlayer() = default;
 
 int AudioPlayer::play(const std::string& path, bool loop, float volume) {
-    auto entry = impl_->cached(path);
+    std::unique_ptr<OggStream> opened;
+    auto entry = impl_->cached(path, &opened);
     if (!entry) return -1;
     if (!impl_->outputOpen) impl_->openOutput();
     {
@@ -378,7 +382,7 @@ int AudioPlayer::play(const std::string& path, bool loop, float volume) {
             return -1;
         }
     }
-    auto sound = impl_->voiceSound(*entry, path, loop);
+    auto sound = impl_->voiceSound(*entry, path, loop, std::move(opened));
     if (!sound) return -1;
     int id;
     {

@@ -174,11 +174,27 @@ size_t OggStream::read(float* out, size_t frames) {
             sourceEnded_ = true;
             continue;
         }
-        for (long i = 0; i < n; ++i) {
-            source_.push_back(channelData[0][i]);
-            source_.push_back(channelData[right_][i]);
+        const auto count = static_cast<size_t>(n);
+        const float* left = channelData[0];
+        const float* right = channelData[right_];
+        size_t from = 0;
+        if (rate_ == Pcm::kRate && source_.empty()) {  // the usual case: straight into out
+            from = std::min(count, frames - made);
+            for (size_t i = 0; i < from; ++i) {
+                out[(made + i) * 2] = left[i];
+                out[(made + i) * 2 + 1] = right[i];
+            }
+            made += from;
+            produced_ += from;
+            sourceBase_ += from;
         }
-        decoded_ += static_cast<size_t>(n);
+        const size_t at = source_.size();
+        source_.resize(at + (count - from) * 2);
+        for (size_t i = from; i < count; ++i) {
+            source_[at + (i - from) * 2] = left[i];
+            source_[at + (i - from) * 2 + 1] = right[i];
+        }
+        decoded_ += count;
     }
     return made;
 }

@@ -426,12 +426,13 @@ TEST(SoundStream, ARingPlaysExactlyTheWholeDecodedSoundThroughEveryLoopPassAndKn
         double seconds;
         long rate;
         int channels;
-        size_t ring;  // frames, smaller than a pass and not dividing it, so the ring wraps mid-pass
+        size_t ring;  // frames, not dividing a pass, so the ring wraps mid-pass
         bool loop;
     };
     const Case cases[] = {
         {0.3, 44100, 2, 1000, true},
         {0.3, 22050, 1, 777, true},    // resampled while it streams
+        {0.05, 44100, 2, 5000, true},  // passes shorter than the ring: one fill holds several
         {0.5, 48000, 2, 4096, false},  // ends, and says so on the frame of its last sample
     };
     constexpr size_t kChunk = 300;  // what the mixer takes at a time

@@ -371,6 +371,25 @@ TEST(AudioPlayerDevice, ADevicePullsOnItsOwnThreadAndFinishesArriveInUpdate) {
     EXPECT_EQ(player.state(id), AudioPlayer::State::Invalid);
 }
 
+TEST(AudioPlayerDevice, AStreamPlaysOnTheDeviceThreadPastManyRingsWhileTheWorkerRefillsIt) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    AudioPlayer player(AudioPlayer::Output::Device);
+    if (!player.usesDevice()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    testing_support::TempDir dir;
+    ASSERT_TRUE(
+        engine::FileService::get().writeBytes(dir / "long.ogg", testing_support::encodeSineOgg(12.5, 440, 0.5f)));
+    const int id = player.play(dir / "long.ogg", true);
+    ASSERT_GE(id, 0);
+    // Three rings' worth: the ring asked the worker for more from the device thread, again and again.
+    EXPECT_TRUE(testing_support::drainUntil([&] { return player.currentTime(id) > 1.2; }));
+    player.pause(id);
+    const double at = player.currentTime(id);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(player.currentTime(id), at);
+    EXPECT_EQ(player.state(id), AudioPlayer::State::Paused);
+    player.stop(id);
+}
+
 }  // namespace
 
 TEST_F(AudioPlayerTest, ALongSoundDecodedWhileItPlaysMixesExactlyLikeTheWholeDecodedSound) {

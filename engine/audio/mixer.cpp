@@ -1,6 +1,7 @@
 #include "engine/audio/mixer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace engine {
@@ -10,6 +11,9 @@ void Mixer::add(int id, std::shared_ptr<const Pcm> sound, bool loop, float gain)
 }
 
 void Mixer::add(int id, std::shared_ptr<const SoundBuffer> sound, bool loop, float gain) {
+    // A ring follows one reader: a second voice would free frames the first has yet to play.
+    assert(!sound->isRing() ||
+           std::none_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.sound == sound; }));
     voices_.push_back({id, std::move(sound), 0, std::clamp(gain, 0.0f, 1.0f), loop, false});
 }
 

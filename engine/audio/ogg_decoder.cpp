@@ -271,7 +271,7 @@ bool OggStream::step(SoundBuffer& out, size_t frames) {
 }
 
 OggStream::Fill OggStream::fill(SoundBuffer& ring, bool loop) {
-    if (!ok_) {
+    if (!ok_ || ring.done()) {
         ring.finish();
         return Fill::Ended;
     }

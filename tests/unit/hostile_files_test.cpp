@@ -11,7 +11,7 @@
 
 #include "config/settings.h"
 #include "core/encrypt_manager.h"
-#include "engine/audio/audio_player.h"
+#include "engine/audio/mixer.h"
 #include "engine/audio/ogg_decoder.h"
 #include "engine/audio/sound_buffer.h"
 #include "engine/base/log.h"
@@ -230,7 +230,6 @@ Bytes headersOnly(const Bytes& ogg) {
 }
 
 TEST(HostileFiles, StreamedSoundsPlayWhatTheyHoldAndNeverHangTheMixer) {
-    using engine::AudioPlayer;
     using testing_support::encodeSineOgg;
     // Plays: finishes after `seconds`; Loops: still plays after three times `seconds`, within its pass;
     // Skipped: not played, or finished at once, with a log line.
@@ -270,26 +269,38 @@ TEST(HostileFiles, StreamedSoundsPlayWhatTheyHoldAndNeverHangTheMixer) {
             ::alarm(120);  // a hang ends the child, and the case fails
             testing_support::limitAddressSpaceGrowth(kLimitKiB);
             engine::logging::startCapture();
-            AudioPlayer player(AudioPlayer::Output::Null);
-            const int id = player.play(path, c.loop);
-            double finishedAt = -1;
-            player.setFinishCallback(id, [&](int, const std::string&) { finishedAt = player.clock(); });
+            // As the player does it, in one thread (a forked child of a threaded test run cannot start
+            // threads under the thread sanitizer): the file read once, the worker's refills of the ring
+            // between the device's pulls of a frame's worth, which never wait.
+            auto file = engine::FileService::get().readBytes(path);
+            if (!file) return 5;
+            engine::OggStream stream(std::move(*file), path);
+            const bool skipped = logged("holds no audio data") || logged("not a readable");
+            if (!stream.ok()) return c.outcome == Outcome::Skipped && skipped ? 0 : 1;
+            auto ring = engine::SoundBuffer::ring(stream.frames(), engine::kStreamRingFrames, {});
+            engine::Mixer mixer;
+            mixer.add(1, ring, c.loop, 1.0f);
+            std::vector<float> out(735 * 2);  // 1/60 s
+            std::vector<int> finished;
             const double until = c.outcome == Outcome::Loops ? 3 * c.seconds : c.seconds + c.slack + 1;
-            while (finishedAt < 0 && player.clock() < until) player.update(1.0 / 60);
-            switch (c.outcome) {
-                case Outcome::Plays: return finishedAt >= 0 && std::abs(finishedAt - c.seconds) < c.slack ? 0 : 1;
-                case Outcome::Loops:
-                    return finishedAt < 0 && player.state(id) == AudioPlayer::State::Playing &&
-                                   player.currentTime(id) < c.seconds + c.slack
-                               ? 0
-                               : 2;
-                case Outcome::Skipped:
-                    return (id < 0 || finishedAt <= 1.0 / 60 || c.loop) &&
-                                   (logged("holds no audio data") || logged("not a readable"))
-                               ? 0
-                               : 3;
+            double clock = 0;
+            while (finished.empty() && clock < until) {
+                while (stream.fill(*ring, c.loop) == engine::OggStream::Fill::Added) {}
+                mixer.mix(out, finished);
+                clock += 1.0 / 60;
             }
-            return 4;
+            switch (c.outcome) {
+                case Outcome::Plays: return !finished.empty() && std::abs(clock - c.seconds) < c.slack ? 0 : 2;
+                case Outcome::Loops:
+                    return finished.empty() && mixer.position(1) < c.seconds + c.slack && ring->passFrames() > 0 ? 0
+                                                                                                                 : 3;
+                case Outcome::Skipped:
+                    return (c.loop ? finished.empty() : clock <= 1.0 / 60 + 1e-9) && ring->readable() == 0 &&
+                                   logged("holds no audio data")
+                               ? 0
+                               : 4;
+            }
+            return 6;
         });
         EXPECT_EQ(run.status, 0) << c.what << " (" << bytes.size() << " bytes)";
         EXPECT_LT(run.grownKiB(), c.maxKiB) << c.what;

@@ -1,8 +1,9 @@
 // Audio benchmarks: decoding a 60 s Ogg Vorbis file and mixing 15 voices for 60 s of sound, each as a
 // multiple of real time ("x_realtime"), next to a reference measured in the same run: libvorbisfile's
 // own 16-bit decode loop for decoding, and SDL_MixAudioFormat over the same voices for mixing. The
-// ratios are printed at the end (above 1 = slower than the reference). Also the cost of the play call
-// that starts such a file, which must stay far below a frame.
+// ratios are printed at the end (above 1 = slower than the reference). Also the same file streamed
+// through a ring as the music plays (decoded into the ring, copied out by the mixer, 1024 frames at a
+// time), and the cost of the play call that starts such a file, which must stay far below a frame.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
@@ -13,6 +14,7 @@
 #include "engine/audio/audio_player.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/ogg_decoder.h"
+#include "engine/audio/sound_buffer.h"
 #include "engine/platform/file_service.h"
 #include "tests/unit/ogg_sine.h"
 #include "tests/unit/temp_dir.h"
@@ -50,6 +52,25 @@ void BM_DecodeOgg60s(benchmark::State& state) {
     for (auto _ : state) {
         auto pcm = engine::decodeOgg(bytes, "bench");
         benchmark::DoNotOptimize(pcm->samples.data());
+    }
+    realTimeCounter(state);
+}
+
+void BM_StreamOgg60s(benchmark::State& state) {
+    const auto file = std::make_shared<const std::vector<uint8_t>>(sixtySeconds());
+    std::vector<float> out(kChunk * 2);
+    std::vector<int> finished;
+    for (auto _ : state) {
+        engine::OggStream stream(file, "bench");
+        auto ring = engine::SoundBuffer::ring(stream.frames(), engine::kStreamRingFrames, {});
+        engine::Mixer mixer;
+        mixer.add(0, ring, false, 1.0f);
+        finished.clear();
+        while (finished.empty()) {
+            if (ring->room() >= engine::kStreamRingFrames / 2) stream.fill(*ring, false);
+            mixer.mix(out, finished);
+        }
+        benchmark::DoNotOptimize(out.data());
     }
     realTimeCounter(state);
 }
@@ -138,6 +159,7 @@ void BM_PlayCall60s(benchmark::State& state) {
 
 BENCHMARK(BM_PlayCall60s)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeOgg60s)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamOgg60s)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_VorbisfileDecode60s)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mix15Voices60s)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_SdlMix15Voices60s)->Unit(benchmark::kMillisecond);
@@ -152,6 +174,7 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         ratio("decode 60 s Ogg", "BM_DecodeOgg60s", "BM_Reference_VorbisfileDecode60s");
+        ratio("stream 60 s Ogg", "BM_StreamOgg60s", "BM_Reference_VorbisfileDecode60s");
         ratio("mix 15 voices 60 s", "BM_Mix15Voices60s", "BM_Reference_SdlMix15Voices60s");
     }
 

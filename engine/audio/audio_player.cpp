@@ -7,6 +7,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/audio/mixer.h"
@@ -51,8 +52,9 @@ std::vector<uint8_t> encodeWav(const std::vector<int16_t>& stereo) {
     for (int16_t s : stereo) putLE(out, static_cast<uint16_t>(s), 2);
     return out;
 }
-// Decodes sounds on one worker thread, a slice of each in turn. A sound nobody holds any more (no
-// voice plays it, the cache has let it go) is dropped without being decoded to its end.
+// Decodes sounds on one worker thread, a slice of each in turn, and refills the rings of the streamed
+// sounds playing. A sound nobody holds any more (no voice plays it, the cache has let it go) is dropped
+// without being decoded to its end. With only full rings left it sleeps until a ring asks for more.
 class DecodeWorker {
 public:
     ~DecodeWorker() {
@@ -64,17 +66,25 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
+    // A sound decoded whole into `sound`.
     void add(std::unique_ptr<OggStream> stream, std::shared_ptr<SoundBuffer> sound) {
-        {
-            std::lock_guard lock(mutex_);
-            jobs_.push_back({std::move(stream), std::move(sound)});
-            ++unfinished_;
-            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-        }
-        wake_.notify_all();
+        push({std::move(stream), std::move(sound), false, false});
+    }
+    // A stream played from `ring` as long as a voice holds it.
+    void addStream(std::unique_ptr<OggStream> stream, std::shared_ptr<SoundBuffer> ring, bool loop) {
+        push({std::move(stream), std::move(ring), true, loop});
     }
 
-    // Sounds the worker still holds (decoding, or waiting for their turn).
+    // Another round soon: a ring wants more, or a voice let go of one. Does not block for long.
+    void wake() {
+        {
+            std::lock_guard lock(mutex_);
+            rung_ = true;
+        }
+        wake_.notify_one();
+    }
+
+    // Sounds decoded whole the worker still holds (decoding, or waiting for their turn).
     size_t unfinished() const {
         std::lock_guard lock(mutex_);
         return unfinished_;
@@ -84,23 +94,52 @@ private:
     struct Job {
         std::unique_ptr<OggStream> stream;
         std::shared_ptr<SoundBuffer> sound;
+        bool ring, loop;
     };
+
+    void push(Job job) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!job.ring) ++unfinished_;
+            jobs_.push_back(std::move(job));
+            rung_ = true;
+            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        }
+        wake_.notify_all();
+    }
+
+    // One turn of a job: whether it stays, and whether it did any work.
+    std::pair<bool, bool> turn(Job& job) {
+        if (job.sound.use_count() == 1) return {false, false};
+        if (!job.ring) {
+            const bool more = job.stream->step(*job.sound, kDecodeSliceFrames);
+            return {more, more};
+        }
+        const OggStream::Fill fill = job.stream->fill(*job.sound, job.loop);
+        return {fill != OggStream::Fill::Ended, fill == OggStream::Fill::Added};
+    }
 
     void run() {
         std::unique_lock lock(mutex_);
+        bool busy = false;  // the last round did work: go on without waiting
         for (;;) {
-            wake_.wait(lock, [&] { return quit_ || !jobs_.empty(); });
+            if (!busy) wake_.wait(lock, [&] { return quit_ || rung_; });
             if (quit_) return;
+            rung_ = false;
             std::list<Job> round;
             round.splice(round.end(), jobs_);
             lock.unlock();
+            busy = false;
             for (auto it = round.begin(); it != round.end();) {
-                bool more = it->sound.use_count() > 1 && it->stream->step(*it->sound, kDecodeSliceFrames);
-                if (more) {
+                const auto [stays, worked] = turn(*it);
+                busy = busy || worked;
+                if (stays) {
                     ++it;
                     continue;
                 }
+                const bool whole = !it->ring;
                 it = round.erase(it);  // lets go of the sound before it stops counting as held
+                if (!whole) continue;
                 std::lock_guard count(mutex_);
                 --unfinished_;
             }
@@ -113,7 +152,7 @@ private:
     std::condition_variable wake_;
     std::list<Job> jobs_;
     size_t unfinished_ = 0;
-    bool quit_ = false;
+    bool rung_ = false, quit_ = false;
     std::thread thread_;
 };
 }  // namespace
@@ -139,7 +178,17 @@ struct AudioPlayer::Impl {
     std::vector<int16_t> recorded;
 
     // Main thread only.
-    std::map<std::string, std::shared_ptr<const SoundBuffer>, std::less<>> cache;
+    // A sound of the cache: decoded whole, or the file its streams play from (held once for all of them).
+    struct Cached {
+        std::shared_ptr<const SoundBuffer> whole;
+        OggStream::File file;
+        size_t frames = 0;  // a stream's announced length
+        // What it holds, counted in frames of decoded sound.
+        size_t heldFrames() const { return whole ? whole->expectedFrames() : file->size() / (2 * sizeof(float)); }
+        bool inUse() const { return whole ? whole.use_count() > 1 : file.use_count() > 1; }
+        double seconds() const { return whole ? whole->seconds() : static_cast<double>(frames) / Pcm::kRate; }
+    };
+    std::map<std::string, Cached, std::less<>> cache;
     std::map<std::string, uint64_t, std::less<>> lastUse;
     uint64_t useCounter = 0;
     // About three minutes of stereo sound (some 64 MB of samples) unless set otherwise.
@@ -214,9 +263,10 @@ struct AudioPlayer::Impl {
         outputOpen = false;
     }
 
-    // The file is read and its headers checked here (a missing or damaged file answers nullptr at
-    // once); the decoding runs on the worker while the sound may already play.
-    std::shared_ptr<const SoundBuffer> load(const std::string& path) {
+    // The file is read and its headers checked here (a missing or damaged file answers nullopt at
+    // once); a short sound's decoding runs on the worker while the sound may already play. A long
+    // sound's stream whose headers were just read is handed on in `opened`, for its first voice.
+    std::optional<Cached> cached(const std::string& path, std::unique_ptr<OggStream>* opened = nullptr) {
         if (auto it = cache.find(path); it != cache.end()) {
             lastUse[path] = ++useCounter;
             return it->second;
@@ -224,31 +274,49 @@ struct AudioPlayer::Impl {
         auto bytes = FileService::get().readBytes(path);
         if (!bytes) {
             log(kTag, "cannot find %s", path.c_str());
-            return nullptr;
+            return std::nullopt;
         }
-        auto stream = std::make_unique<OggStream>(std::move(*bytes), path);
-        if (!stream->ok()) return nullptr;
-        auto sound = std::make_shared<SoundBuffer>(stream->frames());
-        decoder.add(std::move(stream), sound);
-        cache.emplace(path, sound);
+        auto file = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
+        auto stream = std::make_unique<OggStream>(file, path);
+        if (!stream->ok()) return std::nullopt;
+        Cached entry{nullptr, nullptr, stream->frames()};
+        if (stream->streams()) {
+            entry.file = std::move(file);
+            if (opened) *opened = std::move(stream);
+        } else {
+            auto sound = std::make_shared<SoundBuffer>(stream->frames());
+            decoder.add(std::move(stream), sound);
+            entry.whole = std::move(sound);
+        }
+        cache.emplace(path, entry);
         lastUse[path] = ++useCounter;
-        trimCache();
-        return sound;
+        trimCache();  // the copy in entry keeps the new sound from being let go
+        return entry;
     }
 
-    // Keeps the decoded sounds under kCacheFrames: the least recently played ones that no voice holds
-    // go first (they are decoded again when played again), so memory does not grow with every tune.
+    // What a new voice plays: the whole sound, or a ring of its own that the worker fills from the file.
+    std::shared_ptr<const SoundBuffer> voiceSound(const Cached& entry, const std::string& path, bool loop,
+                                                  std::unique_ptr<OggStream> stream) {
+        if (entry.whole) return entry.whole;
+        if (!stream) stream = std::make_unique<OggStream>(entry.file, path);
+        if (!stream->ok()) return nullptr;
+        auto ring = SoundBuffer::ring(stream->frames(), kStreamRingFrames, [this] { decoder.wake(); });
+        decoder.addStream(std::move(stream), ring, loop);
+        return ring;
+    }
+
+    // Keeps the cached sounds under cacheFrames: the least recently played ones that no voice holds
+    // go first (they are read again when played again), so memory does not grow with every tune.
     void trimCache() {
         size_t total = 0;
-        for (const auto& [path, sound] : cache) total += sound->expectedFrames();
+        for (const auto& [path, sound] : cache) total += sound.heldFrames();
         while (total > cacheFrames) {
             auto victim = cache.end();
             for (auto it = cache.begin(); it != cache.end(); ++it)
-                if (it->second.use_count() == 1 &&
-                    (victim == cache.end() || lastUse[it->first] < lastUse[victim->first]))
+                if (!it->second.inUse() && (victim == cache.end() || lastUse[it->first] < lastUse[victim->first]))
                     victim = it;
             if (victim == cache.end()) return;  // everything left is playing
-            total -= victim->second->expectedFrames();
+            total -= victim->second.heldFrames();
             lastUse.erase(victim->first);
             cache.erase(victim);
         }
@@ -303,16 +371,22 @@ AudioPlayer::AudioPlayer(Output output) : impl_(std::make_unique<Impl>(output)) 
 AudioPlayer::~AudioPlayer() = default;
 
 int AudioPlayer::play(const std::string& path, bool loop, float volume) {
-    auto sound = impl_->load(path);
-    if (!sound) return -1;
+    std::unique_ptr<OggStream> opened;
+    auto entry = impl_->cached(path, &opened);
+    if (!entry) return -1;
     if (!impl_->outputOpen) impl_->openOutput();
-    int id;
     {
-        std::lock_guard lock(impl_->mutex);
+        std::lock_guard lock(impl_->mutex);  // the device thread only ever removes voices
         if (impl_->mixer.voiceCount() >= static_cast<size_t>(impl_->maxStreams)) {
             log(kTag, "%d sounds are playing already; %s not started", impl_->maxStreams, path.c_str());
             return -1;
         }
+    }
+    auto sound = impl_->voiceSound(*entry, path, loop, std::move(opened));
+    if (!sound) return -1;
+    int id;
+    {
+        std::lock_guard lock(impl_->mutex);
         id = impl_->nextId++;
         impl_->mixer.add(id, std::move(sound), loop, volume);
     }
@@ -330,6 +404,7 @@ void AudioPlayer::stop(int id) {
     }
     impl_->record(HistoryEntry::Event::Stop, it->second.path, id);
     impl_->playing.erase(it);
+    impl_->decoder.wake();  // a stream nobody plays is let go
 }
 
 void AudioPlayer::pause(int id) {
@@ -356,6 +431,7 @@ void AudioPlayer::stopAll() {
     }
     for (const auto& [id, p] : impl_->playing) impl_->record(HistoryEntry::Event::Stop, p.path, id);
     impl_->playing.clear();
+    impl_->decoder.wake();
 }
 
 void AudioPlayer::pauseAll() {
@@ -401,7 +477,7 @@ void AudioPlayer::setFinishCallback(int id, FinishCallback callback) {
     if (auto it = impl_->playing.find(id); it != impl_->playing.end()) it->second.callback = std::move(callback);
 }
 
-bool AudioPlayer::preload(const std::string& path) { return impl_->load(path) != nullptr; }
+bool AudioPlayer::preload(const std::string& path) { return impl_->cached(path).has_value(); }
 
 void AudioPlayer::uncache(const std::string& path) {
     impl_->lastUse.erase(path);
@@ -423,7 +499,7 @@ size_t AudioPlayer::cachedSounds() const { return impl_->cache.size(); }
 size_t AudioPlayer::decoding() const { return impl_->decoder.unfinished(); }
 
 double AudioPlayer::duration(const std::string& path) {
-    if (auto it = impl_->cache.find(path); it != impl_->cache.end()) return it->second->seconds();
+    if (auto it = impl_->cache.find(path); it != impl_->cache.end()) return it->second.seconds();
     auto bytes = FileService::get().readBytes(path);
     if (!bytes) {
         log(kTag, "cannot find %s", path.c_str());

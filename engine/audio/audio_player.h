@@ -2,9 +2,12 @@
 //
 // play() hands out an integer id per playing sound (-1 = could not play: missing or damaged file, or
 // the limit of simultaneous sounds reached); ids are never reused in a run, and calls with an unknown
-// or finished id do nothing. Sounds are Ogg Vorbis files read through the file service, decoded once
-// and cached by path. Gains are 0..1, times and lengths in seconds. Call everything on the main thread;
-// finish callbacks run there too, from update(), which the director calls once per frame.
+// or finished id do nothing. Sounds are Ogg Vorbis files read through the file service and cached by
+// path: a short one decoded once, whole; a long one (music, the song: over kWholeSoundBytes decoded) as
+// its file, from which each voice playing it streams through a small ring of decoded frames that the
+// decoding worker keeps filled (the audio thread only copies from it). Gains are 0..1, times and lengths in seconds.
+// Call everything on the main thread; finish callbacks run there too, from update(), which the director calls once per
+// frame.
 //
 // One deterministic mixer (float, 44100 Hz stereo, clamped) feeds every output. With an audio device
 // SDL pulls from it on its own thread and update() only delivers finish callbacks. Headless, or when no
@@ -61,11 +64,13 @@ public:
     // Decodes a file into the cache ahead of playing it.
     [[nodiscard]] bool preload(const std::string& path);
     void uncache(const std::string& path);
-    // Decoded sounds are kept for the next play up to this much sound in all (default 180 s); past it
-    // the least recently played ones that nothing plays are let go.
+    // Cached sounds are kept for the next play up to this much sound in all (default 180 s; a streamed
+    // sound's file counts as the decoded sound of its size); past it the least recently played ones
+    // that nothing plays are let go.
     void setCacheLimit(double seconds);
     size_t cachedSounds() const;
-    // Sounds still being decoded on the worker (the cache keeps those while the worker holds them).
+    // Short sounds still being decoded whole on the worker (the cache keeps those while the worker
+    // holds them); streams being played do not count.
     size_t decoding() const;
     void uncacheAll();
     // Length of a sound file in seconds, or -1 when it cannot be read.

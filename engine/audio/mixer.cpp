@@ -1,6 +1,7 @@
 #include "engine/audio/mixer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace engine {
@@ -10,6 +11,9 @@ void Mixer::add(int id, std::shared_ptr<const Pcm> sound, bool loop, float gain)
 }
 
 void Mixer::add(int id, std::shared_ptr<const SoundBuffer> sound, bool loop, float gain) {
+    // A ring follows one reader: a second voice would free frames the first has yet to play.
+    assert(!sound->isRing() ||
+           std::none_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.sound == sound; }));
     voices_.push_back({id, std::move(sound), 0, std::clamp(gain, 0.0f, 1.0f), loop, false});
 }
 
@@ -54,7 +58,7 @@ float Mixer::gain(int id) const {
 
 double Mixer::position(int id) const {
     const auto* v = find(id);
-    return v ? static_cast<double>(v->pos) / Pcm::kRate : 0.0;
+    return v ? static_cast<double>(v->sound->isRing() ? v->sound->positionOf(v->pos) : v->pos) / Pcm::kRate : 0.0;
 }
 
 void Mixer::limit(std::span<float> out) {
@@ -80,14 +84,16 @@ void Mixer::mix(std::span<float> out, std::vector<int>& finished) {
     for (auto& v : voices_) {
         if (v.paused) continue;
         const SoundBuffer& sound = *v.sound;
-        const float gain = v.gain;  // a local, so the loop below can be vectorised
+        const bool ring = sound.isRing();  // a stream: it loops by itself, its frames count on through passes
+        const float gain = v.gain;         // a local, so the loop below can be vectorised
         size_t done = 0;
         while (done < frames) {
+            if (ring) sound.played(v.pos);
             if (waitForData_) sound.waitFor(v.pos + (frames - done));
             const bool complete = sound.done();  // before readable(): once done, readable() is final
             const size_t length = sound.readable();
             if (v.pos >= length) {
-                if (!complete || !v.loop || length == 0) break;  // decoding behind, the end, or nothing
+                if (!complete || !v.loop || length == 0 || ring) break;  // decoding behind, the end, or nothing
                 v.pos = 0;
             }
             size_t n = std::min({frames - done, length - v.pos, sound.runFrom(v.pos)});
@@ -97,6 +103,7 @@ void Mixer::mix(std::span<float> out, std::vector<int>& finished) {
             v.pos += n;
             done += n;
         }
+        if (ring) sound.played(v.pos);
         if (!v.loop && sound.done() && v.pos >= sound.readable()) finished.push_back(v.id);
     }
     limit(out);

@@ -4,7 +4,8 @@
 // A sound may still be being decoded: a voice plays what is readable and, when it catches up with the
 // decoder, waits (silent, its position held) until more comes; with waitForData set, mix() instead
 // blocks until the frames it needs are decoded, so the output is the same as with whole sounds (the
-// null backend, which must be reproducible).
+// null backend, which must be reproducible). A streamed sound (a ring) belongs to its one voice: the
+// voice tells it how far it played, and its loop passes come from the stream, one after the other.
 // mix() adds them up in the order they were added, so equal input gives equal output on every run, and
 // passes the sum through a limiter: where effects, voices and music together would rise above
 // kCeiling (-1 dBFS) the whole mix is turned down at once and comes back smoothly, so a loud moment
@@ -35,7 +36,7 @@ public:
     bool paused(int id) const;
     void setGain(int id, float gain);
     float gain(int id) const;
-    // Seconds played of the voice (within the current loop pass).
+    // Seconds played of the voice (within the current loop pass), exact to the frame.
     double position(int id) const;
 
     // Overwrites out (interleaved stereo, out.size() / 2 frames) with the mix. Voices that play their

@@ -67,26 +67,11 @@ private:
     bool open_ = false;
 };
 
-namespace {
-void resampleTo44100(Pcm& pcm, long rate) {
-    if (rate == Pcm::kRate || pcm.frames() < 2) return;
-    const size_t inFrames = pcm.frames();
-    const double step = static_cast<double>(rate) / Pcm::kRate;
-    const size_t outFrames = OggStream::resampledFrames(inFrames, rate);
-    std::vector<float> out(outFrames * 2);
-    for (size_t i = 0; i < outFrames; ++i) {
-        double at = static_cast<double>(i) * step;
-        auto j = static_cast<size_t>(at);
-        size_t k = std::min(j + 1, inFrames - 1);
-        auto t = static_cast<float>(at - static_cast<double>(j));
-        for (int c = 0; c < 2; ++c) out[i * 2 + c] = pcm.samples[j * 2 + c] * (1 - t) + pcm.samples[k * 2 + c] * t;
-    }
-    pcm.samples = std::move(out);
-}
-}  // namespace
-
 OggStream::OggStream(std::vector<uint8_t> file, std::string name)
-    : file_(std::move(file)), name_(std::move(name)), stream_(std::make_unique<VorbisStream>(file_, name_)) {
+    : OggStream(std::make_shared<const std::vector<uint8_t>>(std::move(file)), std::move(name)) {}
+
+OggStream::OggStream(File file, std::string name)
+    : file_(std::move(file)), name_(std::move(name)), stream_(std::make_unique<VorbisStream>(*file_, name_)) {
     if (!stream_->open()) return;
     vorbis_info* info = ov_info(stream_->get(), -1);
     if (!info || info->channels < 1 || info->rate < 1000 || info->rate > 192000) {
@@ -148,23 +133,99 @@ long OggStream::readChunk(float**& channelData) {
     }
 }
 
+size_t OggStream::read(float* out, size_t frames) {
+    // Linear resampling: frame i at 44100 Hz lies at source frame i * rate / 44100, between the two
+    // source frames around it; the last frame is only reached exactly.
+    const double step = static_cast<double>(rate_) / Pcm::kRate;
+    size_t made = 0;
+    while (made < frames) {
+        const size_t held = sourceBase_ + source_.size() / 2;
+        if (rate_ == Pcm::kRate) {
+            if (produced_ < held) {
+                const size_t n = std::min(frames - made, held - produced_);
+                std::memcpy(out + made * 2, source_.data() + (produced_ - sourceBase_) * 2, n * 2 * sizeof(float));
+                made += n;
+                produced_ += n;
+                continue;
+            }
+        } else {
+            const double at = static_cast<double>(produced_) * step;
+            const auto j = static_cast<size_t>(at);
+            if (j + 1 < held || (sourceEnded_ && held > 0 && at <= static_cast<double>(held - 1))) {
+                const float* a = source_.data() + (j - sourceBase_) * 2;
+                const float* b = source_.data() + (std::min(j + 1, held - 1) - sourceBase_) * 2;
+                const auto t = static_cast<float>(at - static_cast<double>(j));
+                for (int c = 0; c < 2; ++c) out[made * 2 + c] = a[c] * (1 - t) + b[c] * t;
+                ++made;
+                ++produced_;
+                continue;
+            }
+        }
+        if (sourceEnded_) break;
+        // The source frames before the one the next frame starts from are used up.
+        const size_t first =
+            rate_ == Pcm::kRate ? produced_ : static_cast<size_t>(static_cast<double>(produced_) * step);
+        const size_t used = std::min(first, held) - sourceBase_;
+        source_.erase(source_.begin(), source_.begin() + static_cast<std::ptrdiff_t>(used * 2));
+        sourceBase_ += used;
+        float** channelData = nullptr;
+        const long n = readChunk(channelData);
+        if (n == 0) {
+            sourceEnded_ = true;
+            continue;
+        }
+        const auto count = static_cast<size_t>(n);
+        const float* left = channelData[0];
+        const float* right = channelData[right_];
+        size_t from = 0;
+        if (rate_ == Pcm::kRate && source_.empty()) {  // the usual case: straight into out
+            from = std::min(count, frames - made);
+            for (size_t i = 0; i < from; ++i) {
+                out[(made + i) * 2] = left[i];
+                out[(made + i) * 2 + 1] = right[i];
+            }
+            made += from;
+            produced_ += from;
+            sourceBase_ += from;
+        }
+        const size_t at = source_.size();
+        source_.resize(at + (count - from) * 2);
+        for (size_t i = from; i < count; ++i) {
+            source_[at + (i - from) * 2] = left[i];
+            source_[at + (i - from) * 2 + 1] = right[i];
+        }
+        decoded_ += count;
+    }
+    return made;
+}
+
+bool OggStream::rewind() {
+    if (ov_pcm_seek(stream_->get(), 0) != 0) {
+        log(kTag, "%s: cannot go back to the start to loop", name_.c_str());
+        return false;
+    }
+    decoded_ = produced_ = sourceBase_ = 0;
+    sourceEnded_ = false;
+    source_.clear();
+    return true;
+}
+
 bool OggStream::decodeAll(Pcm& pcm) {
     if (!ok_) return false;
     try {
-        float** channelData = nullptr;
-        while (long n = readChunk(channelData)) {
-            for (long i = 0; i < n; ++i) {
-                pcm.samples.push_back(channelData[0][i]);
-                pcm.samples.push_back(channelData[right_][i]);
-            }
-            decoded_ += static_cast<size_t>(n);
+        constexpr size_t kPiece = 4096;
+        for (;;) {
+            const size_t at = pcm.frames();
+            pcm.samples.resize((at + kPiece) * 2);
+            const size_t got = read(pcm.samples.data() + at * 2, kPiece);
+            pcm.samples.resize((at + got) * 2);
+            if (got < kPiece) break;
         }
         if (tooLong_) return false;
         if (pcm.frames() == 0) {
             log(kTag, "%s holds no audio data", name_.c_str());
             return false;
         }
-        resampleTo44100(pcm, rate_);
         return true;
     } catch (const std::exception& e) {  // memory ran out: the sound is skipped, the app goes on
         pcm.samples = {};
@@ -187,38 +248,64 @@ bool OggStream::step(SoundBuffer& out, size_t frames) {
             out.finish();
         return false;
     }
-    const size_t target = std::min(frames_, decoded_ + frames);
-    float** channelData = nullptr;
+    const size_t target = std::min(frames_, produced_ + frames);
     try {
-        while (decoded_ < target) {
-            long n = readChunk(channelData);
-            if (n == 0) break;
-            const size_t take = std::min(static_cast<size_t>(n), frames_ - decoded_);
-            for (size_t k = 0; k < take;) {
-                float* d = out.writable(decoded_);
-                const size_t run = std::min(take - k, out.runFrom(decoded_));
-                for (size_t i = 0; i < run; ++i) {
-                    d[i * 2] = channelData[0][k + i];
-                    d[i * 2 + 1] = channelData[right_][k + i];
-                }
-                k += run;
-                decoded_ += run;
-            }
+        while (produced_ < target) {
+            const size_t want = std::min(target - produced_, out.runFrom(produced_));
+            if (read(out.writable(produced_), want) < want) break;
         }
     } catch (const std::exception& e) {  // memory ran out: what was published stays, the rest is skipped
-        log(kTag, "%s: stopped after %zu frames, decoding failed (%s)", name_.c_str(), decoded_, e.what());
-        out.publish(decoded_);
+        log(kTag, "%s: stopped after %zu frames, decoding failed (%s)", name_.c_str(), produced_, e.what());
+        out.publish(produced_);
         out.finish();
         return false;
     }
-    if (decoded_ < target || decoded_ == frames_) {
-        if (decoded_ == 0) log(kTag, "%s holds no audio data", name_.c_str());
-        out.publish(decoded_);
+    if (produced_ < target || produced_ == frames_) {
+        if (produced_ == 0) log(kTag, "%s holds no audio data", name_.c_str());
+        out.publish(produced_);
         out.finish();
         return false;
     }
-    out.publish(decoded_);
+    out.publish(produced_);
     return true;
+}
+
+OggStream::Fill OggStream::fill(SoundBuffer& ring, bool loop) {
+    if (!ok_ || ring.done()) {
+        ring.finish();
+        return Fill::Ended;
+    }
+    bool added = false;
+    try {
+        for (size_t written = ring.readable(), room = ring.room(); room > 0;) {
+            // Later passes are held to the first one's length, so that a position is its frame modulo it.
+            const size_t pass = ring.passFrames();
+            const size_t want = std::min({room, ring.runFrom(written), pass ? pass - produced_ : room});
+            const size_t got = want ? read(ring.writable(written), want) : 0;
+            if (got) {
+                written += got;
+                room -= got;
+                ring.publish(written);
+                added = true;
+            }
+            if (got == want && want > 0) continue;
+            // The end of a pass.
+            const size_t length = produced_;
+            if (length == 0) log(kTag, "%s holds no audio data", name_.c_str());
+            const bool shorter = pass && length < pass;
+            if (shorter) log(kTag, "%s: a later pass ended after %zu of %zu frames", name_.c_str(), length, pass);
+            if (!loop || length == 0 || tooLong_ || shorter || !rewind()) {
+                ring.finish();
+                return Fill::Ended;
+            }
+            if (!pass) ring.setPassFrames(length);
+        }
+    } catch (const std::exception& e) {  // memory ran out: what was published plays, the rest is skipped
+        log(kTag, "%s: stopped streaming, decoding failed (%s)", name_.c_str(), e.what());
+        ring.finish();
+        return Fill::Ended;
+    }
+    return added ? Fill::Added : Fill::Full;
 }
 
 std::optional<Pcm> decodeOgg(std::span<const uint8_t> file, std::string_view name) {

@@ -371,6 +371,25 @@ TEST(AudioPlayerDevice, ADevicePullsOnItsOwnThreadAndFinishesArriveInUpdate) {
     EXPECT_EQ(player.state(id), AudioPlayer::State::Invalid);
 }
 
+TEST(AudioPlayerDevice, AStreamPlaysOnTheDeviceThreadPastManyRingsWhileTheWorkerRefillsIt) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    AudioPlayer player(AudioPlayer::Output::Device);
+    if (!player.usesDevice()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    testing_support::TempDir dir;
+    ASSERT_TRUE(
+        engine::FileService::get().writeBytes(dir / "long.ogg", testing_support::encodeSineOgg(12.5, 440, 0.5f)));
+    const int id = player.play(dir / "long.ogg", true);
+    ASSERT_GE(id, 0);
+    // Three rings' worth: the ring asked the worker for more from the device thread, again and again.
+    EXPECT_TRUE(testing_support::drainUntil([&] { return player.currentTime(id) > 1.2; }));
+    player.pause(id);
+    const double at = player.currentTime(id);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(player.currentTime(id), at);
+    EXPECT_EQ(player.state(id), AudioPlayer::State::Paused);
+    player.stop(id);
+}
+
 }  // namespace
 
 TEST_F(AudioPlayerTest, ALongSoundDecodedWhileItPlaysMixesExactlyLikeTheWholeDecodedSound) {
@@ -419,4 +438,89 @@ TEST(Mixer, AVoiceThatCatchesUpWithItsDecoderHoldsStillAndEndsOnlyWhenTheSoundIs
     mixer.mix(out, finished);
     EXPECT_EQ(finished, std::vector<int>{7});
     EXPECT_FALSE(mixer.contains(7));
+}
+
+TEST(SoundStream, ARingPlaysExactlyTheWholeDecodedSoundThroughEveryLoopPassAndKnowsWhereItIs) {
+    struct Case {
+        double seconds;
+        long rate;
+        int channels;
+        size_t ring;  // frames, not dividing a pass, so the ring wraps mid-pass
+        bool loop;
+    };
+    const Case cases[] = {
+        {0.3, 44100, 2, 1000, true},
+        {0.3, 22050, 1, 777, true},    // resampled while it streams
+        {0.05, 44100, 2, 5000, true},  // passes shorter than the ring: one fill holds several
+        {0.5, 48000, 2, 4096, false},  // ends, and says so on the frame of its last sample
+    };
+    constexpr size_t kChunk = 300;  // what the mixer takes at a time
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const auto bytes = testing_support::encodeSineOgg(c.seconds, 440, 0.5f, c.rate, c.channels);
+        const auto whole = engine::decodeOgg(bytes, "whole");
+        ASSERT_TRUE(whole);
+        const size_t total = whole->frames();
+        engine::OggStream stream(bytes, "stream");
+        ASSERT_TRUE(stream.streams() || stream.frames() > 0);
+        auto ring = engine::SoundBuffer::ring(stream.frames(), c.ring, {});
+        engine::Mixer mixer;
+        mixer.add(1, ring, c.loop, 1.0f);
+        std::vector<float> out(kChunk * 2);
+        std::vector<int> finished;
+        size_t played = 0, wrong = 0, misplaced = 0;
+        while (played < 3 * total && finished.empty()) {
+            while (stream.fill(*ring, c.loop) == engine::OggStream::Fill::Added) {}
+            mixer.mix(out, finished);
+            const size_t n = c.loop ? kChunk : std::min(kChunk, total - played);
+            for (size_t i = 0; i < n * 2; ++i)
+                wrong += out[i] != whole->samples[((played + i / 2) % total) * 2 + i % 2];
+            played += n;
+            if (finished.empty()) misplaced += mixer.position(1) != double(played % total) / engine::Pcm::kRate;
+        }
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(misplaced, 0u);
+        EXPECT_EQ(finished.empty(), c.loop);
+        EXPECT_EQ(played, c.loop ? (3 * total + kChunk - 1) / kChunk * kChunk : total);
+    }
+}
+
+TEST_F(AudioPlayerTest, AStreamedLoopPausesResumesAndTellsItsPositionToTheFrameWithoutCountingAsDecoding) {
+    // 12.5 s decodes to more than a short sound may take whole: it streams.
+    const std::string path = tone(12.5, 0.5f);
+    auto bytes = engine::FileService::get().readBytes(path);
+    ASSERT_TRUE(bytes);
+    const auto whole = engine::decodeOgg(*bytes, path);
+    ASSERT_TRUE(whole);
+    const size_t total = whole->frames();
+    player.setRecording(true);
+    const int id = player.play(path, true, 1.0f);
+    ASSERT_GE(id, 0);
+    EXPECT_NEAR(player.duration(path), 12.5, 1e-9);
+    for (int i = 0; i < 600; ++i) player.update(kFrame);  // 10 s
+    EXPECT_EQ(player.decoding(), 0u) << "a playing stream is no sound waiting to be decoded";
+    player.pause(id);
+    for (int i = 0; i < 90; ++i) player.update(kFrame);
+    EXPECT_EQ(player.currentTime(id), 441000.0 / engine::Pcm::kRate);
+    player.resume(id);
+    for (int i = 0; i < 900; ++i) player.update(kFrame);  // 15 s more: through the seam at 12.5 s
+    const size_t heard = 25 * 44100;
+    EXPECT_EQ(player.currentTime(id), double(heard % total) / engine::Pcm::kRate);
+    EXPECT_EQ(player.state(id), AudioPlayer::State::Playing);
+    player.stop(id);
+
+    ASSERT_TRUE(player.writeRecording(dir / "loop.wav"));
+    SDL_AudioSpec format{};
+    const auto samples = loadWav(dir / "loop.wav", format);
+    ASSERT_EQ(samples.size(), (heard + 90 * 735) * 2);
+    auto expected = [&](size_t frame, size_t channel) {
+        return int16_t(std::lround(std::clamp(whole->samples[(frame % total) * 2 + channel], -1.0f, 1.0f) * 32767.0f));
+    };
+    size_t differing = 0;
+    for (size_t f = 0; f < heard + 90 * 735; ++f) {
+        const bool paused = f >= 441000 && f < 441000 + 90 * 735;
+        const size_t at = f < 441000 ? f : f - 90 * 735;
+        for (size_t ch = 0; ch < 2; ++ch) differing += samples[f * 2 + ch] != (paused ? 0 : expected(at, ch));
+    }
+    EXPECT_EQ(differing, 0u);
 }

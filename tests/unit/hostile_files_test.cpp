@@ -2,6 +2,7 @@
 // the resident size of a child process that reads it rises above what it started with.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -10,9 +11,11 @@
 
 #include "config/settings.h"
 #include "core/encrypt_manager.h"
+#include "engine/audio/mixer.h"
 #include "engine/audio/ogg_decoder.h"
 #include "engine/audio/sound_buffer.h"
 #include "engine/base/log.h"
+#include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
 #include "engine/render/image.h"
 #include "ogg_sine.h"
@@ -207,6 +210,100 @@ TEST(HostileFiles, SoundsAreDecodedWithinTheBudgetWhateverTheyClaim) {
         });
         EXPECT_EQ(run.status, 0) << c.what << " (" << bytes.size() << " bytes)";
         EXPECT_LT(run.grownKiB(), kLimitKiB) << c.what;
+        std::printf("%s (%zu bytes): peak %ld KiB above the %ld KiB it started with\n", c.what, bytes.size(),
+                    run.grownKiB(), run.startKiB);
+    }
+}
+
+// The pages of an Ogg file up to its first page of audio: the stream headers and nothing to play.
+Bytes headersOnly(const Bytes& ogg) {
+    size_t at = 0;
+    while (at + 27 <= ogg.size() && std::memcmp(ogg.data() + at, "OggS", 4) == 0) {
+        int64_t granule = 0;
+        for (int i = 7; i >= 0; --i) granule = granule << 8 | ogg[at + 6 + size_t(i)];
+        if (granule != 0) break;
+        size_t length = 27 + ogg[at + 26];
+        for (size_t i = 0; i < ogg[at + 26]; ++i) length += ogg[at + 27 + i];
+        at += length;
+    }
+    return Bytes(ogg.begin(), ogg.begin() + long(std::min(at, ogg.size())));
+}
+
+TEST(HostileFiles, StreamedSoundsPlayWhatTheyHoldAndNeverHangTheMixer) {
+    using testing_support::encodeSineOgg;
+    // Plays: finishes after `seconds`; Loops: still plays after three times `seconds`, within its pass;
+    // Skipped: not played, or finished at once, with a log line.
+    enum class Outcome { Plays, Loops, Skipped };
+    struct Case {
+        const char* what;
+        std::function<Bytes()> make;  // runs in the parent
+        bool loop;
+        Outcome outcome;
+        double seconds, slack;
+        long maxKiB = kLimitKiB;
+    };
+    const Bytes threeSeconds = encodeSineOgg(3, 440, 0.3f);
+    const Bytes twentySeconds = encodeSineOgg(20, 440, 0.3f);
+    const auto cut = [&] {
+        return Bytes(twentySeconds.begin(), twentySeconds.begin() + long(twentySeconds.size() * 3 / 4));
+    };
+    const Case cases[] = {
+        // Decoded whole it would take 24 MiB; from its file it takes the ring and the file.
+        {"140 s streamed", [] { return encodeSineOgg(140, 440, 0.3f, 44100, 1); }, false, Outcome::Plays, 140, 0.02,
+         testing_support::kSanitized ? kLimitKiB : 8 * 1024},
+        {"3 s claiming 100 s", [&] { return withLastGranule(threeSeconds, 100 * 44100); }, false, Outcome::Plays, 3,
+         0.02},
+        {"3 s claiming 100 s, looping", [&] { return withLastGranule(threeSeconds, 100 * 44100); }, true,
+         Outcome::Loops, 3, 0.02},
+        {"20 s cut mid-stream", cut, false, Outcome::Plays, 15, 5},
+        {"20 s cut mid-stream, looping", cut, true, Outcome::Loops, 15, 5},
+        {"ends after its headers", [&] { return headersOnly(twentySeconds); }, false, Outcome::Skipped, 0, 0},
+        {"ends after its headers, looping", [&] { return headersOnly(twentySeconds); }, true, Outcome::Skipped, 0, 0},
+    };
+    testing_support::TempDir dir;
+    for (const auto& c : cases) {
+        const Bytes bytes = c.make();
+        const std::string path = dir / "streamed.ogg";
+        ASSERT_TRUE(engine::FileService::get().writeBytes(path, bytes));
+        const auto run = testing_support::runInChildMeasured([&] {
+            ::alarm(120);  // a hang ends the child, and the case fails
+            testing_support::limitAddressSpaceGrowth(kLimitKiB);
+            engine::logging::startCapture();
+            // As the player does it, in one thread (a forked child of a threaded test run cannot start
+            // threads under the thread sanitizer): the file read once, the worker's refills of the ring
+            // between the device's pulls of a frame's worth, which never wait.
+            auto file = engine::FileService::get().readBytes(path);
+            if (!file) return 5;
+            engine::OggStream stream(std::move(*file), path);
+            const bool skipped = logged("holds no audio data") || logged("not a readable");
+            if (!stream.ok()) return c.outcome == Outcome::Skipped && skipped ? 0 : 1;
+            auto ring = engine::SoundBuffer::ring(stream.frames(), engine::kStreamRingFrames, {});
+            engine::Mixer mixer;
+            mixer.add(1, ring, c.loop, 1.0f);
+            std::vector<float> out(735 * 2);  // 1/60 s
+            std::vector<int> finished;
+            const double until = c.outcome == Outcome::Loops ? 3 * c.seconds : c.seconds + c.slack + 1;
+            double clock = 0;
+            while (finished.empty() && clock < until) {
+                while (stream.fill(*ring, c.loop) == engine::OggStream::Fill::Added) {}
+                mixer.mix(out, finished);
+                clock += 1.0 / 60;
+            }
+            switch (c.outcome) {
+                case Outcome::Plays: return !finished.empty() && std::abs(clock - c.seconds) < c.slack ? 0 : 2;
+                case Outcome::Loops:
+                    return finished.empty() && mixer.position(1) < c.seconds + c.slack && ring->passFrames() > 0 ? 0
+                                                                                                                 : 3;
+                case Outcome::Skipped:
+                    return (c.loop ? finished.empty() : clock <= 1.0 / 60 + 1e-9) && ring->readable() == 0 &&
+                                   logged("holds no audio data")
+                               ? 0
+                               : 4;
+            }
+            return 6;
+        });
+        EXPECT_EQ(run.status, 0) << c.what << " (" << bytes.size() << " bytes)";
+        EXPECT_LT(run.grownKiB(), c.maxKiB) << c.what;
         std::printf("%s (%zu bytes): peak %ld KiB above the %ld KiB it started with\n", c.what, bytes.size(),
                     run.grownKiB(), run.startKiB);
     }

@@ -44,6 +44,9 @@ void composite(const std::vector<Renderer::Command>& commands, const RenderTarge
 void composite(const std::vector<Renderer::Command>& commands, const RenderTarget& target,
                const std::vector<PixelRect>& areas);
 
+// The cores this process may run on (its affinity where the system tells it, else the machine's).
+int usableCores();
+// 1..16; by default one per usable core, at least two and at most four.
 void setCompositorThreads(int threads);
 int compositorThreads();
 // Runs task(0) .. task(count - 1) on the compositing threads and this one, and returns when all are

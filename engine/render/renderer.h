@@ -137,7 +137,7 @@ public:
     void render(Node& root, Color4B clearColor = {0, 0, 0, 255});
     size_t pendingCommands() const;
 
-    // Compositing threads for every renderer (1..16; default 2).
+    // Compositing threads for every renderer (1..16; default: one per usable core, two to four).
     static void setThreadCount(int threads);
     static int threadCount();
 

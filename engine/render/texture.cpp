@@ -1,7 +1,6 @@
 #include "engine/render/texture.h"
 
 #include <SDL.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/file_service.h"
+#include "engine/render/compositor.h"
 #include "engine/render/image.h"
 
 namespace engine {
@@ -53,14 +53,7 @@ struct Texture::Pending {
 namespace {
 // One decoder per core the process may use, up to four: decoders run at a lower priority, so on two
 // cores the frames still keep their core while both decoders share what is left.
-int decoderThreads() {
-    int cores = int(std::thread::hardware_concurrency());
-#ifdef __linux__
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
-#endif
-    return std::clamp(cores, 1, 4);
-}
+int decoderThreads() { return std::clamp(usableCores(), 1, 4); }
 
 // Decodes pictures for textures that are already in use, on decoderThreads() threads, oldest first.
 class PictureDecoder {

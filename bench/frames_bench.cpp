@@ -1,4 +1,5 @@
-// Frame times as a child meets them, in a real window: the whole app from a fresh data directory on the
+// First the presenter alone: a whole changed frame and half of one shown in windows from 720p to 4K.
+// Then frame times as a child meets them, in a real window: the whole app from a fresh data directory on the
 // shipped (encrypted, packed) asset tree, through the first start (splash with the archive's unpacking,
 // opening, main menu), then through the screens' own buttons: the menu's song button and back, the
 // menu's games button to the chooser, each of the chooser's games and the game's back button, the day
@@ -11,8 +12,9 @@
 // scene it ran), frames over the 16.7 ms budget, and the reference: the same frames drawn by SDL2's
 // software renderer (bench/sdl_reference.h), its 99th percentile and ours against it.
 // Then a window-size table: the song and a coloring drag in windows from 720p to 4K (and 1664x768).
-//   bench_frames [--quick] [--window-sizes] [--size WxH]
-//   (a short stay on each screen; only the window-size table; only windows of that size)
+//   bench_frames [--quick] [--window-sizes] [--presenter] [--size WxH]
+//   (a short stay on each screen; the presenter's and the window-size table; the presenter's only;
+//   windows of that size only)
 #include <SDL.h>
 #include <signal.h>
 #include <sys/wait.h>

@@ -23,12 +23,13 @@ struct Renderer::Command {
     int width = 0, height = 0;         // source rectangle
     int stride = 0;                    // source row stride in bytes
     int offsetX = 0, offsetY = 0;
-    Color4B color;            // Picture: tint (applied while compositing) + opacity;
-                              // Mask/Fill/Clear: straight colour
-    AffineTransform forward;  // source pixels -> target pixels
-    AffineTransform inverse;  // target pixels -> source pixels
-    Vec2 quad[4];             // FillQuad corners in target pixels
-    uint64_t version = 0;     // Picture: the texture's version (its pixels change with it)
+    Color4B color;                     // Picture: tint (applied while compositing) + opacity;
+                                       // Mask/Fill/Clear: straight colour
+    AffineTransform forward;           // source pixels -> target pixels
+    AffineTransform inverse;           // target pixels -> source pixels
+    Vec2 quad[4];                      // FillQuad corners in target pixels
+    uint64_t version = 0;              // Picture: the texture's version (its pixels change with it)
+    const Texture* texture = nullptr;  // Picture: the texture drawn from
 };
 
 // Whether two commands draw exactly the same pixels.

@@ -175,10 +175,25 @@ bool Texture::isOpaque() const {
     return opaque_ == 1;
 }
 
-void Texture::markChanged() {
+void Texture::markChanged() { markChanged({0, 0, width_, height_}); }
+
+void Texture::markChanged(const PixelRect& area) {
     ++version_;
+    constexpr size_t kKeptChanges = 16;
+    if (changes_.size() == kKeptChanges) changes_.erase(changes_.begin());
+    changes_.emplace_back(version_, area.intersect({0, 0, width_, height_}));
     opaque_ = -1;
     alpha_ = nullptr;
+}
+
+PixelRect Texture::changedSince(uint64_t version) const {
+    if (version >= version_) return {};
+    // Versions before the oldest change kept, or made without one (a texture's first pixels).
+    if (changes_.empty() || changes_.front().first > version + 1) return {0, 0, width_, height_};
+    PixelRect area;
+    for (const auto& [v, changed] : changes_)
+        if (v > version) area = area.unite(changed);
+    return area;
 }
 
 const AlphaMask& Texture::alphaMask() const {

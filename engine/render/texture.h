@@ -20,6 +20,7 @@
 #include "engine/base/color.h"
 #include "engine/base/math.h"
 #include "engine/base/ref.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 
@@ -69,8 +70,12 @@ public:
     bool ready() const;
     // Call after changing pixels(): drops the alpha mask.
     void markChanged();
+    // The same, when only the pixels of `area` (top-left origin) changed.
+    void markChanged(const PixelRect& area);
     // Bumped by markChanged().
     uint64_t version() const { return version_; }
+    // The pixels changed since `version` (the whole picture when that is too long ago to tell).
+    PixelRect changedSince(uint64_t version) const;
 
     // The alpha channel as a coverage mask (made on first use).
     const AlphaMask& alphaMask() const;
@@ -94,6 +99,8 @@ private:
     mutable std::vector<uint32_t> pixels_;
     mutable std::shared_ptr<Pending> pending_;
     uint64_t version_ = 0;
+    // The areas the last few versions changed, oldest first, each with the version it made.
+    std::vector<std::pair<uint64_t, PixelRect>> changes_;
     std::string path_;
     mutable RefPtr<AlphaMask> alpha_;
     mutable int8_t opaque_ = -1;  // unknown

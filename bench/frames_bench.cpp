@@ -372,23 +372,27 @@ void presenterAlone(const std::vector<Size>& windows) {
     }
 }
 
-// Starts Xvfb on a free display when there is no display; answers its process (0: none started).
+// Starts Xvfb on a display it picks itself when there is no display (so that benches started together
+// never share one); answers its process (0: none started).
 pid_t startDisplay() {
     if (std::getenv("DISPLAY")) return 0;
-    for (int display = 90; display < 120; ++display) {
-        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(display))) continue;
-        const std::string name = ":" + std::to_string(display);
-        pid_t pid = fork();
-        if (pid == 0) {
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "3840x2160x24", "-nolisten", "tcp", nullptr);
-            _exit(127);
-        }
-        for (int i = 0; i < 200 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        ::setenv("DISPLAY", name.c_str(), 1);
-        return pid;
+    int fds[2];
+    if (pipe(fds) != 0) return 0;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "3840x2160x24", "-nolisten", "tcp", nullptr);
+        _exit(127);
     }
-    return 0;
+    close(fds[1]);
+    // The server writes its display number once it takes connections.
+    char number[16] = {};
+    const ssize_t n = pid > 0 ? read(fds[0], number, sizeof number - 1) : -1;
+    close(fds[0]);
+    if (n <= 0) return pid > 0 ? pid : 0;
+    ::setenv("DISPLAY", (":" + std::to_string(std::atoi(number))).c_str(), 1);
+    return pid;
 }
 
 }  // namespace

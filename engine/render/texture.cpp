@@ -178,22 +178,30 @@ bool Texture::isOpaque() const {
 void Texture::markChanged() { markChanged({0, 0, width_, height_}); }
 
 void Texture::markChanged(const PixelRect& area) {
-    ++version_;
     constexpr size_t kKeptChanges = 16;
-    if (changes_.size() == kKeptChanges) changes_.erase(changes_.begin());
+    if (changes_.empty()) {
+        firstKept_ = version_;
+    } else if (changes_.size() == kKeptChanges) {
+        firstKept_ = changes_.front().first;
+        changes_.erase(changes_.begin());
+    }
+    ++version_;
     changes_.emplace_back(version_, area.intersect({0, 0, width_, height_}));
     opaque_ = -1;
     alpha_ = nullptr;
 }
 
 PixelRect Texture::changedSince(uint64_t version) const {
-    if (version >= version_) return {};
-    // Versions before the oldest change kept, or made without one (a texture's first pixels).
-    if (changes_.empty() || changes_.front().first > version + 1) return {0, 0, width_, height_};
+    if (version == version_) return {};
+    // The areas of the changes after the one that made `version`; a version from before the kept
+    // changes (or not this texture's) is answered with the whole picture.
+    bool after = !changes_.empty() && version == firstKept_;
     PixelRect area;
-    for (const auto& [v, changed] : changes_)
-        if (v > version) area = area.unite(changed);
-    return area;
+    for (const auto& [v, changed] : changes_) {
+        if (after) area = area.unite(changed);
+        after = after || v == version;
+    }
+    return after ? area : PixelRect{0, 0, width_, height_};
 }
 
 const AlphaMask& Texture::alphaMask() const {

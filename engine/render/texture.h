@@ -99,8 +99,10 @@ private:
     mutable std::vector<uint32_t> pixels_;
     mutable std::shared_ptr<Pending> pending_;
     uint64_t version_ = 0;
-    // The areas the last few versions changed, oldest first, each with the version it made.
+    // The areas the last few versions changed, oldest first, each with the version it made, and the
+    // version before the first of them.
     std::vector<std::pair<uint64_t, PixelRect>> changes_;
+    uint64_t firstKept_ = 0;
     std::string path_;
     mutable RefPtr<AlphaMask> alpha_;
     mutable int8_t opaque_ = -1;  // unknown

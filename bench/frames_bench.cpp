@@ -1,4 +1,5 @@
-// Frame times as a child meets them, in a real window: the whole app from a fresh data directory on the
+// First the presenter alone: a whole changed frame and half of one shown in windows from 720p to 4K.
+// Then frame times as a child meets them, in a real window: the whole app from a fresh data directory on the
 // shipped (encrypted, packed) asset tree, through the first start (splash with the archive's unpacking,
 // opening, main menu), then through the screens' own buttons: the menu's song button and back, the
 // menu's games button to the chooser, each of the chooser's games and the game's back button, the day
@@ -11,7 +12,9 @@
 // scene it ran), frames over the 16.7 ms budget, and the reference: the same frames drawn by SDL2's
 // software renderer (bench/sdl_reference.h), its 99th percentile and ours against it.
 // Then a window-size table: the song and a coloring drag in windows from 720p to 4K (and 1664x768).
-//   bench_frames [--quick] [--window-sizes]   (a short stay on each screen; only the window-size table)
+//   bench_frames [--quick] [--window-sizes] [--presenter] [--size WxH]
+//   (a short stay on each screen; the presenter's and the window-size table; the presenter's only;
+//   windows of that size only)
 #include <SDL.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -337,33 +340,79 @@ void windowSizes(const std::vector<Size>& windows, const fs::path& plainAssets, 
     }
 }
 
-// Starts Xvfb on a free display when there is no display; answers its process (0: none started).
+// The presenter alone: a whole changed frame and half of one (its middle rows), shown again and again
+// in a window of each size.
+void presenterAlone(const std::vector<Size>& windows) {
+    std::printf("\n%-34s whole   p10 median    p99   half   p10 median    p99\n", "presenter alone (ms)");
+    for (Size size : windows) {
+        Window window(size, WindowPresenter::Way::WindowSurface);
+        if (!window.presenter()) return;
+        RenderSystem::setDesignRule(AppDelegate::kDesignRule);
+        auto& render = RenderSystem::install(size);
+        FrameBuffer& frame = render.frame();
+        for (int i = 0, n = frame.width() * frame.height(); i < n; ++i)
+            frame.pixels()[i] = 0xff000000u | uint32_t(i * 2654435761u);
+        window.presenter()->present(frame, render.view());
+        auto times = [&](PixelRect changed) {
+            std::vector<double> ms;
+            for (int i = 0; i < 120; ++i) {
+                auto t0 = Clock::now();
+                window.presenter()->present(frame, render.view(), {changed});
+                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            }
+            return ms;
+        };
+        const auto whole = times({0, 0, frame.width(), frame.height()});
+        const auto half = times({0, frame.height() / 4, frame.width(), frame.height() * 3 / 4});
+        std::printf("  %-32s %11.2f %6.2f %6.2f %11.2f %6.2f %6.2f\n",
+                    (std::to_string(int(size.width)) + "x" + std::to_string(int(size.height))).c_str(),
+                    percentile(whole, 10), percentile(whole, 50), percentile(whole, 99), percentile(half, 10),
+                    percentile(half, 50), percentile(half, 99));
+        RenderSystem::uninstall();
+    }
+}
+
+// Starts Xvfb on a display it picks itself when there is no display (so that benches started together
+// never share one); answers its process (0: none started).
 pid_t startDisplay() {
     if (std::getenv("DISPLAY")) return 0;
-    for (int display = 90; display < 120; ++display) {
-        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(display))) continue;
-        const std::string name = ":" + std::to_string(display);
-        pid_t pid = fork();
-        if (pid == 0) {
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "3840x2160x24", "-nolisten", "tcp", nullptr);
-            _exit(127);
-        }
-        for (int i = 0; i < 200 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        ::setenv("DISPLAY", name.c_str(), 1);
-        return pid;
+    int fds[2];
+    if (pipe(fds) != 0) return 0;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "3840x2160x24", "-nolisten", "tcp", nullptr);
+        _exit(127);
     }
-    return 0;
+    close(fds[1]);
+    // The server writes its display number once it takes connections.
+    char number[16] = {};
+    const ssize_t n = pid > 0 ? read(fds[0], number, sizeof number - 1) : -1;
+    close(fds[0]);
+    if (n <= 0) return pid > 0 ? pid : 0;
+    ::setenv("DISPLAY", (":" + std::to_string(std::atoi(number))).c_str(), 1);
+    return pid;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool quick = false, windowsOnly = false;
+    bool quick = false, windowsOnly = false, presenterOnly = false;
+    Size only;
     for (int i = 1; i < argc; ++i) {
         quick = quick || std::strcmp(argv[i], "--quick") == 0;
         windowsOnly = windowsOnly || std::strcmp(argv[i], "--window-sizes") == 0;
+        presenterOnly = presenterOnly || std::strcmp(argv[i], "--presenter") == 0;
+        int w = 0, h = 0;
+        if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc && std::sscanf(argv[++i], "%dx%d", &w, &h) == 2)
+            only = Size{float(w), float(h)};
     }
+    auto chosen = [&](std::vector<Size> sizes) {
+        if (only.width > 0)
+            sizes.erase(std::remove_if(sizes.begin(), sizes.end(), [&](Size s) { return !(s == only); }), sizes.end());
+        return sizes;
+    };
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);  // a real output thread, heard by nobody
     const pid_t xvfb = startDisplay();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -375,14 +424,17 @@ int main(int argc, char** argv) {
     const fs::path build = fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path();
     const fs::path shipped = fs::weakly_canonical(build / "package" / "assets"),
                    plain = fs::weakly_canonical(build / "assets");
-    if (!windowsOnly) {
+    const std::vector<Size> windows = chosen({{1280, 720}, {1664, 768}, {1920, 1080}, {2560, 1440}, {3840, 2160}});
+    presenterAlone(windows);
+    if (!windowsOnly && !presenterOnly) {
         size_t over = 0;
-        for (Size frame : {Size{1664, 768}, Size{1280, 720}}) over += childsPaths(frame, shipped, quick);
+        for (Size frame : chosen({{1664, 768}, {1280, 720}})) over += childsPaths(frame, shipped, quick);
         std::printf("\nframes over 16.7 ms on the child's paths at both sizes: %zu (goal 0)\n", over);
     }
-    const std::vector<Size> windows{{1280, 720}, {1664, 768}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
-    windowSizes(windows, plain, quick, WindowPresenter::Way::WindowSurface);
-    windowSizes(windows, plain, quick, WindowPresenter::Way::Renderer);
+    if (!presenterOnly) {
+        windowSizes(windows, plain, quick, WindowPresenter::Way::WindowSurface);
+        windowSizes(windows, plain, quick, WindowPresenter::Way::Renderer);
+    }
     SDL_Quit();
     if (xvfb > 0) {
         kill(xvfb, SIGTERM);

@@ -1,9 +1,9 @@
-// Frame time of the memory cards and the results dialog, headless, 1664 x 768, drawn on 2 compositing
-// threads: (a) the 3.6 s preview of the last level, where all 12 cards turn face up and back, and
-// (b) the first 1.5 s of the results dialog over the game (panel drop, glow, star pieces, buttons).
-// The game is played to that point through real taps on the cards. The reference runs in the same
-// process: the same frames drawn again by SDL2's software renderer (its drawing alone,
-// bench/sdl_reference.h). Median and 99th percentile per frame are printed, with the ratios against it.
+// Frame time of the memory cards and the results dialog, headless, 1664 x 768, drawn on the compositing
+// threads (one per usable core, two to four): (a) the 3.6 s preview of the last level, where all 12 cards turn face up
+// and back, and (b) the first 1.5 s of the results dialog over the game (panel drop, glow, star pieces, buttons). The
+// game is played to that point through real taps on the cards. The reference runs in the same process: the same frames
+// drawn again by SDL2's software renderer (its drawing alone, bench/sdl_reference.h). Median and 99th percentile per
+// frame are printed, with the ratios against it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

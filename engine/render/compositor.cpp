@@ -1,6 +1,7 @@
 #include "engine/render/compositor.h"
 
 #include <pixman.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -130,7 +131,9 @@ private:
 };
 
 ThreadPool& pool() {
-    static ThreadPool p(2);
+    // Two threads even on one core (the tests' bands), one per usable core up to four beyond that: a
+    // 4K window's scaling and a busy frame's compositing are shared out where cores are free.
+    static ThreadPool p(std::clamp(usableCores(), 2, 4));
     return p;
 }
 
@@ -301,6 +304,15 @@ size_t firstVisible(const std::vector<Renderer::Command>& commands, const PixelR
 }
 
 }  // namespace
+
+int usableCores() {
+    int cores = int(std::thread::hardware_concurrency());
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
+#endif
+    return std::max(cores, 1);
+}
 
 void setCompositorThreads(int threads) { pool().setThreads(threads); }
 

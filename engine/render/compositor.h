@@ -24,12 +24,13 @@ struct Renderer::Command {
     int width = 0, height = 0;         // source rectangle
     int stride = 0;                    // source row stride in bytes
     int offsetX = 0, offsetY = 0;
-    Color4B color;            // Picture: tint (applied while compositing) + opacity;
-                              // Mask/Fill/Clear: straight colour
-    AffineTransform forward;  // source pixels -> target pixels
-    AffineTransform inverse;  // target pixels -> source pixels
-    Vec2 quad[4];             // FillQuad corners in target pixels
-    uint64_t version = 0;     // Picture: the texture's version (its pixels change with it)
+    Color4B color;                     // Picture: tint (applied while compositing) + opacity;
+                                       // Mask/Fill/Clear: straight colour
+    AffineTransform forward;           // source pixels -> target pixels
+    AffineTransform inverse;           // target pixels -> source pixels
+    Vec2 quad[4];                      // FillQuad corners in target pixels
+    uint64_t version = 0;              // Picture: the texture's version (its pixels change with it)
+    const Texture* texture = nullptr;  // Picture: the texture drawn from
 };
 
 // Whether two commands draw exactly the same pixels.
@@ -45,6 +46,9 @@ void composite(const std::vector<Renderer::Command>& commands, const RenderTarge
 void composite(const std::vector<Renderer::Command>& commands, const RenderTarget& target,
                const std::vector<PixelRect>& areas);
 
+// The cores this process may run on (its affinity where the system tells it, else the machine's).
+int usableCores();
+// 1..16; by default one per usable core, at least two and at most four.
 void setCompositorThreads(int threads);
 int compositorThreads();
 // Runs task(0) .. task(count - 1) on the compositing threads and this one, and returns when all are

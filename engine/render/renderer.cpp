@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/render/compositor.h"
@@ -25,6 +26,12 @@ void FrameBuffer::resize(int width, int height) {
 
 PixelRect PixelRect::intersect(const PixelRect& o) const {
     return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+PixelRect PixelRect::unite(const PixelRect& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
 }
 
 namespace {
@@ -70,6 +77,12 @@ AffineTransform Renderer::stretched(const AffineTransform& t, Size from, Size to
 }
 
 PixelRect Renderer::currentClip() const { return clips_.back(); }
+
+PixelRect Renderer::pendingBounds() const {
+    PixelRect all;
+    for (const Command& c : commands_) all = all.unite(c.bounds);
+    return all;
+}
 
 size_t Renderer::pendingCommands() const { return commands_.size(); }
 
@@ -143,6 +156,7 @@ void Renderer::drawPicture(const PictureDraw& p) {
     c.opaque = tex.isOpaque();
     c.clearRim = !c.opaque && isTurnedPicture(c) && hasClearRim(c);
     c.version = tex.version();
+    c.texture = &tex;
     held_.emplace_back(const_cast<Texture*>(&tex));
     commands_.push_back(c);
 }
@@ -201,10 +215,6 @@ bool overlapOrTouch(const PixelRect& a, const PixelRect& b) {
     return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
-PixelRect unite(const PixelRect& a, const PixelRect& b) {
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
 // Rectangles that touch, overlap, or cost little more together than apart are joined until none
 // overlap; past a few dozen, one bounding box.
 void mergeDamage(std::vector<PixelRect>& rects, const PixelRect& whole) {
@@ -217,7 +227,7 @@ void mergeDamage(std::vector<PixelRect>& rects, const PixelRect& whole) {
         for (bool joined = true; joined;) {
             joined = false;
             for (size_t i = 0; i < rects.size(); ++i) {
-                PixelRect u = unite(cur, rects[i]);
+                PixelRect u = cur.unite(rects[i]);
                 if (overlapOrTouch(cur, rects[i]) || u.area() <= cur.area() + rects[i].area() + 4096) {
                     cur = u;
                     rects[i] = rects.back();
@@ -230,7 +240,7 @@ void mergeDamage(std::vector<PixelRect>& rects, const PixelRect& whole) {
         rects.push_back(cur);
         if (rects.size() > 48) {
             PixelRect box = rects[0];
-            for (const PixelRect& q : rects) box = unite(box, q);
+            for (const PixelRect& q : rects) box = box.unite(q);
             rects.assign(1, box);
         }
     }
@@ -241,6 +251,34 @@ void mergeDamage(std::vector<PixelRect>& rects, const PixelRect& whole) {
 // every pixel outside those bounds is drawn by the same commands in the same order as before.
 // With a tolerance, a filtered command that moved less than that since it was drawn is replaced by
 // the drawn one, which stays where it is on screen.
+// When `now` draws the same picture as `before`, the same way, and only part of the picture's pixels
+// changed since (a sheet painted on), the target pixels that part can reach; nothing when the two
+// differ otherwise.
+std::optional<PixelRect> repaintedArea(const Renderer::Command& now, const Renderer::Command& before) {
+    if (now.kind != Renderer::Command::Kind::Picture || !now.texture || now.texture != before.texture ||
+        now.version == before.version)
+        return std::nullopt;
+    Renderer::Command same = before;
+    same.version = now.version;
+    same.opaque = now.opaque;
+    if (!sameDrawing(now, same)) return std::nullopt;
+    const Texture& tex = *now.texture;
+    // The changed pixels in the command's source rectangle.
+    const ptrdiff_t first = now.pixels - tex.pixels();
+    const int sx = int(first % tex.width()), sy = int(first / tex.width());
+    PixelRect changed = tex.changedSince(before.version);
+    changed = PixelRect{changed.x0 - sx, changed.y0 - sy, changed.x1 - sx, changed.y1 - sy}.intersect(
+        {0, 0, now.width, now.height});
+    if (changed.empty()) return PixelRect{};
+    // Filtered, a source pixel reaches half a pixel past its edges (as the command's own bounds do).
+    const float rim = now.wholePixel ? 0 : 0.5f;
+    const PixelRect reach =
+        pixelBounds(Rect(float(changed.x0) - rim, float(changed.y0) - rim, float(changed.x1 - changed.x0) + 2 * rim,
+                         float(changed.y1 - changed.y0) + 2 * rim),
+                    now.forward);
+    return reach.intersect(now.bounds);
+}
+
 std::vector<PixelRect> changedAreas(const std::vector<Renderer::Command>& before, std::vector<Renderer::Command>& now,
                                     float tolerance) {
     constexpr size_t kLookAhead = 64;
@@ -248,6 +286,11 @@ std::vector<PixelRect> changedAreas(const std::vector<Renderer::Command>& before
     size_t i = 0, j = 0;
     while (i < now.size() && j < before.size()) {
         if (sameDrawing(now[i], before[j])) {
+            ++i, ++j;
+            continue;
+        }
+        if (const auto repainted = repaintedArea(now[i], before[j])) {
+            if (!repainted->empty()) damage.push_back(*repainted);
             ++i, ++j;
             continue;
         }

@@ -69,6 +69,8 @@ struct PixelRect {
     bool empty() const { return x1 <= x0 || y1 <= y0; }
     long long area() const { return empty() ? 0 : (long long)(x1 - x0) * (y1 - y0); }
     PixelRect intersect(const PixelRect& o) const;
+    // The bounding box of both (an empty rectangle adds nothing).
+    PixelRect unite(const PixelRect& o) const;
     bool operator==(const PixelRect&) const = default;
 };
 
@@ -136,8 +138,10 @@ public:
     // clear + root.visit + flush.
     void render(Node& root, Color4B clearColor = {0, 0, 0, 255});
     size_t pendingCommands() const;
+    // The target pixels the commands recorded since the last flush touch.
+    PixelRect pendingBounds() const;
 
-    // Compositing threads for every renderer (1..16; default 2).
+    // Compositing threads for every renderer (1..16; default: one per usable core, two to four).
     static void setThreadCount(int threads);
     static int threadCount();
 

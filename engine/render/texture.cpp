@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <malloc.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/file_service.h"
+#include "engine/render/compositor.h"
 #include "engine/render/image.h"
 
 namespace engine {
@@ -55,14 +55,7 @@ struct Texture::Pending {
 namespace {
 // One decoder per core the process may use, up to four: decoders run at a lower priority, so on two
 // cores the frames still keep their core while both decoders share what is left.
-int decoderThreads() {
-    int cores = int(std::thread::hardware_concurrency());
-#ifdef __linux__
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) cores = CPU_COUNT(&set);
-#endif
-    return std::clamp(cores, 1, 4);
-}
+int decoderThreads() { return std::clamp(usableCores(), 1, 4); }
 
 // Decodes pictures for textures that are already in use, on decoderThreads() threads, oldest first.
 class PictureDecoder {
@@ -189,10 +182,33 @@ uint64_t Texture::freshVersion() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-void Texture::markChanged() {
+void Texture::markChanged() { markChanged({0, 0, width_, height_}); }
+
+void Texture::markChanged(const PixelRect& area) {
+    constexpr size_t kKeptChanges = 16;
+    if (changes_.empty()) {
+        firstKept_ = version_;
+    } else if (changes_.size() == kKeptChanges) {
+        firstKept_ = changes_.front().first;
+        changes_.erase(changes_.begin());
+    }
     version_ = freshVersion();
+    changes_.emplace_back(version_, area.intersect({0, 0, width_, height_}));
     opaque_ = -1;
     alpha_ = nullptr;
+}
+
+PixelRect Texture::changedSince(uint64_t version) const {
+    if (version == version_) return {};
+    // The areas of the changes after the one that made `version`; a version from before the kept
+    // changes (or not this texture's) is answered with the whole picture.
+    bool after = !changes_.empty() && version == firstKept_;
+    PixelRect area;
+    for (const auto& [v, changed] : changes_) {
+        if (after) area = area.unite(changed);
+        after = after || v == version;
+    }
+    return after ? area : PixelRect{0, 0, width_, height_};
 }
 
 const AlphaMask& Texture::alphaMask() const {

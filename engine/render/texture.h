@@ -20,6 +20,7 @@
 #include "engine/base/color.h"
 #include "engine/base/math.h"
 #include "engine/base/ref.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 
@@ -69,9 +70,13 @@ public:
     bool ready() const;
     // Call after changing pixels(): drops the alpha mask.
     void markChanged();
+    // The same, when only the pixels of `area` (top-left origin) changed.
+    void markChanged(const PixelRect& area);
     // Changed by markChanged(); no two textures ever share a version, so (pixels, version) names the
     // same picture content even after a texture's memory went to a new one.
     uint64_t version() const { return version_; }
+    // The pixels changed since `version` (the whole picture when that is too long ago to tell).
+    PixelRect changedSince(uint64_t version) const;
 
     // The alpha channel as a coverage mask (made on first use).
     const AlphaMask& alphaMask() const;
@@ -96,6 +101,10 @@ private:
     mutable std::shared_ptr<Pending> pending_;
     static uint64_t freshVersion();
     uint64_t version_ = freshVersion();
+    // The areas the last few versions changed, oldest first, each with the version it made, and the
+    // version before the first of them.
+    std::vector<std::pair<uint64_t, PixelRect>> changes_;
+    uint64_t firstKept_ = 0;
     std::string path_;
     mutable RefPtr<AlphaMask> alpha_;
     mutable int8_t opaque_ = -1;  // unknown

@@ -2,12 +2,13 @@
 //
 // The frame buffer is scaled into the view's viewport (bars stay black). Where the window has a
 // surface of its own (X11, Wayland, Windows, macOS and SDL's dummy driver alike), the presenter
-// scales just the changed part of the frame into it with pixman, in bands on the compositing
-// threads (bilinear, or the nearest pixel when enlarged twice or more), and hands SDL exactly those
-// rectangles to show: a frame that changed little costs little, one that did not change costs
-// nothing. Otherwise it copies the frame into one streaming texture of whatever SDL renderer the
-// window gets. create() answers nullptr with a log line when neither can be made (no display).
-// Main thread only.
+// scales just the changed part of the frame into it, in bands on the compositing threads (bilinear
+// with pixman, or the nearest pixel when enlarged twice or more, where a repeated row is a copy),
+// and hands SDL exactly those rectangles to show: a frame that changed little costs little, one that
+// did not change costs nothing. A large change is shown band by band while the rest is still being
+// scaled, so the display server's copy overlaps the scaling. Otherwise it copies the frame into
+// one streaming texture of whatever SDL renderer the window gets. create() answers nullptr with a
+// log line when neither can be made (no display). Main thread only.
 #pragma once
 
 #include <memory>

@@ -45,9 +45,10 @@ void RenderTexture::drawNode(Node& node) {
 
 void RenderTexture::end() {
     if (!drawing_) return;
+    const PixelRect drawn = drawing_->pendingBounds();
     drawing_->flush();
     drawing_.reset();
-    texture_->markChanged();
+    texture_->markChanged(drawn);
 }
 
 uint32_t RenderTexture::pixel(int x, int y) const {

@@ -64,6 +64,18 @@ TEST(RenderDamage, PartlyRedrawnFramesEqualFullFramesAfterEveryKindOfChange) {
     canvas->clear({255, 255, 255, 255});
     canvas->setPosition(280, 40);
     root->addChild(canvas);
+    auto zoomed = RenderTexture::create(40, 30);
+    zoomed->clear({240, 240, 200, 255});
+    zoomed->setPosition(170, 160);
+    zoomed->setScale(1.5f);
+    root->addChild(zoomed);
+    auto dot = ColorLayer::create({20, 200, 60, 255}, {6, 5});
+    auto paint = [&](RenderTexture& sheet, Vec2 at) {
+        dot->setPosition(at);
+        sheet.begin();
+        sheet.drawNode(*dot);
+        sheet.end();
+    };
     RefPtr<Sprite> added;
 
     FrameBuffer partly(W, H);
@@ -124,6 +136,36 @@ TEST(RenderDamage, PartlyRedrawnFramesEqualFullFramesAfterEveryKindOfChange) {
             canvas->clear({200, 30, 30, 255});
         },
         50 * 40);
+    // A sheet painted on in part shows that part anew: exactly its pixels when drawn 1:1, up to a
+    // pixel around them when enlarged; more strokes between two frames than the sheet remembers show
+    // it whole.
+    EXPECT_EQ(step(
+                  "painted on in part",
+                  [&] {
+                      paint(*canvas, {10, 12});
+                  },
+                  6 * 5),
+              6 * 5);
+    EXPECT_GT(step(
+                  "painted on in part, enlarged",
+                  [&] {
+                      paint(*zoomed, {20, 3});
+                  },
+                  12 * 11),
+              0);
+    step(
+        "painted on twice, far apart",
+        [&] {
+            paint(*canvas, {1, 1});
+            paint(*canvas, {40, 30});
+        },
+        50 * 40);
+    step(
+        "painted on many times",
+        [&] {
+            for (int i = 0; i < 40; ++i) paint(*zoomed, {float(i % 8) * 5, float(i / 8) * 6});
+        },
+        all);
     EXPECT_EQ(step(
                   "nothing changed again", [] {}, 0),
               0);

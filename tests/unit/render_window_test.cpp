@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <pixman.h>
 
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "app/app_delegate.h"
@@ -116,6 +119,76 @@ TEST(RenderWindow, AWindowShowingOnlyTheChangedPartsShowsWhatAWholeFrameWould) {
             RenderSystem::uninstall();
         }
         SDL_DestroyWindow(window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(RenderWindow, EnlargedTwiceOrMoreEachWindowPixelIsTheNearestFramePixel) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    // Whole and fractional enlargements, one pixel per pixel, and bars at the sides (a window wider than
+    // the widest design area), each checked against pixman's nearest filter under the viewport's mapping,
+    // for a frame of noise shown whole and then with a changed patch.
+    for (Size window :
+         {Size{2048, 1536}, Size{2560, 1920}, Size{3840, 2160}, Size{3072, 2304}, Size{1664, 768}, Size{3840, 1600}}) {
+        SCOPED_TRACE(std::to_string(int(window.width)) + "x" + std::to_string(int(window.height)));
+        SDL_Window* w = SDL_CreateWindow("test", 0, 0, int(window.width), int(window.height), 0);
+        ASSERT_TRUE(w) << SDL_GetError();
+        {
+            auto presenter = WindowPresenter::create(w);
+            ASSERT_TRUE(presenter);
+            RenderSystem::setDesignRule(AppDelegate::kDesignRule);
+            RenderSystem& rs = RenderSystem::install(window);
+            const View& view = rs.view();
+            ASSERT_TRUE(view.scale() == 1 || view.scale() >= 2) << view.scale();
+            FrameBuffer& frame = rs.frame();
+            std::mt19937 random(7);
+            auto noise = [&](PixelRect r) {
+                for (int y = r.y0; y < r.y1; ++y)
+                    for (int x = r.x0; x < r.x1; ++x)
+                        frame.pixels()[size_t(y) * size_t(frame.width()) + size_t(x)] = random() | 0xff000000u;
+            };
+            noise({0, 0, frame.width(), frame.height()});
+            presenter->present(frame, view);
+            SDL_Surface* shown = SDL_GetWindowSurface(w);
+            auto expectNearest = [&] {
+                std::vector<uint32_t> expected(size_t(shown->w) * size_t(shown->h));
+                pixman_image_t* src = pixman_image_create_bits(PIXMAN_x8r8g8b8, frame.width(), frame.height(),
+                                                               frame.pixels(), frame.width() * 4);
+                pixman_image_t* dst =
+                    pixman_image_create_bits(PIXMAN_x8r8g8b8, shown->w, shown->h, expected.data(), shown->w * 4);
+                const double scale = view.scale();
+                const int x0 = int(std::lround(view.viewport().minX())), y0 = int(std::lround(view.viewport().minY()));
+                pixman_transform_t t;
+                pixman_transform_init_identity(&t);
+                t.matrix[0][0] = t.matrix[1][1] = pixman_double_to_fixed(1.0 / scale);
+                t.matrix[0][2] = pixman_double_to_fixed(-double(x0) / scale);
+                t.matrix[1][2] = pixman_double_to_fixed(-double(y0) / scale);
+                pixman_image_set_transform(src, &t);
+                pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+                pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+                const int x1 = std::min(shown->w, x0 + int(std::lround(frame.width() * scale)));
+                const int y1 = std::min(shown->h, y0 + int(std::lround(view.viewport().size.height)));
+                pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+                pixman_image_unref(dst);
+                pixman_image_unref(src);
+                size_t differing = 0;
+                for (int y = 0; y < shown->h; ++y)
+                    for (int x = 0; x < shown->w; ++x)
+                        differing += ((static_cast<const uint32_t*>(
+                                           shown->pixels)[size_t(y) * size_t(shown->pitch / 4) + size_t(x)] ^
+                                       expected[size_t(y) * size_t(shown->w) + size_t(x)]) &
+                                      0xffffffu) != 0;
+                EXPECT_EQ(differing, 0u);
+            };
+            expectNearest();
+            const PixelRect patch{frame.width() / 3, frame.height() / 4, frame.width() - 7, frame.height() - 5};
+            noise(patch);
+            presenter->present(frame, view, {patch});
+            expectNearest();
+            RenderSystem::uninstall();
+        }
+        SDL_DestroyWindow(w);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

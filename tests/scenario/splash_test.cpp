@@ -300,6 +300,11 @@ protected:
         }
         Splash::TearDown();
     }
+    // The next case of a table starts as a new test does: nothing mounted, a fresh store, player and host.
+    void startAfresh() {
+        TearDown();
+        SetUp();
+    }
     // Makes the data folder read-only; false when it cannot be done here.
     bool makeReadOnly() {
         const std::string at = writable();
@@ -407,8 +412,7 @@ TEST_F(SplashDataFolder, ThatCanOnlyBeReadSaysOnceThatChangesCannotBeSaved) {
             EXPECT_EQ(screen_test::plays(resources() + "sfx/SplashSemba.ogg"), 1);
         }
         EXPECT_FALSE(std::filesystem::exists(writable() + "dat.zip"));
-        TearDown();
-        SetUp();
+        startAfresh();
     }
 }
 
@@ -441,8 +445,7 @@ TEST_F(SplashDataFolder, ThatIsFullSaysTheSoundsCouldNotBePreparedInThisStartsLa
         untilOpening(5);
         EXPECT_EQ(PlayState::current().language, c.shown);
         EXPECT_FALSE(std::filesystem::exists(writable() + "dat.zip"));  // it would only take the room
-        TearDown();
-        SetUp();
+        startAfresh();
     }
 }
 

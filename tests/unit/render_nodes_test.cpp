@@ -343,7 +343,9 @@ TEST(RenderNodes, AFadeKeepsTheIncomingSceneCoveredUntilItsPicturesAreDecoded) {
     auto fade = TransitionFade::create(0.1, second);
     Director::get().replaceScene(fade);
     bool shown = false;
-    for (int i = 0; i < 1000 && Director::get().runningScene() != second.get(); ++i) {
+    // Bounded for a hang (60 s), not for speed: on two loaded cores the decode alone took over 2 s.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; Director::get().runningScene() != second.get() && std::chrono::steady_clock::now() < end; ++i) {
         driver.step();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker's time passes as in a window
         if (!shown && fade->showsIncoming()) {

@@ -1,5 +1,7 @@
 #include "screens/scene_splash.h"
 
+#include <filesystem>
+
 #include "audio/lumo_audio.h"
 #include "core/global_var.h"
 #include "core/lumo_res.h"
@@ -28,7 +30,13 @@ namespace {
 constexpr const char* kTag = "SceneSplash";
 constexpr Color3B kGrey{127, 127, 127};
 constexpr int kLines = 7;
+constexpr SceneSplash::Texts kIndonesian{"Suara tidak dapat disiapkan. Mulai tanpa suara.",
+                                         "Perubahan tidak dapat disimpan di perangkat ini."};
+constexpr SceneSplash::Texts kEnglish{"Sounds could not be prepared. Starting without them.",
+                                      "Changes cannot be saved on this device."};
 }  // namespace
+
+const SceneSplash::Texts& SceneSplash::texts(int language) { return language == LANG_EN ? kEnglish : kIndonesian; }
 
 bool SceneSplash::init() {
     if (!initScreen("scn_splash")) return false;
@@ -44,8 +52,14 @@ bool SceneSplash::init() {
     buildLogo();
     buildLines();
     buildLoadingBar();
+    _language = startLanguage();
+    if (!KeyValueStore::get().isPersistent()) buildCannotSaveNotice();
 
     _assetLoaded = LumoUserData::LoadBoolData("assetLoaded", false);
+    if (!_assetLoaded && earlierResourcesKept()) {
+        log(kTag, "the data folder cannot be written; the resources unpacked there before are used as they are");
+        _assetLoaded = true;
+    }
     runAction(sequence({delay(1.5), call([] { LumoAudio::playEffect(kLogoSound, false, true); }),
                         delay(_linesTime + 0.25), call([this] {
                             if (!_assetLoaded) _label->setString("Initializing...");
@@ -185,6 +199,27 @@ void SceneSplash::buildLoadingBar() {
     addChild(label, 25);
 }
 
+void SceneSplash::buildCannotSaveNotice() {
+    auto notice = LumoRes::createLabelTTF(texts(_language).cannotSave, "splash/fonts/glenbold.ttf", 24, {900, 40},
+                                          TextHAlign::Center, TextVAlign::Center);
+    notice->setOverflow(TextOverflow::Shrink);
+    notice->setTextColor({90, 90, 90, 255});
+    notice->setName(kCannotSaveNotice);
+    notice->setPosition(512, 728);
+    notice->setOpacity(0);
+    notice->runAction(fadeIn(0.3));
+    _notice = notice.get();
+    addChild(notice, 25);
+}
+
+bool SceneSplash::earlierResourcesKept() const {
+    if (KeyValueStore::get().isPersistent()) return false;
+    std::string path = LumoRes::getResourcesPath();
+    if (path.size() <= 4) path = FileService::get().writablePath() + LumoRes::kResourcesFolder;
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec) && !std::filesystem::is_empty(path, ec);
+}
+
 void SceneSplash::loadingDecision() {
     if (_assetLoaded) {
         _label->setPosition(_label->position() + Vec2(0, -40));
@@ -227,7 +262,7 @@ void SceneSplash::unpackingFailed() {
     }
     log(kTag, "unpacking the resources failed again; going on without them");
     unscheduleUpdate();
-    _label->setString(kFailureText);
+    _label->setString(texts(_language).soundsFailed);
     runAction(sequence({delay(kFailureNoticeSeconds), call([this] { loadAsset(); })}));
 }
 
@@ -247,12 +282,17 @@ void SceneSplash::loadStep(int index) {
     runAction(sequence({delay(0.2), call([this] { finish(); })}));
 }
 
+int SceneSplash::startLanguage() {
+    if (!LumoUserData::LoadBoolData("bLang", true)) return GlobalVar::getLanguage();
+    const int language = PlayState::current().language;
+    return GlobalVar::isEqualLanguageCode(GlobalVar::getLanguageCode(language)) ? language : LANG_EN;
+}
+
 void SceneSplash::settleLanguage() {
     KeyValueStore::Batch together(KeyValueStore::get());
     if (LumoUserData::LoadBoolData("bLang", true)) {
+        const int language = startLanguage();
         LumoUserData::SaveBoolData("bLang", false);
-        int language = PlayState::current().language;
-        if (!GlobalVar::isEqualLanguageCode(GlobalVar::getLanguageCode(language))) language = LANG_EN;
         LumoAnalytics::addParameter("new_language", language == LANG_IN ? "id" : "en");
         LumoAnalytics::addParameter("action_trigger", "first_time_launch_");
         LumoAnalytics::addParameter("current_screen", AnalyticsScreen::CURRENT_SCREEN);

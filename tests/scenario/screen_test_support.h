@@ -20,6 +20,7 @@
 #include "engine/platform/director.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
+#include "engine/render/texture.h"
 #include "engine/testing/driver.h"
 #include "games/common/fridge_pictures.h"
 #include "services/app_settings.h"
@@ -80,6 +81,12 @@ protected:
     void TearDown() override {
         if (!restore_) return;
         fridge::FridgeWork::finish();  // a picture still being kept goes into this test's folder, not a gone one
+        // Pictures this test left decoding on workers would hold the next test's fades and cuts, which
+        // wait for every decode under way (60 s: a bound for a hang, not for speed).
+        EXPECT_TRUE(testing_support::drainUntil([] { return engine::TextureCache::get().decoding() == 0; },
+                                                std::chrono::seconds(60)))
+            << "pictures still decoding when the test ended";
+        engine::TextureCache::get().setDecodeOnWorkers(false);
         LumoGUI::resetState();
         freshAudio.renew();
         driver.reset();

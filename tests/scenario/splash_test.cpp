@@ -1,7 +1,10 @@
 // The splash screen: its timings when the resources are already unpacked, the first start's
 // unpacking of the real built package with the progress text, a failing unpacking, the reports to a
-// loopback content server, the version and data package checks and the first start's language.
+// loopback content server, the version and data package checks, the first start's language, and a
+// data folder that can only be read or is full.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <regex>
 #include <set>
@@ -78,6 +81,7 @@ TEST_F(Splash, UnpackedResourcesFillTheBarAtOnceAndTheOpeningFollowsAtTPlus236) 
     EXPECT_FLOAT_EQ(splash->loadingPanel()->scaleY(), 1);
     EXPECT_EQ(splash->statusLabel()->string(), "");
     EXPECT_EQ(splash->unzipAttempts(), 0);
+    EXPECT_EQ(splash->cannotSaveNotice(), nullptr);  // the store can be written
     EXPECT_NEAR(untilOpening(3), T + 2.36, 2 * Driver::kFrame);
 }
 
@@ -155,7 +159,7 @@ TEST_F(Splash, FailedUnpackingIsTriedOnceMoreThenSaysSoAndGoesOn) {
         EXPECT_TRUE(driver->runUntil(
             [&] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                return splash->statusLabel()->string() == SceneSplash::kFailureText;
+                return splash->statusLabel()->string() == SceneSplash::texts(LANG_EN).soundsFailed;
             },
             60));
         EXPECT_EQ(splash->unzipAttempts(), 2);
@@ -260,6 +264,188 @@ TEST_F(Splash, TheFirstStartSettlesTheLanguageFromTheDevice) {
         untilOpening(8);
         EXPECT_EQ(PlayState::current().language, c.language);
         EXPECT_FALSE(hostCalled("logEvent v4_set_language"));
+    }
+}
+
+// The splash's texts in both languages; any other language id shows the Indonesian ones, as the
+// app's other texts do.
+TEST(SplashTexts, AreIndonesianOrEnglish) {
+    struct Case {
+        int language;
+        const char* soundsFailed;
+        const char* cannotSave;
+    };
+    for (const Case& c : {Case{LANG_IN, "Suara tidak dapat disiapkan. Mulai tanpa suara.",
+                               "Perubahan tidak dapat disimpan di perangkat ini."},
+                          Case{LANG_EN, "Sounds could not be prepared. Starting without them.",
+                               "Changes cannot be saved on this device."}}) {
+        EXPECT_STREQ(SceneSplash::texts(c.language).soundsFailed, c.soundsFailed);
+        EXPECT_STREQ(SceneSplash::texts(c.language).cannotSave, c.cannotSave);
+    }
+}
+
+// The data folder (the writable directory) stands on a file system of its own for the test: a
+// read-only bind of itself, or a small tmpfs. Without the right to mount, a read-only folder is one
+// without write permission, which binds only a process that is not root.
+class SplashDataFolder : public Splash {
+protected:
+    std::string writable() const { return dir / "writable/"; }
+    std::string resources() const { return writable() + LumoRes::kResourcesFolder; }
+    void TearDown() override {
+        if (std::exchange(mounted_, false)) ::umount2(writable().c_str(), MNT_DETACH);
+        std::error_code ec;
+        if (std::exchange(chmodded_, false)) {
+            std::filesystem::permissions(writable(), std::filesystem::perms::owner_all, ec);
+            std::filesystem::permissions(writable() + "settings.sqlite", std::filesystem::perms::owner_all, ec);
+        }
+        Splash::TearDown();
+    }
+    // The next case of a table starts as a new test does: nothing mounted, a fresh store, player and host.
+    void startAfresh() {
+        TearDown();
+        SetUp();
+    }
+    // Makes the data folder read-only; false when it cannot be done here.
+    bool makeReadOnly() {
+        const std::string at = writable();
+        if (::mount(at.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) == 0) {
+            mounted_ = true;
+            if (::mount(nullptr, at.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0) return true;
+        }
+        if (::geteuid() == 0) return false;
+        using std::filesystem::perms;
+        std::filesystem::permissions(at, perms::owner_read | perms::owner_exec);
+        std::error_code ec;
+        std::filesystem::permissions(at + "settings.sqlite", perms::owner_read, ec);
+        chmodded_ = true;
+        return true;
+    }
+    // Puts a small tmpfs at the data folder: far too small for the unpacking.
+    bool makeFull() {
+        std::filesystem::create_directories(writable());
+        if (::mount("tmpfs", writable().c_str(), "tmpfs", 0, "size=256k") != 0) return false;
+        mounted_ = true;
+        return true;
+    }
+    // Waits until the failure text shows, giving the worker real time between frames.
+    bool untilFailureShown(SceneSplash* splash, const char* text) {
+        return driver->runUntil(
+            [&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return splash->statusLabel()->string() == text;
+            },
+            60);
+    }
+
+private:
+    bool mounted_ = false;
+    bool chmodded_ = false;
+};
+
+// A data folder that can only be read: the stored settings count, the splash says in this start's
+// language that changes cannot be saved, and the sounds unpacked there before (by this version or an
+// earlier one) play without any attempt to unpack into it and without a word about failed sounds. A
+// folder that never held them fails as a full one does, and says both. The notice is the splash's
+// alone: the screens after it do not repeat it.
+TEST_F(SplashDataFolder, ThatCanOnlyBeReadSaysOnceThatChangesCannotBeSaved) {
+    enum class Earlier { ThisVersion, OlderVersion, Nothing };
+    struct Case {
+        const char* name;
+        Earlier earlier;
+        const char* device;
+        int storedLanguage;  // -1: none, the first start
+        int shown;
+    };
+    const Case cases[] = {
+        {"unpacked by this version, English stored", Earlier::ThisVersion, "IN", LANG_EN, LANG_EN},
+        {"unpacked by an older version, Indonesian stored", Earlier::OlderVersion, "EN", LANG_IN, LANG_IN},
+        {"never unpacked, an Indonesian device", Earlier::Nothing, "IN", -1, LANG_IN},
+        {"never unpacked, a French device", Earlier::Nothing, "FR", -1, LANG_EN}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(writable());
+        std::filesystem::create_directories(writable());
+        KeyValueStore::reset(writable() + "settings.sqlite");
+        if (c.earlier != Earlier::Nothing) {
+            markUnpacked();
+            std::filesystem::create_directories(resources() + "sfx");
+            std::filesystem::copy_file(screen_test::builtAssets() + "/sfx/SplashSemba.ogg",
+                                       resources() + "sfx/SplashSemba.ogg");
+            LumoUserData::SaveStringData("resourcespath", resources());
+            if (c.earlier == Earlier::OlderVersion) LumoUserData::SaveStringData("APP_VERSION", "0.9.0");
+        }
+        if (c.storedLanguage >= 0) GlobalVar::setLanguage(c.storedLanguage);
+        if (c.storedLanguage >= 0) LumoUserData::SaveBoolData("bLang", false);
+        KeyValueStore::reset(dir / "elsewhere.sqlite");  // closed before its folder turns read-only
+        if (!makeReadOnly()) GTEST_SKIP() << "cannot make a read-only folder here";
+        KeyValueStore::reset(writable() + "settings.sqlite");
+        ASSERT_FALSE(KeyValueStore::get().isPersistent());
+        host->deviceLanguage = c.device;
+        PlayState::current().language = LANG_IN;
+        LumoRes::respath.clear();
+
+        SceneSplash* splash = start();
+        ASSERT_NE(splash, nullptr);
+        ASSERT_NE(splash->cannotSaveNotice(), nullptr);
+        EXPECT_EQ(splash->cannotSaveNotice()->string(), SceneSplash::texts(c.shown).cannotSave);
+        const std::string failed = SceneSplash::texts(c.shown).soundsFailed;
+        if (c.earlier == Earlier::Nothing) {
+            EXPECT_TRUE(untilFailureShown(splash, failed.c_str()));
+            EXPECT_EQ(splash->unzipAttempts(), 2);
+        }
+        driver->runFor(0.5);
+        EXPECT_TRUE(splash->cannotSaveNotice()->isVisible());
+        EXPECT_EQ(splash->cannotSaveNotice()->opacity(), 255);
+        bool failureShown = false;
+        EXPECT_TRUE(driver->runUntil(
+            [&] {
+                failureShown = failureShown || splash->statusLabel()->string() == failed;
+                return dynamic_cast<TransitionFade*>(Director::get().runningScene()) != nullptr;
+            },
+            12));
+        EXPECT_TRUE(driver->runUntil([&] { return running<SceneOpening>() != nullptr; }, 1));
+        EXPECT_EQ(PlayState::current().language, c.shown);
+        EXPECT_EQ(driver->findByName(SceneSplash::kCannotSaveNotice), nullptr);  // once: not on the opening
+        if (c.earlier != Earlier::Nothing) {
+            EXPECT_FALSE(failureShown);
+            EXPECT_EQ(splash->unzipAttempts(), 0);
+            EXPECT_EQ(screen_test::plays(resources() + "sfx/SplashSemba.ogg"), 1);
+        }
+        EXPECT_FALSE(std::filesystem::exists(writable() + "dat.zip"));
+        startAfresh();
+    }
+}
+
+// A data folder too small for the unpacking: after the second attempt the splash says the sounds
+// could not be prepared, in this start's language, and goes on; no notice about saving, since the
+// store itself stands elsewhere and can be written.
+TEST_F(SplashDataFolder, ThatIsFullSaysTheSoundsCouldNotBePreparedInThisStartsLanguage) {
+    struct Case {
+        const char* device;
+        int storedLanguage;  // -1: none, the first start
+        int shown;
+    };
+    for (const Case& c : {Case{"IN", -1, LANG_IN}, Case{"EN", -1, LANG_EN}, Case{"FR", -1, LANG_EN},
+                          Case{"IN", LANG_EN, LANG_EN}, Case{"EN", LANG_IN, LANG_IN}}) {
+        SCOPED_TRACE(std::string(c.device) + " stored " + std::to_string(c.storedLanguage));
+        if (!makeFull()) GTEST_SKIP() << "cannot mount a small tmpfs for a full folder";
+        if (c.storedLanguage >= 0) {
+            GlobalVar::setLanguage(c.storedLanguage);
+            LumoUserData::SaveBoolData("bLang", false);
+        }
+        host->deviceLanguage = c.device;
+        PlayState::current().language = LANG_IN;
+        SceneSplash* splash = start();
+        ASSERT_NE(splash, nullptr);
+        EXPECT_EQ(splash->cannotSaveNotice(), nullptr);
+        EXPECT_TRUE(untilFailureShown(splash, SceneSplash::texts(c.shown).soundsFailed));
+        EXPECT_EQ(splash->unzipAttempts(), 2);
+        EXPECT_TRUE(splash->statusLabel()->isVisible());
+        EXPECT_TRUE(driver->logged("No space left on device") || driver->logged("not enough free space"));
+        untilOpening(5);
+        EXPECT_EQ(PlayState::current().language, c.shown);
+        EXPECT_FALSE(std::filesystem::exists(writable() + "dat.zip"));  // it would only take the room
+        startAfresh();
     }
 }
 

@@ -6,8 +6,10 @@
 # directory, removed afterwards. Usage: tests/scripts/install_check.sh BUILD_DIR
 set -euo pipefail
 build=$1
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/semba-install-XXXXXX")
-trap 'rm -rf "$prefix"' EXIT
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/tests/scripts/virtual_display.sh"
+work_dir install
+prefix=$work
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/semba share/applications/semba.desktop share/icons/hicolor/48x48/apps/semba.png \
     share/icons/hicolor/128x128/apps/semba.png share/icons/hicolor/256x256/apps/semba.png \
@@ -27,15 +29,12 @@ fi
 if [[ -x "$build/bin/semba-webview" ]]; then
   [[ -x "$prefix/bin/semba-webview" ]] || { echo "install: bin/semba-webview is missing" >&2; exit 1; }
   if command -v Xvfb >/dev/null; then
-    display=:$((100 + RANDOM % 400))
-    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$! app=""
-    trap 'kill "$app" "$xvfb" 2>/dev/null || true; rm -rf "$prefix"' EXIT
-    for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+    start_xvfb 1024x768
     DISPLAY=$display SDL_AUDIODRIVER=dummy XDG_CACHE_HOME="$prefix/cache" XDG_DATA_HOME="$prefix/share-data" \
       XDG_CONFIG_HOME="$prefix/config" "$prefix/bin/semba" --offline --screen more --data-dir "$prefix/data" \
       > "$prefix/window.log" 2>&1 &
     app=$!
+    pids+=("$app")
     found=""
     for _ in $(seq 100); do
       for p in /proc/[0-9]*; do

@@ -2,7 +2,8 @@
 # programs they start (ended, and the directory removed, when the script exits) and Xvfb.
 #   work_dir NAME        sets $work to a fresh directory under $TMPDIR (else /tmp)
 #   pids+=($!)           after starting a background program
-#   start_xvfb WxH       starts Xvfb on a free-looking display number, sets $display, waits for it
+#   start_xvfb WxH       starts Xvfb on a free display (Xvfb picks it, so runs at once, also of other
+#                        users of the machine, never share one), sets $display once it listens
 work_dir() {
     work=$(mktemp -d "${TMPDIR:-/tmp}/semba-$1-XXXXXX")
     trap end_background EXIT
@@ -14,8 +15,9 @@ end_background() {
     rm -rf "$work"
 }
 start_xvfb() {
-    display=:$((100 + RANDOM % 400))
-    Xvfb "$display" -screen 0 "$1x24" -nolisten tcp > "$work/xvfb.log" 2>&1 &
+    # Xvfb writes the display's number to the file once it listens there.
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3> "$work/xvfb.display" > "$work/xvfb.log" 2>&1 &
     pids+=($!)
-    for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+    for _ in $(seq 300); do [[ -s "$work/xvfb.display" ]] && break; sleep 0.1; done
+    display=:$(head -n 1 "$work/xvfb.display")
 }

@@ -20,6 +20,7 @@
 #include "engine/scene/transition.h"
 #include "engine/testing/driver.h"
 #include "render_test_support.h"
+#include "temp_dir.h"
 
 using namespace engine;
 using namespace rendertest;
@@ -141,9 +142,9 @@ TEST(RenderNodes, RenderTextureKeepsDotsDrawnIntoItAndSavesThemAsPng) {
     FrameBuffer f = render(*root, 80, 60);
     expectGolden(f, "render_texture_dots");
 
-    std::string dir = ::testing::TempDir() + "rt_save/";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    // A folder of this run's own: the same test may run at once in another process.
+    testing_support::TempDir saved;
+    const std::string dir = saved.path();
     const std::string writable = FileService::get().writablePath();
     FileService::get().setWritablePath(dir);
     bool called = false;
@@ -166,7 +167,6 @@ TEST(RenderNodes, RenderTextureKeepsDotsDrawnIntoItAndSavesThemAsPng) {
     EXPECT_EQ(files, 1);
     EXPECT_FALSE(rt->saveToFile("no/such/dir/picture.png"));
     FileService::get().setWritablePath(writable);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(RenderNodes, FrameAnimationShowsEachFrameOfAStripInTurn) {
@@ -330,7 +330,8 @@ TEST(RenderNodes, AFadeKeepsTheIncomingSceneCoveredUntilItsPicturesAreDecoded) {
     // A large picture: decoding it on a worker takes far longer than the few frames to the midpoint.
     std::vector<uint32_t> px(size_t(2000) * 2000);
     for (size_t i = 0; i < px.size(); ++i) px[i] = 0xff000000u | uint32_t(i * 2654435761u >> 8);
-    std::string path = testing::TempDir() + "fade_big.png";
+    testing_support::TempDir dir;
+    const std::string path = dir / "fade_big.png";
     ASSERT_TRUE(FileService::get().writeBytes(path, *encodePng(px.data(), 2000, 2000, 2000)));
     TextureCache::get().setDecodeOnWorkers(true);
     auto first = Scene::create();
@@ -342,7 +343,9 @@ TEST(RenderNodes, AFadeKeepsTheIncomingSceneCoveredUntilItsPicturesAreDecoded) {
     auto fade = TransitionFade::create(0.1, second);
     Director::get().replaceScene(fade);
     bool shown = false;
-    for (int i = 0; i < 1000 && Director::get().runningScene() != second.get(); ++i) {
+    // Bounded for a hang (60 s), not for speed: on two loaded cores the decode alone took over 2 s.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; Director::get().runningScene() != second.get() && std::chrono::steady_clock::now() < end; ++i) {
         driver.step();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker's time passes as in a window
         if (!shown && fade->showsIncoming()) {

@@ -23,10 +23,6 @@ std::map<std::string, Entry>& table() {
     return entries;
 }
 
-// The longest a cut keeps the running screen up while the next one's pictures are decoded; past it the
-// next screen shows with what is ready and the rest appears as it is decoded.
-constexpr std::chrono::milliseconds kMostCutWait{500};
-
 // A cut to a screen whose pictures are still being decoded: the running screen goes on (input held)
 // and the new one takes over on the first frame they are all ready.
 struct WaitingCut {
@@ -66,7 +62,7 @@ void cutWhenReady(engine::RefPtr<engine::Scene> scene) {
     cut.since = std::chrono::steady_clock::now();
     cut.hook = director.addFrameHook([](double) {
         if (engine::TextureCache::get().decoding() == 0 ||
-            std::chrono::steady_clock::now() - waitingCut().since >= kMostCutWait)
+            std::chrono::steady_clock::now() - waitingCut().since >= engine::TextureCache::kMostWait)
             endCutWait(true);
     });
 }

@@ -11,6 +11,7 @@
 // compositing, which the renderer arranges).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -126,6 +127,9 @@ public:
     bool decodeOnWorkers() const { return decodeOnWorkers_; }
     // Pictures loaded but not yet decoded.
     size_t decoding() const;
+    // How long a screen change holds its last frame (a cut) or its cover (a fade) for pictures still
+    // decoding; after that the new screen shows, and pictures not ready join it as they are.
+    static constexpr std::chrono::milliseconds kMostWait{500};
     // The cached texture, without loading.
     Texture* find(const std::string& path) const;
     // Puts a texture made in code under a name.

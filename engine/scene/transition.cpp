@@ -1,6 +1,7 @@
 #include "engine/scene/transition.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/action/actions.h"
 #include "engine/input/event_dispatcher.h"
@@ -79,15 +80,20 @@ void TransitionFade::onEnter() {
 
 void TransitionFade::uncoverWhenReady() {
     // Pictures still being decoded on workers are awaited under the cover, frame by frame, so that
-    // the first frame of the incoming scene never waits for them (headless, none ever are).
+    // the first frame of the incoming scene never waits for them (headless, none ever are). The wait
+    // is bounded: decodes of the screen left behind, or a screen that keeps loading, never hold the
+    // cover up.
     if (TextureCache::get().decoding() == 0) {
         showIn_ = true;
         return;
     }
     cover_->pause();
+    const auto since = std::chrono::steady_clock::now();
     schedule(
-        [this](float) {
-            if (TextureCache::get().decoding() > 0) return;
+        [this, since](float) {
+            if (TextureCache::get().decoding() > 0 &&
+                std::chrono::steady_clock::now() - since < TextureCache::kMostWait)
+                return;
             unschedule("uncover");
             showIn_ = true;
             cover_->resume();

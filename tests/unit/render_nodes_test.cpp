@@ -325,7 +325,7 @@ TEST(RenderNodes, UnderReducedMotionAQuickFadeTakesTheCalmTimeAndALongOneItsOwn)
     }
 }
 
-TEST(RenderNodes, AFadeKeepsTheIncomingSceneCoveredUntilItsPicturesAreDecoded) {
+TEST(RenderNodes, AFadeKeepsTheIncomingSceneCoveredUntilItsPicturesAreDecodedForABoundedTime) {
     Driver driver;
     // A large picture: decoding it on a worker takes far longer than the few frames to the midpoint.
     std::vector<uint32_t> px(size_t(2000) * 2000);
@@ -341,6 +341,7 @@ TEST(RenderNodes, AFadeKeepsTheIncomingSceneCoveredUntilItsPicturesAreDecoded) {
     ASSERT_TRUE(big);
     second->addChild(big);
     auto fade = TransitionFade::create(0.1, second);
+    const auto started = std::chrono::steady_clock::now();
     Director::get().replaceScene(fade);
     bool shown = false;
     // Bounded for a hang (60 s), not for speed: on two loaded cores the decode alone took over 2 s.
@@ -350,7 +351,11 @@ TEST(RenderNodes, AFadeKeepsTheIncomingSceneCoveredUntilItsPicturesAreDecoded) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the worker's time passes as in a window
         if (!shown && fade->showsIncoming()) {
             shown = true;
-            EXPECT_TRUE(big->texture()->ready()) << "uncovered at frame " << i;
+            // Until the picture is ready, or for the longest a screen change waits (a loaded machine
+            // may take longer to decode it).
+            EXPECT_TRUE(big->texture()->ready() ||
+                        std::chrono::steady_clock::now() - started >= TextureCache::kMostWait)
+                << "uncovered at frame " << i;
         }
     }
     EXPECT_TRUE(shown);

@@ -403,12 +403,13 @@ TEST_F(SplashDataFolder, ThatCanOnlyBeReadSaysOnceThatChangesCannotBeSaved) {
                 return dynamic_cast<TransitionFade*>(Director::get().runningScene()) != nullptr;
             },
             12));
+        const int attempts = splash->unzipAttempts();  // the splash is gone once the opening runs
         EXPECT_TRUE(driver->runUntil([&] { return running<SceneOpening>() != nullptr; }, 1));
         EXPECT_EQ(PlayState::current().language, c.shown);
         EXPECT_EQ(driver->findByName(SceneSplash::kCannotSaveNotice), nullptr);  // once: not on the opening
         if (c.earlier != Earlier::Nothing) {
             EXPECT_FALSE(failureShown);
-            EXPECT_EQ(splash->unzipAttempts(), 0);
+            EXPECT_EQ(attempts, 0);
             EXPECT_EQ(screen_test::plays(resources() + "sfx/SplashSemba.ogg"), 1);
         }
         EXPECT_FALSE(std::filesystem::exists(writable() + "dat.zip"));

@@ -23,6 +23,10 @@ std::function<bool()> SceneMenu::exitAdsLoaded;
 
 namespace {
 RefPtr<Action> popUp() { return easeBackOut(scaleTo(0.4, 1)); }
+// The slow loops (the character's breathing, the title's float) move on in jumps, 30 a second, on the
+// same frames, so that the frames between them redraw nothing.
+constexpr int kStepsPerSecond = 30;
+RefPtr<Action> stepped(RefPtr<Action> oneSecond) { return easeSteps(std::move(oneSecond), kStepsPerSecond); }
 RefPtr<Action> hopForever(double before, double after) {
     return repeatForever(sequence({delay(before), jumpBy(1, {0, 0}, 20, 1), delay(after)}));
 }
@@ -94,7 +98,8 @@ void SceneMenu::playOpening() {
     for (Button* b : {_buttonSong, _buttonGame})
         if (b) b->runAction(sequence({delay(0.4), popUp()}));
     if (_character) {
-        _character->runAction(repeatForever(sequence({scaleTo(1, 1.01f, 0.99f), scaleTo(1, 0.99f, 1.01f)})));
+        _character->runAction(
+            repeatForever(sequence({stepped(scaleTo(1, 1.01f, 0.99f)), stepped(scaleTo(1, 0.99f, 1.01f))})));
         _character->runAction(sequence({delay(0.5), together({fadeIn(0.25), easeBackOut(moveBy(0.5, {0, 200}))})}));
     }
     playAnimTitle();
@@ -141,9 +146,9 @@ void SceneMenu::playTitleSubVoice() {
 void SceneMenu::burstTitleStars() {
     if (_titleStage == 1) {
         _titleStage = 2;
-        _title->runAction(
-            repeatForever(sequence({easeSineInOut(moveTo(1, {522, 583})), easeSineInOut(moveTo(1, {492, 573})),
-                                    easeSineInOut(moveTo(1, {522, 563}))})));
+        _title->runAction(repeatForever(
+            sequence({stepped(easeSineInOut(moveTo(1, {522, 583}))), stepped(easeSineInOut(moveTo(1, {492, 573}))),
+                      stepped(easeSineInOut(moveTo(1, {522, 563})))})));
         if (_buttonSong) _buttonSong->runAction(hopForever(1, 3));
         if (_buttonGame) _buttonGame->runAction(hopForever(2, 2));
     }

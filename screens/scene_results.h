@@ -50,6 +50,10 @@ public:
     static const char* replayScreen();
     const std::string& characterName() const { return _characterName; }
 
+    // The glow's turn for every repeating angle of its rays, drawn once its picture is decoded; false
+    // while it is not yet.
+    bool turnGlow();
+
 private:
     void leave(int target);
 

@@ -7,7 +7,6 @@
 #include "core/lumo_res.h"
 #include "core/play_state.h"
 #include "engine/action/actions.h"
-#include "engine/action/animate.h"
 #include "engine/action/ease.h"
 #include "engine/base/log.h"
 #include "engine/platform/director.h"
@@ -158,7 +157,7 @@ void SceneResults::playOpening() {
     if (_glow) {
         _glow->setScale(0);
         _glow->runAction(sequence({delay(0.5), scaleTo(0.2, 1)}));
-        if (!turnGlow()) schedule([this](float) { turnGlow(); }, "turnGlow", 0);
+        schedule([this](float dt) { turnGlow(dt); }, "turnGlow", 0);
     }
     for (Sprite* s : {_panel, _character}) {
         if (!s) continue;
@@ -179,26 +178,33 @@ void SceneResults::playOpening() {
     _freeze = false;
 }
 
-bool SceneResults::turnGlow() {
+bool SceneResults::turnGlowPictures() {
     Texture* picture = _glow->texture();
-    if (!picture) return true;  // nothing to turn
-    if (!picture->ready()) return false;
+    if (!picture || !picture->ready()) return false;
     // The glow fades out inside the circle its square holds, so every turn of it fits the square.
     const Size size = _glow->contentSize();
     auto turned = Sprite::createWithFrame(_glow->spriteFrame());
     turned->setPosition({size.width / 2, size.height / 2});
-    std::vector<RefPtr<SpriteFrame>> frames;
     for (int k = 0; k < kGlowFrames; ++k) {
         auto frame = RenderTexture::create(int(size.width), int(size.height));
         turned->setRotation(kGlowPeriod * float(k) / kGlowFrames);
         frame->begin();
         frame->drawNode(*turned);
         frame->end();
-        frames.push_back(SpriteFrame::create(frame->texture()));
+        _glowFrames.push_back(SpriteFrame::create(frame->texture()));
     }
-    _glow->runAction(repeatForever(animate(Animation::create(std::move(frames), 1 / kSteps))));
-    unschedule("turnGlow");
     return true;
+}
+
+void SceneResults::turnGlow(float dt) {
+    // The turn counts the time from the opening, as the panel's and the pieces' loops do, so its
+    // jumps land on the frames theirs land on even when its picture is decoded a few frames late.
+    _glowClock += dt;
+    if (_glowFrames.empty() && !turnGlowPictures()) return;
+    const int frame = int(_glowClock * kSteps) % kGlowFrames;
+    if (frame == _glowFrame) return;
+    _glowFrame = frame;
+    _glow->setSpriteFrame(_glowFrames[size_t(frame)]);
 }
 
 void SceneResults::leave(int target) {

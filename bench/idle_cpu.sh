@@ -4,7 +4,9 @@
 # display is given, from a fresh temporary data directory. The stretch starts once the screen has
 # settled: 4 s after the start, or after its opening where that is longer (the goodbye is sung and
 # its night falls first). The screen "all" measures every idle screen in turn, each `runs` times
-# (default 1), and prints a table with the lowest and the highest of its runs.
+# (default 1), and prints a table with the lowest and the highest of its runs. "results" is the results
+# dialog over the stopped maze (opened with --dialog). The asset tree is SEMBA_ASSET_DIR when set,
+# else build/assets.
 #   bench/idle_cpu.sh [semba binary] [screen|all] [WIDTHxHEIGHT] [seconds] [runs]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,20 +15,28 @@ screen=${2:-menu}
 size=${3:-1280x720}
 seconds=${4:-10}
 runs=${5:-1}
+assets=${SEMBA_ASSET_DIR:-$root/build/assets}
 idle_screens=(menu chooser coloring_pick coloring stickers memory maze puzzle daycare toothbrush settings grown_ups
-  fridge goodbye)
+  fridge goodbye results)
 settle() {
   case $1 in
     goodbye) echo 17 ;;
     *) echo 4 ;;
   esac
 }
+# The start options that put the app on screen $1.
+start_on() {
+  case $1 in
+    results) echo --screen maze --dialog results ;;
+    *) echo --screen "$1" ;;
+  esac
+}
 # Percent of one core used by the app on screen $1 over $seconds.
 measure() {
   local data
   data=$(mktemp -d)
-  "$bin" --asset-dir "$root/build/assets" --data-dir "$data" --screen "$1" --size "$size" --offline \
-    >/dev/null 2>&1 &
+  # shellcheck disable=SC2046 # the start options are words of their own
+  "$bin" --asset-dir "$assets" --data-dir "$data" $(start_on "$1") --size "$size" --offline >/dev/null 2>&1 &
   local pid=$!
   sleep "$(settle "$1")"
   local ticks t0 w0 t1 wall

@@ -10,6 +10,7 @@
 
 #include "host/data_folder.h"
 #include "host/script.h"
+#include "ui/lumo_gui.h"
 #include "ui/screen_table.h"
 
 namespace {
@@ -103,6 +104,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, CommandLine& out) {
     app.add_option("--screenshot", out.screenshot, "headless: save the last frame as PNG");
     app.add_option("--screen", out.screen, "start directly on this screen (one of the names listed)")
         ->check(CLI::IsMember(ScreenTable::names()));
+    app.add_option("--dialog", out.dialog,
+                   "show this dialog over the first screen once it runs, e.g. results (one of the names listed)")
+        ->check(CLI::IsMember(LumoGUI::dialogNames()));
     app.add_option("--record", out.record,
                    "render the song screen with its sound, headless at 60 frames per second, to this video "
                    "file (ffmpeg; the container follows the extension, e.g. .mp4)");

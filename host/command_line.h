@@ -28,6 +28,7 @@ struct CommandLine {
     bool sizeGiven = false;
     std::string screenshot;  // headless: the last frame as PNG
     std::string screen;      // start on this screen instead of the splash screen (a name of the screen table)
+    std::string dialog;      // show this dialog over the first screen once it runs (a name of the dialog table)
     std::string record;      // render the song screen with its sound to this video file (headless)
     bool secondsGiven = false;
     bool monkey = false;  // --monkey SEED: a seeded stream of random input over the whole app

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include "app/app_delegate.h"
 #include "config/settings.h"
@@ -40,6 +41,7 @@
 #include "services/app_settings.h"
 #include "services/host_bridge.h"
 #include "ui/grown_up_check.h"
+#include "ui/lumo_gui.h"
 
 namespace fs = std::filesystem;
 using engine::Director;
@@ -146,6 +148,19 @@ void chooseFirstScreen(const CommandLine& cl) {
     GrownUpCheck::notePassed();
 }
 
+// The dialog named on the command line, shown over the first screen on the first frame it runs (a
+// screen that only a game's end or a button would open otherwise, e.g. the results, for benches).
+void showFirstDialog(const CommandLine& cl) {
+    if (cl.dialog.empty()) return;
+    // The director runs copies of its hooks, so the note that it is shown lives outside this one.
+    auto shown = std::make_shared<bool>(false);
+    Director::get().addFrameHook([name = cl.dialog, shown](double) {
+        if (*shown || !LumoGUI::runningScreen()) return;
+        *shown = true;
+        LumoGUI::showDialog(LumoGUI::runningScreen(), name);
+    });
+}
+
 // The whole song and its end card: 0.1 s to the opening, 60.65 s of timeline, the card's entrance.
 constexpr double kRecordSeconds = 64;
 
@@ -182,6 +197,7 @@ int runHeadless(const CommandLine& cl) {
     engine::RenderSystem::install(cl.sizeGiven ? cl.size : AppDelegate::kDefaultFrame);
     AppDelegate::libraryInit();
     AppDelegate::instance()->applicationDidFinishLaunching();
+    showFirstDialog(cl);
     int status = EXIT_SUCCESS;
     if (!cl.script.empty()) {
         ScriptRunner runner(driver, [&](const std::string& path) { return driver.screenshot(path); });
@@ -246,6 +262,7 @@ int runWindow(const CommandLine& cl) {
     director.addFrameHook([](double dt) { engine::AudioPlayer::get().update(dt); });
     AppDelegate::libraryInit();
     AppDelegate::instance()->applicationDidFinishLaunching();
+    showFirstDialog(cl);
 
     auto& input = director.eventDispatcher();
     auto toDesign = [&](float x, float y) { return render.view().windowToDesign({x, y}); };

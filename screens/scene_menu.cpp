@@ -1,5 +1,6 @@
 #include "screens/scene_menu.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "audio/lumo_audio.h"
@@ -23,6 +24,10 @@ std::function<bool()> SceneMenu::exitAdsLoaded;
 
 namespace {
 RefPtr<Action> popUp() { return easeBackOut(scaleTo(0.4, 1)); }
+// The slow loops (the character's breathing, the title's float) move on in jumps, 30 a second, on the
+// same frames, so that the frames between them redraw nothing.
+constexpr int kStepsPerSecond = 30;
+RefPtr<Action> stepped(RefPtr<Action> oneSecond) { return easeSteps(std::move(oneSecond), kStepsPerSecond); }
 RefPtr<Action> hopForever(double before, double after) {
     return repeatForever(sequence({delay(before), jumpBy(1, {0, 0}, 20, 1), delay(after)}));
 }
@@ -93,8 +98,10 @@ void SceneMenu::playOpening() {
     if (_title) _title->runAction(sequence({delay(0.2), popUp()}));
     for (Button* b : {_buttonSong, _buttonGame})
         if (b) b->runAction(sequence({delay(0.4), popUp()}));
+    schedule([this](float dt) { _loopClock += dt; }, "loopClock", 0);
     if (_character) {
-        _character->runAction(repeatForever(sequence({scaleTo(1, 1.01f, 0.99f), scaleTo(1, 0.99f, 1.01f)})));
+        _character->runAction(
+            repeatForever(sequence({stepped(scaleTo(1, 1.01f, 0.99f)), stepped(scaleTo(1, 0.99f, 1.01f))})));
         _character->runAction(sequence({delay(0.5), together({fadeIn(0.25), easeBackOut(moveBy(0.5, {0, 200}))})}));
     }
     playAnimTitle();
@@ -141,9 +148,11 @@ void SceneMenu::playTitleSubVoice() {
 void SceneMenu::burstTitleStars() {
     if (_titleStage == 1) {
         _titleStage = 2;
-        _title->runAction(
-            repeatForever(sequence({easeSineInOut(moveTo(1, {522, 583})), easeSineInOut(moveTo(1, {492, 573})),
-                                    easeSineInOut(moveTo(1, {522, 563}))})));
+        Action* drift = _title->runAction(repeatForever(
+            sequence({stepped(easeSineInOut(moveTo(1, {522, 583}))), stepped(easeSineInOut(moveTo(1, {492, 573}))),
+                      stepped(easeSineInOut(moveTo(1, {522, 563})))})));
+        // The float joins the breathing's jumps: as far on as the breathing is past its last jump.
+        drift->step(std::fmod(_loopClock, 1.0 / kStepsPerSecond));
         if (_buttonSong) _buttonSong->runAction(hopForever(1, 3));
         if (_buttonGame) _buttonGame->runAction(hopForever(2, 2));
     }

@@ -62,6 +62,7 @@ private:
     engine::Sprite* _background = nullptr;
     engine::Sprite* _character = nullptr;
     engine::Sprite* _title = nullptr;
+    double _loopClock = 0;  // seconds since the slow loops began, for their jumps to land together
     engine::Button* _buttonSetting = nullptr;
     engine::Button* _buttonSong = nullptr;
     engine::Button* _buttonGame = nullptr;

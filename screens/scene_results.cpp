@@ -10,6 +10,8 @@
 #include "engine/action/ease.h"
 #include "engine/base/log.h"
 #include "engine/platform/director.h"
+#include "engine/render/texture.h"
+#include "engine/scene/render_texture.h"
 #include "engine/scene/sprite.h"
 #include "ui/game_table.h"
 #include "ui/screen_table.h"
@@ -36,6 +38,15 @@ constexpr StarPiece kPieces[SceneResults::kStarPieces] = {
 // A piece floats kFloat above and below its place, each way over one of these times (drawn once).
 constexpr float kFloat = 20;
 constexpr double kFloatTimes[] = {0.8, 1.0, 1.2, 1.4, 1.6};
+// The slow loops (the glow's turn, the panel's breathing, the pieces' float) move on in jumps this
+// many times a second, all on the same frames, so the frames in between redraw nothing.
+constexpr double kSteps = 30;
+constexpr int stepsOver(double seconds) { return int(seconds * kSteps + 0.5); }
+// The glow's rays repeat every kGlowPeriod degrees, so it turns through kGlowFrames pictures turned
+// once each, one jump per step: a whole turn in 18 * 14 / 30 = 8.4 seconds.
+constexpr float kGlowPeriod = 20;
+constexpr int kGlowFrames = 14;
+constexpr double kBreath = 1.3;
 
 constexpr bool piecesWithinStage() {
     for (const StarPiece& p : kPieces)
@@ -84,8 +95,9 @@ bool SceneResults::init() {
         piece->setPosition(at);
         piece->setScale(0);
         piece->setName("starPiece" + std::to_string(k + 1));
-        piece->runAction(repeatForever(sequence(
-            {easeSineInOut(moveTo(d, at + Vec2(0, kFloat))), easeSineInOut(moveTo(d, at - Vec2(0, kFloat)))})));
+        piece->runAction(
+            repeatForever(sequence({easeSteps(easeSineInOut(moveTo(d, at + Vec2(0, kFloat))), stepsOver(d)),
+                                    easeSteps(easeSineInOut(moveTo(d, at - Vec2(0, kFloat))), stepsOver(d))})));
         piece->runAction(sequence({delay(k * 0.2), easeBackOut(scaleTo(0.4, kPieces[k].scale))}));
         addChild(piece);
     }
@@ -93,7 +105,8 @@ bool SceneResults::init() {
         panel->setPosition(kCentre);
         panel->setName("panel");
         panel->runAction(
-            repeatForever(sequence({easeSineInOut(scaleTo(1.3, 1.05f)), easeSineInOut(scaleTo(1.3, 0.95f))})));
+            repeatForever(sequence({easeSteps(easeSineInOut(scaleTo(kBreath, 1.05f)), stepsOver(kBreath)),
+                                    easeSteps(easeSineInOut(scaleTo(kBreath, 0.95f)), stepsOver(kBreath))})));
         _panel = panel.get();
         addChild(panel);
     }
@@ -144,7 +157,7 @@ void SceneResults::playOpening() {
     if (_glow) {
         _glow->setScale(0);
         _glow->runAction(sequence({delay(0.5), scaleTo(0.2, 1)}));
-        _glow->runAction(repeatForever(rotateBy(8, 360)));
+        schedule([this](float dt) { turnGlow(dt); }, "turnGlow", 0);
     }
     for (Sprite* s : {_panel, _character}) {
         if (!s) continue;
@@ -163,6 +176,35 @@ void SceneResults::playOpening() {
                             LumoAudio::playEffect(voice);
                         })}));
     _freeze = false;
+}
+
+bool SceneResults::turnGlowPictures() {
+    Texture* picture = _glow->texture();
+    if (!picture || !picture->ready()) return false;
+    // The glow fades out inside the circle its square holds, so every turn of it fits the square.
+    const Size size = _glow->contentSize();
+    auto turned = Sprite::createWithFrame(_glow->spriteFrame());
+    turned->setPosition({size.width / 2, size.height / 2});
+    for (int k = 0; k < kGlowFrames; ++k) {
+        auto frame = RenderTexture::create(int(size.width), int(size.height));
+        turned->setRotation(kGlowPeriod * float(k) / kGlowFrames);
+        frame->begin();
+        frame->drawNode(*turned);
+        frame->end();
+        _glowFrames.push_back(SpriteFrame::create(frame->texture()));
+    }
+    return true;
+}
+
+void SceneResults::turnGlow(float dt) {
+    // The turn counts the time from the opening, as the panel's and the pieces' loops do, so its
+    // jumps land on the frames theirs land on even when its picture is decoded a few frames late.
+    _glowClock += dt;
+    if (_glowFrames.empty() && !turnGlowPictures()) return;
+    const int frame = int(_glowClock * kSteps) % kGlowFrames;
+    if (frame == _glowFrame) return;
+    _glowFrame = frame;
+    _glow->setSpriteFrame(_glowFrames[size_t(frame)]);
 }
 
 void SceneResults::leave(int target) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/ref.h"
 #include "ui/lumo_gui.h"
@@ -22,6 +23,7 @@ namespace engine {
 class Button;
 class MenuItem;
 class Sprite;
+class SpriteFrame;
 }  // namespace engine
 
 class SceneResults : public LumoDialog {
@@ -50,11 +52,20 @@ public:
     static const char* replayScreen();
     const std::string& characterName() const { return _characterName; }
 
+    // The glow's pictures for every repeating angle of its rays, turned once its picture is decoded;
+    // false while it is not yet.
+    bool turnGlowPictures();
+    // Every frame: the glow shows the picture of the time since the opening.
+    void turnGlow(float dt);
+
 private:
     void leave(int target);
 
     std::string _characterName;
     engine::Sprite* _glow = nullptr;
+    std::vector<engine::RefPtr<engine::SpriteFrame>> _glowFrames;
+    double _glowClock = 0;
+    int _glowFrame = -1;
     engine::Sprite* _panel = nullptr;
     engine::Sprite* _character = nullptr;
     engine::Button* _buttonHome = nullptr;

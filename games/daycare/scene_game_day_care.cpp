@@ -1,5 +1,6 @@
 #include "games/daycare/scene_game_day_care.h"
 
+#include <cmath>
 #include <functional>
 
 #include "audio/lumo_audio.h"
@@ -26,9 +27,16 @@ DayCareProgress& progress() { return PlayState::current().dayCare; }
 
 const Animal& animalOf(int animal) { return kAnimals[animal >= kPig && animal <= kCow ? animal - 1 : 0]; }
 
-RefPtr<Action> pulse(float to) { return repeatForever(sequence({scaleTo(kPulseTime, to), scaleTo(kPulseTime, 1)})); }
+// The action in jumps, kPulseSteps a second.
+RefPtr<Action> stepped(RefPtr<Action> action) {
+    return easeSteps(action, int(std::lround(action->duration() * kPulseSteps)));
+}
+RefPtr<Action> pulse(float to) {
+    return repeatForever(sequence({stepped(scaleTo(kPulseTime, to)), stepped(scaleTo(kPulseTime, 1))}));
+}
 RefPtr<Action> showerPulse() {
-    return repeatForever(sequence({scaleTo(kPulseTime, kShowerPulseX, kShowerPulseY), scaleTo(kPulseTime, 1)}));
+    return repeatForever(
+        sequence({stepped(scaleTo(kPulseTime, kShowerPulseX, kShowerPulseY)), stepped(scaleTo(kPulseTime, 1))}));
 }
 
 RefPtr<Sprite> animalFirstFrame(int animal) {
@@ -254,8 +262,8 @@ void SceneGameDayCare::playOpening() {
 // Nothing on the screen says where to start but the voice: the first tool pulses until it is pressed.
 void SceneGameDayCare::inviteFirstTouch() {
     const double half = kInvitePeriod / 2;
-    auto invite =
-        repeatForever(sequence({easeSineInOut(scaleTo(half, kInviteScale)), easeSineInOut(scaleTo(half, 1.0f))}));
+    auto invite = repeatForever(
+        sequence({stepped(easeSineInOut(scaleTo(half, kInviteScale))), stepped(easeSineInOut(scaleTo(half, 1.0f)))}));
     invite->setTag(kInviteTag);
     _buttonSoap->runAction(invite);
 }

@@ -211,6 +211,9 @@ inline constexpr float kSpotPulse = 1.2f;
 inline constexpr float kToolPulse = 1.2f;
 inline constexpr float kReleasedToolPulse = 1.1f;
 inline constexpr float kShowerPulseX = 1.2f, kShowerPulseY = 1.1f;
+// The pulses and the invitation move on in jumps, kPulseSteps a second, so that the frames between
+// them redraw nothing.
+inline constexpr double kPulseSteps = 30;
 
 // Until the child first presses it, the soap button (the first tool) invites a touch: up to the scale
 // and back again, gently, once every kInvitePeriod.

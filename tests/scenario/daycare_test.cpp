@@ -392,6 +392,17 @@ TEST_F(DayCare, TheSoapButtonPulsesFromTheOpeningUntilItsFirstPress) {
     EXPECT_EQ(most, 1.0f);
 }
 
+// Standing still, the spots and the soap button pulse in 30 jumps a second, so every other frame
+// redraws nothing but the animal's own steps.
+TEST_F(DayCare, IdleFramesRedrawAtMostEveryOtherFrame) {
+    RenderSystem::install({1024 + 2 * kMargin, 768});
+    ASSERT_NE(start(), nullptr);
+    const screen_test::IdleCost cost = screen_test::idleCost(*driver, 60);
+    EXPECT_EQ(cost.turned, 0);
+    EXPECT_GE(cost.still, 25);
+    RenderSystem::uninstall();
+}
+
 TEST_F(DayCare, TheAnimalsTakeTurnsOverThreePlays) {
     for (int expected : {1, 2, 3, 1}) {
         SceneGameDayCare* g = start();

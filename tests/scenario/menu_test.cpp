@@ -75,6 +75,17 @@ TEST_F(Menu, OpensWithPopInsAndARisingCharacterAtTheirPlaces) {
     EXPECT_EQ(menu->titleStage(), 2);
 }
 
+// Standing still, the breathing character and the floating title jump 30 times a second, on the same
+// frames, so every other frame redraws nothing.
+TEST_F(Menu, IdleFramesRedrawOnlyEveryOtherFrame) {
+    RenderSystem::install({1224, 768});
+    driver->runFor(5.0);  // the opening, the title's first dance and its stars are over
+    const screen_test::IdleCost cost = screen_test::idleCost(*driver, 60);
+    EXPECT_EQ(cost.turned, 0);
+    EXPECT_EQ(cost.still, 30);
+    RenderSystem::uninstall();
+}
+
 TEST_F(Menu, TheTitleAnswersTapsOnlyAfterItsVoiceHasPlayed) {
     driver->runFor(0.1 + Driver::kFrame);
     EXPECT_FALSE(menu->titleReady());

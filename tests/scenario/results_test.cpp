@@ -117,6 +117,18 @@ TEST_F(Results, TheGirlAndTheBoyTakeTurnsAndEveryPictureIsThatOfValueFour) {
     }
 }
 
+// Standing open, the glow turns through pictures turned once (none is turned at a frame), and the
+// glow, the panel and the pieces jump together 30 times a second, so every other frame redraws nothing.
+TEST_F(Results, OpenFramesTurnNoPictureAndEveryOtherFrameRedrawsNothing) {
+    RenderSystem::install({1224, 768});
+    ASSERT_NE(show(GameId::Memory, 4), nullptr);
+    driver->runFor(1.5);  // the opening is over
+    const screen_test::IdleCost cost = screen_test::idleCost(*driver, 60);
+    EXPECT_EQ(cost.turned, 0);
+    EXPECT_GE(cost.still, 28);  // a jump may land a frame late where the loops' times round apart
+    RenderSystem::uninstall();
+}
+
 TEST_F(Results, HomeAndReplayLeaveWithAFadeAndTheBackKeyReplaysOnlyWhileTheResultsAreCurrent) {
     struct Case {
         const char* name;

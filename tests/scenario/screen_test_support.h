@@ -20,6 +20,8 @@
 #include "engine/platform/director.h"
 #include "engine/platform/file_service.h"
 #include "engine/platform/key_value_store.h"
+#include "engine/render/compositor.h"
+#include "engine/render/render_system.h"
 #include "engine/render/texture.h"
 #include "engine/testing/driver.h"
 #include "games/common/fridge_pictures.h"
@@ -38,6 +40,24 @@ inline int plays(const std::string& part) {
     for (const auto& e : engine::AudioPlayer::get().history())
         if (e.event == engine::AudioPlayer::HistoryEntry::Event::Play && e.path.find(part) != std::string::npos) ++n;
     return n;
+}
+
+// What standing still costs over `frames` frames of the installed render system: the frames that
+// composited nothing, and the pictures drawn turned (rotated or skewed, the dearest draw) in all.
+struct IdleCost {
+    int still = 0;
+    int turned = 0;
+};
+inline IdleCost idleCost(engine::Driver& driver, int frames) {
+    IdleCost cost;
+    for (int f = 0; f < frames; ++f) {
+        driver.step();
+        const engine::FrameMemory& memory = engine::RenderSystem::get()->frameMemory();
+        for (const engine::Renderer::Command& c : memory.commands())
+            cost.turned += c.kind == engine::Renderer::Command::Kind::Picture && (c.forward.b != 0 || c.forward.c != 0);
+        if (memory.damage().empty()) ++cost.still;
+    }
+    return cost;
 }
 
 class ScreenTest : public ::testing::Test {

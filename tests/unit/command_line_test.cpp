@@ -50,6 +50,7 @@ TEST(CommandLine, BadValuesAreUsageErrors) {
         {"--date", "2027-3-14"},
         {"--date", "2027-03-14 10:00"},
         {"--data-dir", "/"},  // not the app's alone (the data folder's own test has the rest)
+        {"--dialog", "no_such_dialog"},
         {"--no-such-option"},
     };
     for (const auto& args : cases) {
@@ -69,15 +70,17 @@ TEST(CommandLine, GoodValuesAreTaken) {
     std::filesystem::create_directories(dir / "assets/gfx");
     std::ofstream(dir / ("assets/" + std::string(kAssetMarker))) << "png";
     CommandLine cl;
-    auto code = parse({"--headless", "--seconds", "2.5", "--size", "800x600", "--asset-dir", dir / "assets",
-                       "--data-dir", dir / "new/data", "--fullscreen", "--calm", "--date", "2027-03-14"},
-                      cl);
+    auto code =
+        parse({"--headless", "--seconds", "2.5", "--size", "800x600", "--asset-dir", dir / "assets", "--data-dir",
+               dir / "new/data", "--fullscreen", "--calm", "--date", "2027-03-14", "--dialog", "results"},
+              cl);
     EXPECT_FALSE(code.has_value());
     EXPECT_EQ(cl.seconds, 2.5);
     EXPECT_EQ(cl.size, engine::Size(800, 600));
     EXPECT_TRUE(cl.fullscreen);
     EXPECT_TRUE(cl.calm);
     EXPECT_EQ(cl.date, "2027-03-14");
+    EXPECT_EQ(cl.dialog, "results");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "new/data"));  // made now, so the run can keep settings
     for (const char* size : {"64x64", "1280x1024", "2520x1080", "3840x2160", "3840X1536"})
         EXPECT_TRUE(parseWindowSize(size)) << size;

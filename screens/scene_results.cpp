@@ -179,28 +179,29 @@ void SceneResults::playOpening() {
 }
 
 bool SceneResults::turnGlowPictures() {
+    if (_glowFrames.size() == size_t(kGlowFrames)) return true;
     Texture* picture = _glow->texture();
     if (!picture || !picture->ready()) return false;
-    // The glow fades out inside the circle its square holds, so every turn of it fits the square.
+    // One turned picture a frame, so that the opening never takes a long frame: the glow only pops in
+    // after half a second, well after the last of them is made. The glow fades out inside the circle
+    // its square holds, so every turn of it fits the square.
     const Size size = _glow->contentSize();
     auto turned = Sprite::createWithFrame(_glow->spriteFrame());
     turned->setPosition({size.width / 2, size.height / 2});
-    for (int k = 0; k < kGlowFrames; ++k) {
-        auto frame = RenderTexture::create(int(size.width), int(size.height));
-        turned->setRotation(kGlowPeriod * float(k) / kGlowFrames);
-        frame->begin();
-        frame->drawNode(*turned);
-        frame->end();
-        _glowFrames.push_back(SpriteFrame::create(frame->texture()));
-    }
-    return true;
+    auto frame = RenderTexture::create(int(size.width), int(size.height));
+    turned->setRotation(kGlowPeriod * float(_glowFrames.size()) / kGlowFrames);
+    frame->begin();
+    frame->drawNode(*turned);
+    frame->end();
+    _glowFrames.push_back(SpriteFrame::create(frame->texture()));
+    return _glowFrames.size() == size_t(kGlowFrames);
 }
 
 void SceneResults::turnGlow(float dt) {
     // The turn counts the time from the opening, as the panel's and the pieces' loops do, so its
     // jumps land on the frames theirs land on even when its picture is decoded a few frames late.
     _glowClock += dt;
-    if (_glowFrames.empty() && !turnGlowPictures()) return;
+    if (!turnGlowPictures()) return;
     const int frame = int(_glowClock * kSteps) % kGlowFrames;
     if (frame == _glowFrame) return;
     _glowFrame = frame;

@@ -52,8 +52,8 @@ public:
     static const char* replayScreen();
     const std::string& characterName() const { return _characterName; }
 
-    // The glow's pictures for every repeating angle of its rays, turned once its picture is decoded;
-    // false while it is not yet.
+    // The glow's pictures for every repeating angle of its rays, one more turned each frame once its
+    // picture is decoded; true when all are made.
     bool turnGlowPictures();
     // Every frame: the glow shows the picture of the time since the opening.
     void turnGlow(float dt);
